@@ -50,8 +50,9 @@ TEST(DateServices, KnownDayNumbersAndWeekdays)
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.number) << c.y << '-' << c.m << '-' << c.d;
         EXPECT_EQ(DayOfWeek(c.number), c.dow) << c.number;
-        if (c.number >= 0)
+        if (c.number >= 0) {
             EXPECT_EQ(DayOfWeek(c.number + 0.99), c.dow) << "time of day must not change the weekday";
+        }
     }
 }
 

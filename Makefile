@@ -1,0 +1,58 @@
+# Kalender: `make run` opens the window, `make test` runs every test headless.
+# Both install the Debian packages that are missing first.
+
+# Every Debian package the project needs, listed once.
+PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
+        fonts-liberation2 xvfb xauth
+
+BUILD      := build
+BUILD_ASAN := build-asan
+BUILD_REL  := build-release
+APP        := $(BUILD)/app/kalender
+JOBS       := $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS := $(if $(CI),-DKAL_WERROR=ON,)
+MAKEFLAGS  += --no-print-directory
+
+.PHONY: all deps build test run bench test-asan clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PKGS); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	[ -z "$$missing" ] && exit 0; \
+	if [ "$$(id -u)" -eq 0 ]; then sudo=; \
+	elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	else echo "Fehlende Debian-Pakete:" $$missing; \
+	     echo "Bitte als root ausführen: apt-get install --no-install-recommends" $$missing; exit 1; fi; \
+	echo "Installiere:" $$missing; \
+	$$sudo apt-get update -qq && \
+	$$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "Kein Bildschirm gefunden (DISPLAY ist nicht gesetzt). Ohne Bildschirm: xvfb-run -a make run"; exit 1; fi
+	$(APP)
+
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DKAL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_ASAN) -j$(JOBS)
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
+	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DKAL_BENCH=ON -DKAL_TESTS=OFF
+	cmake --build $(BUILD_REL) -j$(JOBS)
+	@for b in $(BUILD_REL)/bench/*_bench; do \
+	  echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL)
