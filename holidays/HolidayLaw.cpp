@@ -1,0 +1,157 @@
+#include "HolidayLaw.h"
+
+
+namespace {
+
+// Date rule of one holiday: a fixed day, a day relative to Easter Sunday, or
+// the Wednesday before 23 November.
+enum class TRuleKind : std::uint8_t { Fixed, Easter, WednesdayBefore23November };
+struct TDateRule {
+    TRuleKind Kind;
+    int Month;        // Fixed: [1, 12]
+    int DayOrOffset;  // Fixed: day of the month; Easter: days after Easter Sunday
+};
+
+// Indexed by TStatutoryHoliday.
+// clang-format off
+constexpr std::array<TDateRule, StatutoryHolidayCount> DateRules { {
+    { TRuleKind::Fixed,  1,  1 },                          // Neujahr
+    { TRuleKind::Fixed,  1,  6 },                          // Heilige Drei Könige
+    { TRuleKind::Fixed,  3,  8 },                          // Internationaler Frauentag
+    { TRuleKind::Easter, 0, -2 },                          // Karfreitag
+    { TRuleKind::Easter, 0,  1 },                          // Ostermontag
+    { TRuleKind::Fixed,  5,  1 },                          // Tag der Arbeit
+    { TRuleKind::Fixed,  5,  8 },                          // Tag der Befreiung
+    { TRuleKind::Easter, 0, 39 },                          // Christi Himmelfahrt
+    { TRuleKind::Easter, 0, 50 },                          // Pfingstmontag
+    { TRuleKind::Easter, 0, 60 },                          // Fronleichnam
+    { TRuleKind::Fixed,  6, 17 },                          // Tag der deutschen Einheit (17 June)
+    { TRuleKind::Fixed,  8, 15 },                          // Mariä Himmelfahrt
+    { TRuleKind::Fixed,  9, 20 },                          // Weltkindertag
+    { TRuleKind::Fixed, 10,  3 },                          // Tag der Deutschen Einheit
+    { TRuleKind::Fixed, 10, 31 },                          // Reformationstag
+    { TRuleKind::Fixed, 11,  1 },                          // Allerheiligen
+    { TRuleKind::WednesdayBefore23November, 0, 0 },        // Buß- und Bettag
+    { TRuleKind::Fixed, 12, 25 },                          // 1. Weihnachtstag
+    { TRuleKind::Fixed, 12, 26 },                          // 2. Weihnachtstag
+} };
+
+constexpr std::array<std::string_view, StatutoryHolidayCount> Names {
+    "Neujahr", "Heilige 3 Könige", "Internationaler Frauentag", "Karfreitag", "Ostermontag",
+    "Maifeiertag", "Tag der Befreiung", "Christi Himmelfahrt", "Pfingstmontag", "Fronleichnam",
+    "Tag der deutschen Einheit", "Mariä Himmelfahrt", "Weltkindertag", "Tag der deutschen Einheit",
+    "Reformationstag", "Allerheiligen", "Buß- und Bettag", "1. Weihnachtstag", "2. Weihnachtstag",
+};
+// clang-format on
+
+static_assert(law_table::Rows.back().Holiday == shWeihnachtstag2);
+
+[[nodiscard]] constexpr std::size_t Index(TStatutoryHoliday Holiday) { return static_cast<std::size_t>(Holiday); }
+
+[[nodiscard]] bool RowHolds(const TLawRow& Row, TDEBundesland State, int Year)
+{
+    return (Row.States & StateBit(State)) != 0 && Year >= Row.FirstYear && Year <= Row.LastYear;
+}
+
+// Day of the week of a day number, 0 = Monday ... 6 = Sunday (day 0 was a Saturday).
+[[nodiscard]] int IsoWeekdayIndex(int Day)
+{
+    const int Shifted = (Day + 5) % 7;
+    return Shifted < 0 ? Shifted + 7 : Shifted;
+}
+
+} // namespace
+
+std::string_view StatutoryHolidayName(TStatutoryHoliday Holiday) { return Names.at(Index(Holiday)); }
+
+TCivilDate GregorianEaster(int Year)
+{
+    // Gauss's Easter rule for the Gregorian calendar with the secular
+    // corrections in Lichtenberg's form (Schriftenreihe der PTB, 1997).
+    const int K = Year / 100;                              // century
+    const int M = 15 + (3 * K + 3) / 4 - (8 * K + 13) / 25; // secular moon shift; 24 for 1900..2099
+    const int S = 2 - (3 * K + 3) / 4;                     // secular sun shift
+    const int A = Year % 19;                               // [0, 18] golden number - 1
+    const int D = (19 * A + M) % 30;                       // [0, 29] seed of the first full moon
+    const int R = (D + A / 11) / 29;                       // [0, 1] calendrical correction
+    const int OG = 21 + D - R;                             // [21, 50] Easter full moon, day of March
+    const int SZ = 7 - (Year + Year / 4 + S) % 7;          // [1, 7] first Sunday of March
+    const int OE = 7 - (OG - SZ) % 7;                      // [1, 7] distance to the next Sunday
+    const int OS = OG + OE;                                // [22, 56] Easter Sunday, day of March
+    return OS <= 31 ? TCivilDate { Year, 3, OS } : TCivilDate { Year, 4, OS - 31 };
+}
+
+int EasterSundayDay(int Year)
+{
+    const TCivilDate Easter = GregorianEaster(Year);
+    return DayNumber(Easter.Year, Easter.Month, Easter.Day);
+}
+
+int HolidayDay(TStatutoryHoliday Holiday, int Year)
+{
+    const TDateRule& Rule = DateRules.at(Index(Holiday));
+    switch (Rule.Kind) {
+    case TRuleKind::Fixed:
+        return DayNumber(Year, Rule.Month, Rule.DayOrOffset);
+    case TRuleKind::Easter:
+        return EasterSundayDay(Year) + Rule.DayOrOffset;
+    case TRuleKind::WednesdayBefore23November: {
+        const int November23 = DayNumber(Year, 11, 23);
+        // Wednesday is 2; go back 1 to 7 days to the Wednesday before.
+        const int Back = (IsoWeekdayIndex(November23) - 2 + 7) % 7;
+        return November23 - (Back == 0 ? 7 : Back);
+    }
+    }
+    return 0;
+}
+
+bool HoldsIn(TStatutoryHoliday Holiday, TDEBundesland State, int Year)
+{
+    for (const TLawRow& Row : StatutoryLaw)
+        if (Row.Holiday == Holiday && RowHolds(Row, State, Year))
+            return true;
+    return false;
+}
+
+bool IsRegional(TStatutoryHoliday Holiday, TDEBundesland State)
+{
+    for (const TLawRow& Row : StatutoryLaw)
+        if (Row.Holiday == Holiday && Row.Regional && (Row.States & StateBit(State)) != 0)
+            return true;
+    return false;
+}
+
+TYearHolidays HolidaysOfYear(TDEBundesland State, int Year)
+{
+    std::array<bool, StatutoryHolidayCount> Holds {};
+    for (const TLawRow& Row : StatutoryLaw)
+        if (RowHolds(Row, State, Year))
+            Holds.at(Index(Row.Holiday)) = true;
+
+    const int Easter = EasterSundayDay(Year);
+    TYearHolidays Result;
+    for (std::size_t H = 0; H < StatutoryHolidayCount; ++H) {
+        if (!Holds.at(H))
+            continue;
+        const auto Holiday = static_cast<TStatutoryHoliday>(H);
+        const TDateRule& Rule = DateRules.at(H);
+        const int Day = Rule.Kind == TRuleKind::Easter ? Easter + Rule.DayOrOffset : HolidayDay(Holiday, Year);
+        // Insertion by date; equal dates keep the order of the enumeration.
+        std::size_t At = Result.Count;
+        while (At > 0 && Result.Entries.at(At - 1).Day > Day) {
+            Result.Entries.at(At) = Result.Entries.at(At - 1);
+            --At;
+        }
+        Result.Entries.at(At) = { Day, Holiday };
+        ++Result.Count;
+    }
+    return Result;
+}
+
+bool IsStatutoryHoliday(TDEBundesland State, int Day)
+{
+    for (const TDatedHoliday& Entry : HolidaysOfYear(State, CivilDate(Day).Year))
+        if (Entry.Day == Day)
+            return true;
+    return false;
+}
