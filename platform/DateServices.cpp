@@ -165,6 +165,12 @@ void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::ui
     MSec = std::uint16_t(ms % 1000);
 }
 
+TDateTime ComposeDateTime(TDate Date, TDateTime Time)
+{
+    const double day = double(Trunc(Date));
+    return day < 0 ? day - Time : day + Time;
+}
+
 int DayOfWeek(TDateTime Date)
 {
     // Day 0 (1899-12-30) was a Saturday (7).

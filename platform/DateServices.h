@@ -47,6 +47,10 @@ void DecodeDate(TDateTime Date, std::uint16_t& Year, std::uint16_t& Month, std::
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec, std::uint16_t& MSec);
 // Fraction of a day; raises EConvertError "Ungültiges Argument zum Codieren der Uhrzeit".
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
+// A day number with a time of day. Before day 0 the whole part still counts
+// the day and the fraction is the time (-1.25 is 1899-12-29 06:00), so the
+// time is subtracted there.
+TDateTime ComposeDateTime(TDate Date, TDateTime Time);
 // 1 = Sunday, 2 = Monday ... 7 = Saturday.
 int DayOfWeek(TDateTime Date);
 bool IsLeapYear(int Year);

@@ -56,6 +56,16 @@ TEST(DateServices, KnownDayNumbersAndWeekdays)
     }
 }
 
+TEST(DateServices, TimeOfDayKeepsTheDayBefore1899)
+{
+    const TDateTime noon = EncodeTime(12, 0, 0, 0);
+    for (const TDateTime day : { EncodeDate(1800, 5, 10), EncodeDate(1899, 12, 29), EncodeDate(2024, 5, 10) }) {
+        const TDateTime t = ComposeDateTime(day, noon);
+        EXPECT_EQ(Trunc(t), Trunc(day));
+        EXPECT_EQ(FormatDateTime("dd.MM.yyyy hh:nn", t), FormatDateTime("dd.MM.yyyy", day) + " 12:00");
+    }
+}
+
 TEST(DateServices, LeapYears)
 {
     EXPECT_TRUE(IsLeapYear(2000));

@@ -1,0 +1,160 @@
+#include "DayInfo.h"
+
+#include "TimeFunc.h"
+#include "WZUtils.h"
+
+#include <optional>
+
+std::uint8_t GetSeasonIndex(TDateTime Date, const TSeasonDays& Days)
+{
+    const std::int64_t t = Trunc(Date);
+    std::uint8_t index = 4;
+    if (t >= Days.Winter || t < Days.Spring)
+        index = 0;
+    if (Days.Spring <= t && t < Days.Summer)
+        index = 1;
+    if (Days.Summer <= t && t < Days.Autumn)
+        index = 2;
+    if (Days.Autumn <= t && t < Days.Winter)
+        index = 3;
+    return index;
+}
+
+std::uint8_t GetZodiacIndex(TDateTime Date)
+{
+    struct Range {
+        int First, Last;
+        std::uint8_t Index;
+    };
+    // First and last day of the year of each sign, the same in leap years.
+    // clang-format off
+    static constexpr std::array<Range, 11> Ranges = { {
+        { 21, 49, 0 }, { 50, 79, 1 }, { 80, 111, 2 }, { 112, 141, 3 }, { 142, 172, 4 }, { 173, 203, 5 },
+        { 204, 235, 6 }, { 236, 266, 7 }, { 267, 296, 8 }, { 297, 326, 9 }, { 327, 354, 10 },
+    } };
+    // clang-format on
+    const int n = DayOfTheYear(Date);
+    for (const auto& r : Ranges)
+        if (n >= r.First && n <= r.Last)
+            return r.Index;
+    return 11;
+}
+
+int GermanCivilOffsetHours(TDateTime Date)
+{
+    return IsSummerTime(Date) ? 2 : 1;
+}
+
+bool SeasonDaysOfYear(int Year, TSeasonDays& Days)
+{
+    if (Year < -1000 || Year > 3000)
+        return false;
+    auto civilDay = [Year](std::uint8_t season) {
+        const TDateTime ut = SeasonBeginningUT(Year, season);
+        // Equinoxes and solstices never fall on a day of the summer-time change.
+        return std::int32_t(Trunc(ut + GermanCivilOffsetHours(ut + 1.0 / 24) / 24.0));
+    };
+    Days.Winter = civilDay(ssDecemberSolstice);
+    Days.Spring = civilDay(ssMarchEquinox);
+    Days.Summer = civilDay(ssJuneSolstice);
+    Days.Autumn = civilDay(ssSeptemberEquinox);
+    return true;
+}
+
+namespace {
+
+// The events of one body for the UT days around a civil date.
+class TCivilEvents {
+public:
+    using TCompute = TRiseTransitSet (*)(TDateTime, Extended, Extended);
+
+    TCivilEvents(TCompute Compute, TDateTime Date, double Latitude, double Longitude)
+        : FCompute(Compute)
+        , FDay(double(Trunc(Date)))
+        , FOffset(GermanCivilOffsetHours(Date) / 24.0)
+        , FLatitude(Latitude)
+        , FLongitude(Longitude)
+    {
+    }
+
+    // The event that falls on the civil date, looked for among the results
+    // of the UT day itself, then the days before and after; the UT day itself
+    // raises E_NoRiseSet when the body neither rises nor sets.
+    TCivilEvent Find(TDateTime TRiseTransitSet::*Event)
+    {
+        for (int k : { 0, -1, 1 }) {
+            const std::optional<TRiseTransitSet>& r = Results(k);
+            if (!r)
+                continue;
+            const TDateTime civil = (*r).*Event + FOffset;
+            if (Trunc(civil) == Trunc(FDay))
+                return { civil, true };
+        }
+        return {};
+    }
+
+private:
+    const std::optional<TRiseTransitSet>& Results(int k)
+    {
+        const auto i = std::size_t(k + 1);
+        if (!FDone[i]) {
+            FDone[i] = true;
+            if (k == 0) {
+                FResults[i] = FCompute(FDay, FLatitude, FLongitude);
+            } else {
+                try {
+                    FResults[i] = FCompute(FDay + k, FLatitude, FLongitude);
+                } catch (const E_NoRiseSet&) { // the neighbouring day has no events to offer
+                }
+            }
+        }
+        return FResults[i];
+    }
+
+    TCompute FCompute;
+    TDateTime FDay;
+    double FOffset;
+    double FLatitude, FLongitude;
+    std::array<std::optional<TRiseTransitSet>, 3> FResults {};
+    std::array<bool, 3> FDone {};
+};
+
+} // namespace
+
+std::uint8_t MoonPhaseOfCivilDate(TDateTime Date)
+{
+    const double offset = GermanCivilOffsetHours(Date) / 24.0;
+    const double start = double(Trunc(Date)) - offset;
+    const Extended a0 = LunarPhaseAngle(start);
+    const Extended a1 = LunarPhaseAngle(start + 1);
+    // The phase angle falls from +180 (new) through 0 (full) to -180 (new)
+    // and jumps back to +180 at the new moon.
+    if (a1 > a0)
+        return 0;
+    if (a0 > 0 && a1 <= 0)
+        return 2;
+    return a1 > 0 ? 1 : 3;
+}
+
+TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
+{
+    TMoonData data;
+    data.DistanceKm = EarthMoonDistanceKm(Date);
+    data.PhaseIndex = MoonPhaseOfCivilDate(Date);
+    TCivilEvents events(&MoonRiseTransitSetUT, Date, Latitude, Longitude);
+    data.Rise = events.Find(&TRiseTransitSet::Rise);
+    data.Set = events.Find(&TRiseTransitSet::Set);
+    data.Transit = events.Find(&TRiseTransitSet::Transit);
+    return data;
+}
+
+TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude)
+{
+    TSunData data;
+    data.DistanceKm = EarthSunDistanceAU(Date) * KmPerAU;
+    TCivilEvents events(&SunRiseTransitSetUT, Date, Latitude, Longitude);
+    data.Rise = events.Find(&TRiseTransitSet::Rise);
+    data.Set = events.Find(&TRiseTransitSet::Set);
+    data.Transit = events.Find(&TRiseTransitSet::Transit);
+    return data;
+}

@@ -1,0 +1,72 @@
+// Information on one day: season, zodiac sign, and the Sun and Moon data in
+// German civil time (UTC+1, UTC+2 in summer time), whatever zone the
+// computer is in.
+#pragma once
+
+#include "DateServices.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// clang-format off
+inline constexpr std::array<std::string_view, 5> SeasonNames = { "Winter", "Frühling", "Sommer", "Herbst", "" };
+inline constexpr std::array<std::string_view, 4> MoonPhaseNames = {
+    "Neumond", "Zunehmender Mond", "Vollmond", "Abnehmender Mond"
+};
+inline constexpr std::array<std::string_view, 12> ZodiacNames = {
+    "Wassermann", "Fische", "Widder", "Stier", "Zwilling", "Krebs",
+    "Löwe", "Jungfrau", "Waage", "Skorpion", "Schütze", "Steinbock"
+};
+// clang-format on
+
+inline constexpr double KmPerAU = 149597869.0; // km per astronomical unit
+
+// Day numbers on which the seasons of one year begin.
+struct TSeasonDays {
+    std::int32_t Winter = 0; // December solstice
+    std::int32_t Spring = 0; // March equinox
+    std::int32_t Summer = 0; // June solstice
+    std::int32_t Autumn = 0; // September equinox
+};
+
+// 0 Winter, 1 Frühling, 2 Sommer, 3 Herbst; the day of an equinox or
+// solstice belongs to the season it opens.
+std::uint8_t GetSeasonIndex(TDateTime Date, const TSeasonDays& Days);
+// Index into ZodiacNames by fixed day-of-year ranges (the same in leap years).
+std::uint8_t GetZodiacIndex(TDateTime Date);
+
+// Hours from UT to German civil time on the given day: 2 while IsSummerTime, else 1.
+int GermanCivilOffsetHours(TDateTime Date);
+// The season days of a year in German civil time; false for years outside
+// -1000..3000, where the equinox series does not hold.
+bool SeasonDaysOfYear(int Year, TSeasonDays& Days);
+
+// One event of a civil date: Valid is false when the body has no such event
+// on that date (the Moon misses one rise, transit and set about once a month).
+struct TCivilEvent {
+    TDateTime Time = 0; // German civil time
+    bool Valid = false;
+};
+
+struct TMoonData {
+    long double DistanceKm = 0;
+    std::uint8_t PhaseIndex = 0; // index into MoonPhaseNames
+    TCivilEvent Rise, Transit, Set;
+};
+
+struct TSunData {
+    long double DistanceKm = 0;
+    TCivilEvent Rise, Transit, Set;
+};
+
+// Moon data of the civil date of Date (its whole day) at the observer
+// (latitude north positive, longitude west positive); the distance at the
+// instant Date. Raises E_NoRiseSet where the Moon neither rises nor sets.
+TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude);
+// Sun data, likewise.
+TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude);
+// Moon phase of the civil date: 0 the day of the new moon, 2 the day of the
+// full moon, else 1 waxing or 3 waning, from the phase angle at the start and
+// the end of the date.
+std::uint8_t MoonPhaseOfCivilDate(TDateTime Date);

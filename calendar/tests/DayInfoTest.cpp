@@ -1,0 +1,159 @@
+// Information on a day: season, zodiac sign, moon phase and the rise,
+// transit and set times in German civil time, independent of the computer's
+// time zone.
+#include "DayInfo.h"
+
+#include "TimeFunc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Minutes between a civil time and the expected hh:mm of a date.
+[[nodiscard]] double MinutesOff(TDateTime actual, int y, int m, int d, int hh, int mm)
+{
+    return (actual - (EncodeDate(y, m, d) + (hh * 60 + mm) / 1440.0)) * 1440.0;
+}
+
+TEST(DayInfo, SeasonIndexAroundTheSeasonDays)
+{
+    TSeasonDays days;
+    ASSERT_TRUE(SeasonDaysOfYear(2024, days));
+    // 2024: equinox 20 March 03:06 UT, solstice 20 June 20:51 UT, equinox
+    // 22 September 12:44 UT, solstice 21 December 09:20 UT (almanac).
+    EXPECT_EQ(days.Spring, int(EncodeDate(2024, 3, 20)));
+    EXPECT_EQ(days.Summer, int(EncodeDate(2024, 6, 20)));
+    EXPECT_EQ(days.Autumn, int(EncodeDate(2024, 9, 22)));
+    EXPECT_EQ(days.Winter, int(EncodeDate(2024, 12, 21)));
+    EXPECT_EQ(GetSeasonIndex(EncodeDate(2024, 3, 19), days), 0);
+    EXPECT_EQ(GetSeasonIndex(EncodeDate(2024, 3, 20), days), 1);
+    EXPECT_EQ(GetSeasonIndex(EncodeDate(2024, 6, 20) + 0.1, days), 2);
+    EXPECT_EQ(GetSeasonIndex(EncodeDate(2024, 9, 22), days), 3);
+    EXPECT_EQ(GetSeasonIndex(EncodeDate(2024, 12, 31), days), 0);
+    EXPECT_FALSE(SeasonDaysOfYear(3001, days));
+    EXPECT_FALSE(SeasonDaysOfYear(-1001, days));
+}
+
+TEST(DayInfo, SeasonDaysInGermanTimeWhateverTheZone)
+{
+    // The June solstice of 2023 was 21 June 14:58 UT, of 2020 20 June 21:44
+    // UT (23:44 in Germany): in Tokyo it was already the 21st.
+    const char* old = std::getenv("TZ");
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    TSeasonDays days;
+    ASSERT_TRUE(SeasonDaysOfYear(2020, days));
+    EXPECT_EQ(days.Summer, int(EncodeDate(2020, 6, 20)));
+    setenv("TZ", old ? old : "Europe/Berlin", 1);
+    tzset();
+}
+
+TEST(DayInfo, ZodiacBounds)
+{
+    struct Case {
+        int y, m, d;
+        int index;
+    };
+    const Case cases[] = { { 2023, 1, 20, 11 }, { 2023, 1, 21, 0 }, { 2023, 2, 19, 1 }, { 2023, 12, 20, 10 },
+        { 2024, 12, 20, 11 }, { 2023, 3, 21, 2 }, { 2023, 7, 23, 6 }, { 2023, 12, 31, 11 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetZodiacIndex(EncodeDate(c.y, c.m, c.d)), c.index) << c.y << '-' << c.m << '-' << c.d;
+}
+
+TEST(DayInfo, SunInCivilTime)
+{
+    // 51.6 N 7.5 E: UT 03:12 / 11:32 / 19:52 on 21 June 2000 (summer time, +2 h)
+    // and 07:34 / 11:28 / 15:23 on 21 December 2000 (+1 h), to the minute.
+    const TSunData june = CalcSunData(EncodeDate(2000, 6, 21) + 0.4, 51.6, -7.5);
+    EXPECT_NEAR(MinutesOff(june.Rise.Time, 2000, 6, 21, 5, 12), 0, 1.0);
+    EXPECT_NEAR(MinutesOff(june.Transit.Time, 2000, 6, 21, 13, 32), 0, 1.0);
+    EXPECT_NEAR(MinutesOff(june.Set.Time, 2000, 6, 21, 21, 52), 0, 1.0);
+    EXPECT_TRUE(june.Rise.Valid && june.Transit.Valid && june.Set.Valid);
+    const TSunData december = CalcSunData(EncodeDate(2000, 12, 21), 51.6, -7.5);
+    EXPECT_NEAR(MinutesOff(december.Rise.Time, 2000, 12, 21, 8, 34), 0, 1.0);
+    EXPECT_NEAR(MinutesOff(december.Transit.Time, 2000, 12, 21, 12, 28), 0, 1.0);
+    EXPECT_NEAR(MinutesOff(december.Set.Time, 2000, 12, 21, 16, 23), 0, 1.0);
+    EXPECT_NEAR(double(june.DistanceKm), 152.0e6, 0.1e6);
+}
+
+TEST(DayInfo, OffsetFollowsTheGermanSummerTimeDays)
+{
+    // Whole days: 30 March 2024 +1 h, 31 March 2024 (the change) +2 h all day.
+    EXPECT_EQ(GermanCivilOffsetHours(EncodeDate(2024, 3, 30) + 0.99), 1);
+    EXPECT_EQ(GermanCivilOffsetHours(EncodeDate(2024, 3, 31)), 2);
+    EXPECT_EQ(GermanCivilOffsetHours(EncodeDate(2024, 7, 15)), 2);
+    EXPECT_EQ(GermanCivilOffsetHours(EncodeDate(2024, 10, 27)), 1);
+    const TDateTime day = EncodeDate(2024, 7, 15);
+    const TSunData sun = CalcSunData(day, 51.6, -7.5);
+    EXPECT_DOUBLE_EQ(sun.Rise.Time, SunRiseUT(day, 51.6, -7.5) + 2.0 / 24);
+}
+
+TEST(DayInfo, MoonEventsBelongToTheSelectedCivilDate)
+{
+    // 21 June 2000: the Moon rose at 22:51 UT, 00:51 of 22 June in Germany;
+    // the 21st's own moonrise was at 00:17 (22:17 UT on the 20th).
+    const TMoonData moon = CalcMoonData(EncodeDate(2000, 6, 21), 51.6, -7.5);
+    ASSERT_TRUE(moon.Rise.Valid);
+    EXPECT_NEAR(MinutesOff(moon.Rise.Time, 2000, 6, 21, 0, 17), 0, 2.0);
+    for (int d = 1; d <= 60; ++d) {
+        const TDateTime day = EncodeDate(2024, 1, 1) + d;
+        const TMoonData m = CalcMoonData(day, 51.6, -7.5);
+        for (const TCivilEvent* e : { &m.Rise, &m.Transit, &m.Set }) {
+            if (e->Valid) {
+                ASSERT_EQ(Trunc(e->Time), Trunc(day)) << FormatDateTime("dd.MM.yyyy", day);
+            }
+        }
+    }
+}
+
+TEST(DayInfo, AMonthHasOneCivilDateWithoutMoonrise)
+{
+    int withoutRise = 0;
+    for (TDateTime day = EncodeDate(2024, 1, 1); day < EncodeDate(2024, 2, 1); day += 1)
+        withoutRise += CalcMoonData(day, 51.6, -7.5).Rise.Valid ? 0 : 1;
+    EXPECT_EQ(withoutRise, 1);
+}
+
+TEST(DayInfo, MoonPhaseOnTheCivilDate)
+{
+    struct Case {
+        int y, m, d;
+        std::uint8_t phase;
+    };
+    // Full moon 23 April 2024 23:49 UT = 24 April 01:49 in Germany; new moon
+    // 8 April 2024 18:21 UT; full moon 16 June 2000 22:27 UT = 17 June 00:27.
+    const Case cases[] = { { 2024, 4, 23, 1 }, { 2024, 4, 24, 2 }, { 2024, 4, 25, 3 }, { 2024, 4, 8, 0 },
+        { 2024, 4, 7, 3 }, { 2024, 4, 9, 1 }, { 2000, 6, 16, 1 }, { 2000, 6, 17, 2 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(MoonPhaseOfCivilDate(EncodeDate(c.y, c.m, c.d) + 0.5), c.phase) << c.y << '-' << c.m << '-' << c.d;
+
+    // Every lunation has exactly one day of the new moon and one of the full moon.
+    int news = 0, fulls = 0;
+    for (TDateTime day = EncodeDate(2024, 1, 1); day < EncodeDate(2025, 1, 1); day += 1) {
+        const auto phase = MoonPhaseOfCivilDate(day);
+        news += phase == 0;
+        fulls += phase == 2;
+    }
+    EXPECT_EQ(news, 13); // 2024 had new moons on 1 and 30 December
+    EXPECT_EQ(fulls, 12);
+}
+
+TEST(DayInfo, ResultsDoNotDependOnTheComputersZone)
+{
+    const TDateTime day = EncodeDate(2000, 6, 21);
+    const TMoonData berlin = CalcMoonData(day, 51.6, -7.5);
+    const char* old = std::getenv("TZ");
+    setenv("TZ", "Pacific/Auckland", 1);
+    tzset();
+    const TMoonData auckland = CalcMoonData(day, 51.6, -7.5);
+    setenv("TZ", old ? old : "Europe/Berlin", 1);
+    tzset();
+    EXPECT_EQ(berlin.Rise.Time, auckland.Rise.Time);
+    EXPECT_EQ(berlin.PhaseIndex, auckland.PhaseIndex);
+}
+
+} // namespace
