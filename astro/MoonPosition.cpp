@@ -2,6 +2,8 @@
 // (Meeus ch. 47, 40, 48).
 #include "TimeFunc.h"
 
+#include "DegreeTrig.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -200,8 +202,9 @@ void MoonPosition(TBodyPosition& Position, TDateTime Date)
     for (const TMoonLRTerm& r : MoonLRTerms) {
         const Extended A = D * r.D + M * r.M + Mm * r.Mm + F * r.F;
         const Extended e = EccentricityFactor(r.M, E);
-        sumR += r.Sr * e * CosDeg(A);
-        sumL += r.Sl * e * SinDeg(A);
+        const auto [sinA, cosA] = astro_detail::SinCosDeg(A);
+        sumR += r.Sr * e * cosA;
+        sumL += r.Sl * e * sinA;
     }
     sumL += 3958 * SinDeg(A1) + 1962 * SinDeg(L1 - F) + 318 * SinDeg(A2);
 

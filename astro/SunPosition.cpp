@@ -1,6 +1,8 @@
 // Nutation, the equatorial coordinates and the Sun (Meeus ch. 22, 13, 25).
 #include "TimeFunc.h"
 
+#include "DegreeTrig.h"
+
 #include <array>
 #include <cstdint>
 
@@ -86,8 +88,9 @@ TNutation Nutation(Extended T)
     Extended sumEps = 0;
     for (const TNutationTerm& r : NutationTerms) {
         const Extended A = D * r.D + M * r.M + Mm * r.Mm + F * r.F + Om * r.Om;
-        sumPsi += SinDeg(A) * (r.S + r.S1 * T * 0.1);
-        sumEps += CosDeg(A) * (r.C + r.C1 * T * 0.1);
+        const auto [sinA, cosA] = astro_detail::SinCosDeg(A);
+        sumPsi += sinA * (r.S + r.S1 * T * 0.1);
+        sumEps += cosA * (r.C + r.C1 * T * 0.1);
     }
     return { sumPsi * 0.0001 / ArcsecondsPerDegree, sumEps * 0.0001 / ArcsecondsPerDegree };
 }

@@ -1,11 +1,13 @@
 // Angles in degrees, Julian days, sidereal time and the zone offset.
 #include "TimeFunc.h"
 
+#include "DegreeTrig.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr Extended DegToRad = Pi / 180;
+using astro_detail::DegToRad;
 constexpr Extended RadToDeg = 180 / Pi;
 constexpr Extended JulianDayOfDay0 = 2415018.5; // Julian day of 1899-12-30 0h UT
 constexpr Extended J2000 = 2451545.0;           // 2000-01-01 12h UT
@@ -15,25 +17,17 @@ constexpr Extended DaysPerCentury = 36525;
 
 Extended Reduce360(Extended A)
 {
-    // Nearest whole turn, ties to even; the product 360 k is exact for every
-    // angle below 2^53 / 360.
-    const Extended k = std::nearbyint(A / 360);
-    Extended r = A - 360 * k; // -180 .. 180
-    while (r < 0)
-        r += 360;
-    if (r >= 360) // -1e-20 + 360 rounds to 360
-        r = 0;
-    return r;
+    return astro_detail::Reduce360(A);
 }
 
 Extended SinDeg(Extended A)
 {
-    return std::sin(Reduce360(A) * DegToRad);
+    return astro_detail::SinDeg(A);
 }
 
 Extended CosDeg(Extended A)
 {
-    return std::cos(Reduce360(A) * DegToRad);
+    return astro_detail::CosDeg(A);
 }
 
 Extended TanDeg(Extended A)
