@@ -1,0 +1,455 @@
+#include "Feiertag.h"
+
+#include <algorithm>
+#include <bitset>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view Unterstrich = "=========";
+
+// Sections of the holiday list in which a statutory holiday is printed.
+enum class TAbschnitt : std::uint8_t {
+    FesteAllerLaender,      // "Feste Feiertage aller Länder"
+    BeweglicheAllerLaender, // "Bewegliche Feiertage aller Länder" (from the Easter lines below)
+    Land,                   // "Zusätzliche Feiertage in " + state
+};
+
+struct TListenText {
+    TAbschnitt Abschnitt;
+    std::string_view Text;
+};
+
+// The list's line text of each statutory holiday, indexed by TStatutoryHoliday.
+// clang-format off
+constexpr std::array<TListenText, StatutoryHolidayCount> ListenTexte { {
+    { TAbschnitt::FesteAllerLaender,      " - Neujahr" },
+    { TAbschnitt::Land,                   " - Heilige 3 Könige" },
+    { TAbschnitt::Land,                   " - Internationaler Frauentag" },
+    { TAbschnitt::BeweglicheAllerLaender, " - Karfreitag" },
+    { TAbschnitt::BeweglicheAllerLaender, " - Ostermontag" },
+    { TAbschnitt::FesteAllerLaender,      " - Maifeiertag" },
+    { TAbschnitt::Land,                   " - Tag der Befreiung" },
+    { TAbschnitt::BeweglicheAllerLaender, " - Himmelfahrt" },
+    { TAbschnitt::BeweglicheAllerLaender, " - Pfingstmonntag" },
+    { TAbschnitt::Land,                   " - Fronleichnam" },
+    { TAbschnitt::FesteAllerLaender,      " - Tag der deutschen Einheit" },
+    { TAbschnitt::Land,                   " - Mariä Aufnahme" },
+    { TAbschnitt::Land,                   " - Weltkindertag" },
+    { TAbschnitt::FesteAllerLaender,      " - Tag der deutschen Einheit" },
+    { TAbschnitt::Land,                   " - Reformationstag" },
+    { TAbschnitt::Land,                   " - Allerheiligen" },
+    { TAbschnitt::Land,                   " - Buß- und Bettag" },
+    { TAbschnitt::FesteAllerLaender,      " - 1.Weihnachtsfeiertag" },
+    { TAbschnitt::FesteAllerLaender,      " - 2.Weihnachtsfeiertag" },
+} };
+
+// The lines of "Bewegliche Feiertage aller Länder": days after Easter Sunday.
+struct TOsterZeile {
+    int Abstand;
+    std::string_view Text;
+};
+constexpr std::array<TOsterZeile, 6> OsterZeilen { {
+    { -2, " - Karfreitag" },
+    {  0, " - Ostersonntag" },
+    {  1, " - Ostermontag" },
+    { 39, " - Himmelfahrt" },
+    { 49, " - Pfingstsonntag" },
+    { 50, " - Pfingstmonntag" },
+} };
+
+// Memorial days ("Fest- und Gedenktage"), text only, no holidays; each from
+// the year it was first kept (0: always). The Eisheiligen are the 11th to
+// the 15th of May (Mamertus to Sophia).
+struct TGedenktag {
+    int Monat;
+    int Tag;
+    std::string_view Text;
+    int AbJahr;
+};
+constexpr std::array<TGedenktag, 28> Gedenktage { {
+    {  1, 27, " - Gedenktag für die Opfer des Nationalsozialismus", 1996 },
+    {  2,  2, " - Mariä Lichtmeß",                                  0 },
+    {  2, 14, " - Valentinstag",                                    0 },
+    {  3,  8, " - Internationaler Frauentag",                       1975 },
+    {  3, 19, " - Josefstag",                                       0 },
+    {  3, 21, " - Tag gegen Rassismus",                             1966 },
+    {  3, 22, " - Tag des Wassers",                                 1993 },
+    {  3, 25, " - Mariä Verkündigung",                              0 },
+    {  4, 23, " - Tag des Buches",                                  1996 },
+    {  4, 25, " - Tag des Baumes",                                  1953 },
+    {  4, 30, " - Walpurgisnacht",                                  0 },
+    {  5, 11, " - bis zum",                                         0 },
+    {  5, 15, " - Eisheilige",                                      0 },
+    {  5, 31, " - Mariä Heimsuchung",                               0 },
+    {  6,  5, " - Tag der Umwelt",                                  1973 },
+    {  6, 21, " - Sommersonnenwende",                               0 },
+    {  6, 24, " - Johannistag",                                     0 },
+    {  6, 27, " - Siebenschläfer",                                  0 },
+    {  9,  1, " - Antikriegstag",                                   1957 },
+    {  9, 14, " - Fest der Kreuzerhöhung",                          0 },
+    {  9, 16, " - Schutz der Ozonschicht",                          1995 },
+    { 10,  4, " - Welttierschutztag",                               1931 },
+    { 10, 30, " - Weltspartag",                                     1926 },
+    { 10, 31, " - Halloween",                                       1926 },
+    { 12,  6, " - Nikolaustag",                                     0 },
+    { 12, 10, " - Tag der Menschenrechte",                          1951 },
+    { 12, 21, " - Wintersonnenwende",                               0 },
+    { 12, 31, " - Silvester",                                       0 },
+} };
+// clang-format on
+
+// "dd.MM.yyyy" + Text; the year has four digits in 1900..2399.
+std::string DatumsZeile(int Jahr, int Monat, int Tag, std::string_view Text)
+{
+    std::string Zeile;
+    Zeile.reserve(10 + Text.size());
+    const auto ZweiZiffern = [&Zeile](int Wert) {
+        Zeile += static_cast<char>('0' + Wert / 10);
+        Zeile += static_cast<char>('0' + Wert % 10);
+    };
+    ZweiZiffern(Tag);
+    Zeile += '.';
+    ZweiZiffern(Monat);
+    Zeile += '.';
+    Zeile += std::to_string(Jahr);
+    Zeile += Text;
+    return Zeile;
+}
+
+std::string DatumsZeile(int Tagesnummer, std::string_view Text)
+{
+    const TCivilDate Datum = CivilDate(Tagesnummer);
+    return DatumsZeile(Datum.Year, Datum.Month, Datum.Day, Text);
+}
+
+// Day numbers of the first and the last day the component handles.
+constexpr int ErsterTag = DayNumber(ErstesJahr, 1, 1);
+constexpr int LetzterTag = DayNumber(LetztesJahr, 12, 31);
+
+[[nodiscard]] bool IstWochenende(std::int64_t Tag)
+{
+    // Day 0 (1899-12-30) was a Saturday, day 1 a Sunday.
+    const std::int64_t Rest = ((Tag % 7) + 7) % 7; // [0, 6], 0 = Saturday
+    return Rest <= 1;
+}
+
+// Moves a day to the same month and day of another year; 29 February becomes
+// 28 February in a common year. The time of day is dropped.
+TDate InsJahr(TDate Datum, int Jahr)
+{
+    TCivilDate Tag = CivilDate(static_cast<int>(Trunc(Datum)));
+    if (Tag.Month == 2 && Tag.Day == 29 && !IsLeapYear(Jahr))
+        Tag.Day = 28;
+    return DayNumber(Jahr, Tag.Month, Tag.Day);
+}
+
+} // namespace
+
+// Classifies days one at a time for one state, holding the holidays of the
+// year of the last day asked as a bit set, so that walking a span costs a
+// table lookup per day and one holiday computation per year.
+class TFeiertag::TTagesart {
+public:
+    explicit TTagesart(TDEBundesland Bundesland)
+        : FBundesland(Bundesland)
+    {
+    }
+
+    // Saturday, Sunday, or a Monday to Friday holiday. A day outside
+    // 1900..2399 has no holidays and marks the walk as out of range.
+    [[nodiscard]] bool IstFrei(std::int64_t Tag)
+    {
+        if (Tag < FJahrAnfang || Tag > FJahrEnde)
+            Lade(Tag);
+        if (!FImBereich) {
+            FAusserhalb = true;
+            return IstWochenende(Tag);
+        }
+        return IstWochenende(Tag) || FFeiertage[static_cast<std::size_t>(Tag - FJahrAnfang)];
+    }
+
+    // Some day asked lay outside 1900..2399.
+    [[nodiscard]] bool Ausserhalb() const { return FAusserhalb; }
+
+private:
+    void Lade(std::int64_t Tag)
+    {
+        if (Tag < ErsterTag) {
+            FJahrAnfang = std::numeric_limits<std::int64_t>::min();
+            FJahrEnde = ErsterTag - 1;
+            FImBereich = false;
+            return;
+        }
+        if (Tag > LetzterTag) {
+            FJahrAnfang = LetzterTag + 1;
+            FJahrEnde = std::numeric_limits<std::int64_t>::max();
+            FImBereich = false;
+            return;
+        }
+        const int Jahr = CivilDate(static_cast<int>(Tag)).Year;
+        FJahrAnfang = DayNumber(Jahr, 1, 1);
+        FJahrEnde = DayNumber(Jahr, 12, 31);
+        FImBereich = true;
+        FFeiertage.reset();
+        for (const TDatedHoliday& Feiertag : HolidaysOfYear(FBundesland, Jahr))
+            FFeiertage.set(static_cast<std::size_t>(Feiertag.Day - FJahrAnfang));
+    }
+
+    TDEBundesland FBundesland;
+    std::int64_t FJahrAnfang = 1; // [FJahrAnfang, FJahrEnde]: the days the cache describes; empty at first
+    std::int64_t FJahrEnde = 0;
+    bool FImBereich = false;
+    bool FAusserhalb = false;
+    std::bitset<366> FFeiertage; // bit n: day n of the year (0 = 1 January) is a holiday
+};
+
+TFeiertag::TFeiertag(TMeldung Meldung)
+    : FMeldung(std::move(Meldung))
+{
+    std::uint16_t Jahr = 0;
+    std::uint16_t Monat = 0;
+    std::uint16_t Tag = 0;
+    DecodeDate(Now(), Jahr, Monat, Tag);
+    FErstellungsjahr = Jahr;
+    FJahr = FErstellungsjahr;
+    FSchaltjahr = IsLeapYear(FJahr);
+    FBundeslandName = BundeslandNamen.at(static_cast<std::size_t>(FBundesland));
+    ShortDateFormat = "dd.MM.yyyy";
+    FStartdatum = Date();
+    FEnddatum = Date();
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetJahr(int Wert)
+{
+    if (Wert < ErstesJahr || Wert > LetztesJahr) {
+        Melde(RangeMessage);
+        Wert = FErstellungsjahr;
+    }
+    FJahr = Wert;
+    FSchaltjahr = IsLeapYear(FJahr);
+    FStartdatum = InsJahr(FStartdatum, FJahr);
+    FEnddatum = InsJahr(FEnddatum, FJahr);
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetBundesland(TDEBundesland Wert)
+{
+    FBundesland = Wert;
+    FBundeslandName = BundeslandNamen.at(static_cast<std::size_t>(FBundesland));
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetStartdatum(TDate Wert)
+{
+    if (Wert == FStartdatum)
+        return;
+    if (FBerechnungsmodus == bmAnfangEnde && Trunc(Wert) > Trunc(FEnddatum))
+        FEnddatum = static_cast<TDate>(Trunc(Wert));
+    if (Trunc(Wert) < 0)
+        Wert = Date();
+    FStartdatum = Wert;
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetEnddatum(TDate Wert)
+{
+    std::int64_t Tag = Trunc(Wert);
+    if (FBerechnungsmodus == bmAnfangEnde && Tag < Trunc(FStartdatum))
+        Tag = Trunc(FStartdatum);
+    if (Tag == Trunc(FEnddatum))
+        return;
+    if (Tag < 0)
+        Tag = Trunc(Date());
+    FEnddatum = static_cast<TDate>(Tag);
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetDauer(int Wert)
+{
+    Wert = std::max(Wert, 0);
+    if (Wert == FDauer)
+        return;
+    if (FBerechnungsmodus == bmAnfangEnde) {
+        Melde(DauerMessage);
+        MeldungenAusgeben();
+        return;
+    }
+    FDauer = Wert;
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetBerechnungsmodus(TBerechnungsmodus Wert)
+{
+    if (Wert == FBerechnungsmodus)
+        return;
+    FBerechnungsmodus = Wert;
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetNurArbeitstage(bool Wert)
+{
+    if (Wert == FNurArbeitstage)
+        return;
+    FNurArbeitstage = Wert;
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetBundeslandNummer(int Wert)
+{
+    Wert = std::clamp(Wert, 0, BundeslandAnzahl);
+    if (Wert == FBundeslandNummer)
+        return;
+    FBundeslandNummer = Wert;
+    if (Wert < BundeslandAnzahl)
+        FBundesland = static_cast<TDEBundesland>(Wert);
+    FBundeslandName = BundeslandNamen.at(static_cast<std::size_t>(FBundesland));
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+void TFeiertag::SetModusNummer(int Wert)
+{
+    if (Wert < bmAnfangEnde || Wert > bmEndeDauer)
+        Wert = bmAnfangEnde;
+    if (Wert == FModusNummer)
+        return;
+    FModusNummer = Wert;
+    FBerechnungsmodus = static_cast<TBerechnungsmodus>(Wert);
+    BerechneZeitraum();
+    MeldungenAusgeben();
+}
+
+bool TFeiertag::IstFeiertag(TDateTime Datum) const
+{
+    const std::int64_t Tag = Trunc(Datum);
+    if (Tag < ErsterTag || Tag > LetzterTag) {
+        if (FMeldung)
+            FMeldung(std::string(RangeMessage));
+        return false;
+    }
+    const int Tagesnummer = static_cast<int>(Tag);
+    for (const TDatedHoliday& Feiertag : HolidaysOfYear(FBundesland, CivilDate(Tagesnummer).Year))
+        if (Feiertag.Day == Tagesnummer)
+            return true;
+    return false;
+}
+
+void TFeiertag::BerechneZeitraum()
+{
+    ErstelleFeiertagsListe();
+    FArbeitstage = 0;
+    FFreieTage = 0;
+
+    TTagesart Tage(FBundesland);
+    const auto Zaehle = [&](std::int64_t Tag) {
+        if (Tage.IstFrei(Tag))
+            ++FFreieTage;
+        else
+            ++FArbeitstage;
+    };
+    const auto Gezaehlt = [&] { return FNurArbeitstage ? FArbeitstage : FArbeitstage + FFreieTage; };
+
+    switch (FBerechnungsmodus) {
+    case bmAnfangEnde: {
+        const std::int64_t Ende = Trunc(FEnddatum);
+        for (std::int64_t Tag = Trunc(FStartdatum); Tag <= Ende; ++Tag)
+            Zaehle(Tag);
+        FDauer = Gezaehlt();
+        // With NurArbeitstage, Dauer counts work days alone and the given
+        // end day stays the last day of the span.
+        if (!FNurArbeitstage)
+            FEnddatum = FStartdatum + FDauer - 1;
+        break;
+    }
+    case bmAnfangDauer:
+        for (std::int64_t Tag = Trunc(FStartdatum); Gezaehlt() < FDauer; ++Tag)
+            Zaehle(Tag);
+        FEnddatum = FStartdatum + FArbeitstage + FFreieTage - 1;
+        break;
+    case bmEndeDauer:
+        for (std::int64_t Tag = Trunc(FEnddatum); Gezaehlt() < FDauer; --Tag)
+            Zaehle(Tag);
+        FStartdatum = FEnddatum - FArbeitstage - FFreieTage + 1;
+        break;
+    }
+
+    const std::int64_t Ende = Trunc(FEnddatum);
+    std::int64_t Tag = Ende + 1;
+    while (Tage.IstFrei(Tag))
+        ++Tag;
+    FNaechsterArbeitstag = static_cast<TDateTime>(Tag);
+    Tag = Ende + 1;
+    while (!Tage.IstFrei(Tag))
+        ++Tag;
+    FNaechsterFreierTag = static_cast<TDateTime>(Tag);
+
+    if (Tage.Ausserhalb())
+        Melde(RangeMessage);
+}
+
+void TFeiertag::ErstelleFeiertagsListe()
+{
+    std::vector<std::string>& Liste = FFeiertagsListe;
+    Liste.clear();
+    const int Ostern = EasterSundayDay(FJahr);
+    FOstersonntag = static_cast<TDateTime>(Ostern);
+    const TYearHolidays Feiertage = HolidaysOfYear(FBundesland, FJahr);
+    const auto Abschnitt = [&](TAbschnitt Welcher) {
+        for (const TDatedHoliday& Feiertag : Feiertage) {
+            const TListenText& Eintrag = ListenTexte.at(static_cast<std::size_t>(Feiertag.Holiday));
+            if (Eintrag.Abschnitt == Welcher)
+                Liste.push_back(DatumsZeile(Feiertag.Day, Eintrag.Text));
+        }
+    };
+
+    Liste.push_back("Feiertage von " + FBundeslandName + ":");
+    Liste.emplace_back(Unterstrich);
+    Liste.emplace_back();
+
+    Liste.emplace_back("Feste Feiertage aller Länder");
+    Liste.emplace_back(Unterstrich);
+    Abschnitt(TAbschnitt::FesteAllerLaender);
+
+    Liste.emplace_back();
+    Liste.emplace_back("Bewegliche Feiertage aller Länder");
+    Liste.emplace_back(Unterstrich);
+    for (const TOsterZeile& Zeile : OsterZeilen)
+        Liste.push_back(DatumsZeile(Ostern + Zeile.Abstand, Zeile.Text));
+
+    Liste.emplace_back();
+    Liste.push_back("Zusätzliche Feiertage in " + FBundeslandName);
+    Liste.emplace_back(Unterstrich);
+    Abschnitt(TAbschnitt::Land);
+
+    Liste.emplace_back();
+    Liste.emplace_back("Fest- und Gedenktage ");
+    Liste.emplace_back(Unterstrich);
+    for (const TGedenktag& Gedenktag : Gedenktage)
+        if (FJahr >= Gedenktag.AbJahr)
+            Liste.push_back(DatumsZeile(FJahr, Gedenktag.Monat, Gedenktag.Tag, Gedenktag.Text));
+}
+
+void TFeiertag::Melde(std::string_view Text) { FWartendeMeldungen.emplace_back(Text); }
+
+void TFeiertag::MeldungenAusgeben()
+{
+    // Taken out first: a sink that writes to the component starts a new
+    // write of its own, which shows its own messages.
+    std::vector<std::string> Meldungen;
+    Meldungen.swap(FWartendeMeldungen);
+    if (!FMeldung)
+        return;
+    for (const std::string& Meldung : Meldungen)
+        FMeldung(Meldung);
+}
