@@ -4,6 +4,7 @@
 #include "DegreeTrig.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -17,9 +18,9 @@ Extended JulianCenturies(TDateTime Date)
     return (DateTimeToJulianDay(Date) - J2000) / DaysPerCentury;
 }
 
-// One periodic term of the nutation: multipliers of D, M, M', F, Omega; the
-// sine coefficient S + S1 T / 10 (longitude) and the cosine coefficient
-// C + C1 T / 10 (obliquity), in 0.0001".
+// One periodic term of the nutation: multipliers of D, M, M', F, Omega
+// (-2 .. 2); the sine coefficient S + S1 T / 10 (longitude) and the cosine
+// coefficient C + C1 T / 10 (obliquity), in 0.0001".
 struct TNutationTerm {
     std::int8_t D, M, Mm, F, Om;
     std::int32_t S, S1, C, C1;
@@ -62,6 +63,16 @@ constexpr std::array<TNutationTerm, 31> NutationTerms{{
 }};
 // clang-format on
 
+constexpr bool MultipliersWithinTwo()
+{
+    for (const TNutationTerm& r : NutationTerms)
+        for (const int k : { r.D, r.M, r.Mm, r.F, r.Om })
+            if (k < -2 || k > 2)
+                return false;
+    return true;
+}
+static_assert(MultipliersWithinTwo(), "Multiples() covers the multipliers -2 .. 2");
+
 // Longitude of the Moon's ascending node, degrees, not reduced (Meeus 22).
 Extended MoonNodeLongitude(Extended T)
 {
@@ -73,24 +84,51 @@ struct TNutation {
     Extended Obliquity; // delta epsilon, degrees
 };
 
+// cos and sin of k times an angle, k = -2 .. 2 (index k + 2): the terms of
+// the nutation are built by angle addition from the five arguments instead of
+// one sine and cosine per term.
+struct TRotation {
+    Extended Cos;
+    Extended Sin;
+};
+
+TRotation operator*(const TRotation& a, const TRotation& b)
+{
+    return { a.Cos * b.Cos - a.Sin * b.Sin, a.Sin * b.Cos + a.Cos * b.Sin };
+}
+
+using TMultiples = std::array<TRotation, 5>;
+
+TMultiples Multiples(Extended AngleDeg)
+{
+    const auto [s, c] = astro_detail::SinCosDeg(AngleDeg);
+    const TRotation once{ c, s };
+    const TRotation twice = once * once;
+    return { { { twice.Cos, -twice.Sin }, { c, -s }, { 1, 0 }, once, twice } };
+}
+
+const TRotation& Multiple(const TMultiples& m, std::int8_t k)
+{
+    return m[static_cast<std::size_t>(k + 2)]; // k in -2 .. 2
+}
+
 TNutation Nutation(Extended T)
 {
     const Extended T2 = T * T;
     const Extended T3 = T2 * T;
     // Fundamental arguments, Meeus ch. 22
-    const Extended Om = Reduce360(MoonNodeLongitude(T));
-    const Extended D = Reduce360(297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474);
-    const Extended M = Reduce360(357.52772 + 35999.05034 * T - 0.0001603 * T2 - T3 / 300000);
-    const Extended Mm = Reduce360(134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250);
-    const Extended F = Reduce360(93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270);
+    const TMultiples Om = Multiples(Reduce360(MoonNodeLongitude(T)));
+    const TMultiples D = Multiples(Reduce360(297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474));
+    const TMultiples M = Multiples(Reduce360(357.52772 + 35999.05034 * T - 0.0001603 * T2 - T3 / 300000));
+    const TMultiples Mm = Multiples(Reduce360(134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250));
+    const TMultiples F = Multiples(Reduce360(93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270));
 
     Extended sumPsi = 0;
     Extended sumEps = 0;
     for (const TNutationTerm& r : NutationTerms) {
-        const Extended A = D * r.D + M * r.M + Mm * r.Mm + F * r.F + Om * r.Om;
-        const auto [sinA, cosA] = astro_detail::SinCosDeg(A);
-        sumPsi += sinA * (r.S + r.S1 * T * 0.1);
-        sumEps += cosA * (r.C + r.C1 * T * 0.1);
+        const TRotation A = Multiple(D, r.D) * Multiple(M, r.M) * Multiple(Mm, r.Mm) * Multiple(F, r.F) * Multiple(Om, r.Om);
+        sumPsi += A.Sin * (r.S + r.S1 * T * 0.1);
+        sumEps += A.Cos * (r.C + r.C1 * T * 0.1);
     }
     return { sumPsi * 0.0001 / ArcsecondsPerDegree, sumEps * 0.0001 / ArcsecondsPerDegree };
 }
