@@ -1,0 +1,181 @@
+#include "WZCal.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace {
+
+constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
+constexpr QColor clRed { 0xFF, 0x00, 0x00 };
+constexpr QColor clBlue { 0x00, 0x00, 0xFF };
+constexpr QColor clMaroon { 0x80, 0x00, 0x00 };
+
+} // namespace
+
+TWZCalendar::TWZCalendar(QWidget* Parent)
+    : TCustomGrid(Parent)
+{
+    SetColCount(7);
+    SetRowCount(7);
+    SetFixedRows(1);
+    SetGridLineWidth(1);
+    SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected);
+    SetDefaultDrawing(true);
+    resize(192, 115);
+
+    const QPalette& pal = palette();
+    FBackgroundColors = { pal.color(QPalette::Button), pal.color(QPalette::Base), clAqua,
+        pal.color(QPalette::Highlight), pal.color(QPalette::Base), pal.color(QPalette::Base), pal.color(QPalette::Base) };
+    FTextColors = { pal.color(QPalette::ButtonText), clRed, pal.color(QPalette::Text),
+        pal.color(QPalette::HighlightedText), pal.color(QPalette::Text), clBlue, clMaroon };
+
+    Events.OnBeforeChange = [this] { emit OnBeforeChange(this); };
+    Events.OnChange = [this] { emit OnChange(this); };
+    Events.OnMonthChange = [this] { emit OnMonthChange(this); };
+    Events.OnYearChange = [this] { emit OnYearChange(this); };
+}
+
+void TWZCalendar::SetBackgroundColors(const TCalendarColors& Value)
+{
+    FBackgroundColors = Value;
+    update();
+}
+
+void TWZCalendar::SetTextColors(const TCalendarColors& Value)
+{
+    FTextColors = Value;
+    update();
+}
+
+void TWZCalendar::SetCalendarOptions(TCalendarOptions Value)
+{
+    const TCalendarOptions old = CalendarOptions();
+    if (Value == old)
+        return;
+    // Grid lines follow coGridLines.
+    if (Value.Contains(coGridLines) && !old.Contains(coGridLines))
+        SetOptions(Options() | goVertLine | goHorzLine);
+    if (!Value.Contains(coGridLines) && old.Contains(coGridLines))
+        SetOptions(Options() & ~unsigned(goVertLine | goHorzLine));
+    TCalendarModel::SetCalendarOptions(Value);
+    repaint();
+}
+
+void TWZCalendar::SetDrawStyle(TCalendarDrawStyle Value)
+{
+    SetDefaultDrawing(Value != cdsButtons);
+    TCalendarModel::SetDrawStyle(Value);
+}
+
+TCellKind TWZCalendar::KindOfCell(int ACol, int ARow)
+{
+    TCellKind kind;
+    kind.Header = ARow == 0;
+    const int weekday = (ACol + StartOfWeek()) % 7 + 1; // 1 = Sunday
+    kind.WeekendColumn = weekday == 1 || (weekday == 7 && SaturdayAsSunday());
+    kind.Current = ARow > 0 && ACol == CurrentCol() && ARow == CurrentRow();
+    if (ARow == 0)
+        return kind;
+    const std::string caption = CellCaption(ACol, ARow);
+    if (caption.empty())
+        return kind;
+    const int dayNumber = std::stoi(caption);
+    kind.DayCell = true;
+    TDateTime cellDate = 0;
+    if (!TryEncodeDate(Year(), Month(), dayNumber, cellDate))
+        return kind;
+    kind.Today = Trunc(cellDate) == Trunc(Now());
+    const int code = CalendarOptions().Contains(coCalcHolidays) ? GetHolidayCode(GermanState(), cellDate) : 0;
+    HolidayCodes[std::size_t(dayNumber - 1)] = code;
+    kind.Holiday = code > 0;
+    kind.Marked = MarkedDays[std::size_t(dayNumber - 1)];
+    return kind;
+}
+
+TCellLook TWZCalendar::LookOfCell(int ACol, int ARow)
+{
+    return CellLook(DrawStyle(), CalendarOptions(), KindOfCell(ACol, ARow), FBackgroundColors, FTextColors,
+        TGridColors::FromPalette(palette()));
+}
+
+void TWZCalendar::DrawButtonFace(QPainter& Painter, const QRect& Rect, bool Pushed) const
+{
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.rect = Rect;
+    // One face per cell: no hover or focus of the whole widget on each.
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.state |= Pushed ? (QStyle::State_Sunken | QStyle::State_On) : QStyle::State_Raised;
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &Painter, this);
+}
+
+void TWZCalendar::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& CellRect)
+{
+    const QString text = QString::fromStdString(CellCaption(ACol, ARow));
+    const TCellLook look = LookOfCell(ACol, ARow);
+    QRect rect = CellRect;
+    if (look.ButtonFace) {
+        rect.setBottom(rect.bottom() + 1);
+        DrawButtonFace(Painter, rect, look.Pushed);
+        if (look.InsetRectangle) {
+            rect.adjust(1, 1, -1, -1);
+            Painter.setPen(QPen(look.FrameColor, 1));
+            Painter.setBrush(look.Background);
+            Painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+    }
+    if (look.Frame) {
+        rect.adjust(1, 1, -1, -1);
+        Painter.fillRect(rect, look.FrameColor);
+        rect.adjust(2, 2, -2, -2);
+    }
+    if (look.Fill)
+        Painter.fillRect(rect, look.Background);
+    QFont f = font();
+    f.setBold(look.Bold);
+    Painter.setFont(f);
+    Painter.setPen(look.Text);
+    Painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers /*Shift*/)
+{
+    auto handled = [this](TArrowKey arrow) { return ArrowKeyDown(arrow); };
+    switch (Key) {
+    case Qt::Key_Left:
+        if (handled(TArrowKey::Left))
+            Key = 0;
+        break;
+    case Qt::Key_Right:
+        if (handled(TArrowKey::Right))
+            Key = 0;
+        break;
+    case Qt::Key_Up:
+        if (handled(TArrowKey::Up))
+            Key = 0;
+        break;
+    case Qt::Key_Down:
+        if (handled(TArrowKey::Down))
+            Key = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void TWZCalendar::SizeChanged(int Width, int Height)
+{
+    SetDefaultColWidth((Width - 6 * GridLineWidth()) / 7);
+    SetDefaultRowHeight((Height - 6 * GridLineWidth()) / 7);
+}
+
+void TWZCalendar::DblClick()
+{
+    emit OnDblClick(this);
+}
+
+void TWZCalendar::Click()
+{
+    emit OnClick(this);
+    TCalendarModel::Click();
+}

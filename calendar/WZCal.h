@@ -1,0 +1,84 @@
+// TWZCalendar: the month calendar as a widget. The grid shows the short day
+// names and the days of the month of SelectedDate, marks public holidays,
+// weekends, today, the selected day and marked days in one of three drawing
+// styles, and reports every change through its events. The logic lives in
+// TCalendarModel; this class paints it and feeds it the user's input.
+#pragma once
+
+#include "CalendarModel.h"
+#include "CellLook.h"
+#include "CustomGrid.h"
+
+class TWZCalendar : public TCustomGrid, public TCalendarModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TWZCalendar)
+    Q_PROPERTY(TGermanState GermanState READ GermanState WRITE setGermanState)
+    Q_PROPERTY(int CalendarOptions READ calendarOptionBits WRITE setCalendarOptionBits)
+    Q_PROPERTY(int Day READ Day WRITE SetDay STORED false)
+    Q_PROPERTY(TCalendarDrawStyle DrawStyle READ DrawStyle WRITE setDrawStyle)
+    Q_PROPERTY(float Latitude READ Latitude WRITE setLatitude)
+    Q_PROPERTY(float Longitude READ Longitude WRITE setLongitude)
+    Q_PROPERTY(int Month READ Month WRITE SetMonth STORED false)
+    Q_PROPERTY(bool SaturdayAsSunday READ SaturdayAsSunday WRITE setSaturdayAsSunday)
+    Q_PROPERTY(TDayOfWeek StartOfWeek READ StartOfWeek WRITE setStartOfWeek)
+    Q_PROPERTY(int Year READ Year WRITE SetYear STORED false)
+
+public:
+    // The published values, reachable as TWZCalendar::gsBayern and so on.
+    using enum TGermanState;
+    using enum TCalendarDrawStyle;
+    using enum TDayOfWeek;
+    using enum TCalendarOption;
+
+    explicit TWZCalendar(QWidget* Parent = nullptr);
+
+    [[nodiscard]] const TCalendarColors& BackgroundColors() const { return FBackgroundColors; }
+    [[nodiscard]] const TCalendarColors& TextColors() const { return FTextColors; }
+    // The seven colours are copied; always repaints.
+    void SetBackgroundColors(const TCalendarColors& Value);
+    void SetTextColors(const TCalendarColors& Value);
+
+    // Setters under the names the form loader uses.
+    void setGermanState(TGermanState Value) { SetGermanState(Value); }
+    void setDrawStyle(TCalendarDrawStyle Value) { SetDrawStyle(Value); }
+    void setLatitude(float Value) { SetLatitude(Value); }
+    void setLongitude(float Value) { SetLongitude(Value); }
+    void setSaturdayAsSunday(bool Value) { SetSaturdayAsSunday(Value); }
+    void setStartOfWeek(TDayOfWeek Value) { SetStartOfWeek(Value); }
+    void setCalendarOptions(TCalendarOptions Value) { SetCalendarOptions(Value); }
+    [[nodiscard]] int calendarOptionBits() const { return CalendarOptions().ToBits(); }
+    void setCalendarOptionBits(int Bits) { SetCalendarOptions(TCalendarOptions::FromBits(std::uint8_t(Bits))); }
+
+    void SetCalendarOptions(TCalendarOptions Value);
+    void SetDrawStyle(TCalendarDrawStyle Value);
+
+    // The look of a cell as it would be drawn now.
+    [[nodiscard]] TCellLook LookOfCell(int ACol, int ARow);
+    // Draws a push-button face with the application's style.
+    void DrawButtonFace(QPainter& Painter, const QRect& Rect, bool Pushed) const;
+
+signals:
+    void OnBeforeChange(TWZCalendar* Sender);
+    void OnChange(TWZCalendar* Sender);
+    void OnMonthChange(TWZCalendar* Sender);
+    void OnYearChange(TWZCalendar* Sender);
+    void OnClick(TWZCalendar* Sender);
+    void OnDblClick(TWZCalendar* Sender);
+
+protected:
+    [[nodiscard]] int GridCol() const override { return CurrentCol(); }
+    [[nodiscard]] int GridRow() const override { return CurrentRow(); }
+    bool GridMoveTo(int ACol, int ARow) override { return UserMoveTo(ACol, ARow); }
+    void DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rect) override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void SizeChanged(int Width, int Height) override;
+    void DblClick() override;
+    void Click() override;
+    void Invalidate() override { update(); }
+
+private:
+    [[nodiscard]] TCellKind KindOfCell(int ACol, int ARow);
+
+    TCalendarColors FBackgroundColors;
+    TCalendarColors FTextColors;
+};

@@ -1,0 +1,251 @@
+// The calendar widget: the look of each kind of cell, the painted pixels of
+// the three styles, keys and clicks through the real event path, and the
+// cell size from the widget's size.
+#include "WZCal.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QColor paleGreen(198, 244, 200);
+
+TCalendarColors Backgrounds()
+{
+    return { QColor(240, 240, 240), paleGreen, QColor(0, 255, 255), QColor(0, 120, 215), paleGreen, paleGreen,
+        paleGreen };
+}
+
+TCalendarColors Texts()
+{
+    return { QColor(0, 0, 0), QColor(255, 0, 0), QColor(1, 1, 1), QColor(255, 255, 255), QColor(2, 2, 2),
+        QColor(0, 0, 255), QColor(128, 0, 0) };
+}
+
+QString Ymd(const TWZCalendar& c)
+{
+    return QStringLiteral("%1-%2-%3").arg(c.Year()).arg(c.Month()).arg(c.Day());
+}
+
+} // namespace
+
+class WZCalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookOfACell_data();
+    void lookOfACell();
+    void paintedPixelsFollowTheLook();
+    void buttonFacesPushedAndRaisedDiffer();
+    void keysAndClicksThroughTheEventPath();
+    void readOnlyRefusesClicksButNotTheArrowRules();
+    void sizeMessageSetsTheCellSize();
+};
+
+void WZCalTest::lookOfACell_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("frameSelection");
+    QTest::addColumn<QString>("kind"); // letters: H header, D day, W weekend, T today, F holiday, M marked, S selected
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("buttonFace");
+
+    const TCalendarColors bg = Backgrounds(), tx = Texts();
+    QTest::newRow("standard day") << int(cdsColorGrid) << true << "D" << bg.Standard << tx.Standard << false << false;
+    QTest::newRow("weekend") << int(cdsColorGrid) << true << "DW" << bg.Weekend << tx.Weekend << false << false;
+    QTest::newRow("today") << int(cdsColorGrid) << true << "DWT" << bg.Today << tx.Today << true << false;
+    QTest::newRow("holiday over today") << int(cdsColorGrid) << true << "DTF" << bg.Holiday << tx.Holiday << true
+                                        << false;
+    QTest::newRow("mark over holiday, bold stays") << int(cdsColorGrid) << true << "DFM" << bg.Marked << tx.Marked
+                                                   << true << false;
+    QTest::newRow("framed selection keeps the day's colours")
+        << int(cdsColorGrid) << true << "DFS" << bg.Holiday << tx.Holiday << true << false;
+    QTest::newRow("filled selection wins") << int(cdsColorGrid) << false << "DFMS" << bg.Selected << tx.Selected
+                                           << true << false;
+    QTest::newRow("header") << int(cdsColorGrid) << true << "H" << bg.Headers << tx.Headers << true << true;
+    QTest::newRow("weekend header") << int(cdsColorGrid) << true << "HW" << bg.Headers << tx.Weekend << true << true;
+    QTest::newRow("buttons: holiday bold, not coloured")
+        << int(cdsButtons) << true << "DF" << bg.Headers << tx.Headers << true << true;
+    QTest::newRow("buttons: marks not shown") << int(cdsButtons) << true << "DM" << bg.Headers << tx.Headers << false
+                                              << true;
+    QTest::newRow("buttons: today bold") << int(cdsButtons) << true << "DT" << bg.Headers << tx.Headers << true
+                                         << true;
+    QTest::newRow("mono: grid colours, regular") << int(cdsMonoGrid) << true << "DFT" << QColor(Qt::white)
+                                                 << QColor(Qt::black) << false << false;
+    QTest::newRow("mono: selected") << int(cdsMonoGrid) << true << "DS" << QColor(Qt::blue) << QColor(Qt::yellow)
+                                    << false << false;
+}
+
+void WZCalTest::lookOfACell()
+{
+    QFETCH(int, style);
+    QFETCH(bool, frameSelection);
+    QFETCH(QString, kind);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    QFETCH(bool, bold);
+    QFETCH(bool, buttonFace);
+
+    TCellKind k;
+    k.Header = kind.contains('H');
+    k.DayCell = kind.contains('D');
+    k.WeekendColumn = kind.contains('W');
+    k.Today = kind.contains('T');
+    k.Holiday = kind.contains('F');
+    k.Marked = kind.contains('M');
+    k.Current = kind.contains('S');
+    TCalendarOptions options = DefaultCalendarOptions;
+    if (!frameSelection)
+        options -= coFrameSelection;
+    const TGridColors grid { Qt::white, Qt::black, Qt::blue, Qt::yellow, Qt::gray, Qt::black };
+    const TCellLook look = CellLook(TCalendarDrawStyle(style), options, k, Backgrounds(), Texts(), grid);
+    QCOMPARE(look.Background, background);
+    QCOMPARE(look.Text, text);
+    QCOMPARE(look.Bold, bold);
+    QCOMPARE(look.ButtonFace, buttonFace);
+    QCOMPARE(look.Frame, style == cdsColorGrid && frameSelection && k.Current);
+}
+
+void WZCalTest::paintedPixelsFollowTheLook()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetBackgroundColors(Backgrounds());
+    calendar.SetTextColors(Texts());
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetSelectedDate(EncodeDate(2025, 12, 10)); // Wednesday, column 2
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+
+    // Christmas 2025 is a Thursday (column 3, row 4): holiday background.
+    QImage image = calendar.grab().toImage();
+    const QRect christmas = calendar.CellRect(3, 4);
+    QCOMPARE(QColor(image.pixel(christmas.left() + 4, christmas.top() + 4)), paleGreen);
+    QCOMPARE(calendar.HolidayCodes[24], 7);
+    // Red text somewhere in the cell.
+    bool red = false;
+    for (int y = christmas.top(); y <= christmas.bottom() && !red; ++y)
+        for (int x = christmas.left(); x <= christmas.right() && !red; ++x)
+            red = QColor(image.pixel(x, y)) == QColor(255, 0, 0);
+    QVERIFY(red);
+
+    // The framed selection: the frame in the selection colour, the day's colours inside.
+    const QRect selected = calendar.CellRect(calendar.CurrentCol(), calendar.CurrentRow());
+    QCOMPARE(QColor(image.pixel(selected.left() + 1, selected.center().y())), Backgrounds().Selected);
+    QCOMPARE(QColor(image.pixel(selected.left() + 6, selected.top() + 6)), paleGreen);
+
+    // Without the frame the whole cell is filled with the selection colour.
+    calendar.SetCalendarOptions(calendar.CalendarOptions() - coFrameSelection);
+    image = calendar.grab().toImage();
+    QCOMPARE(QColor(image.pixel(selected.left() + 6, selected.top() + 6)), Backgrounds().Selected);
+
+    // A marked day.
+    calendar.SetMarked(2, true);
+    image = calendar.grab().toImage();
+    const QRect second = calendar.CellRect(1, 1);
+    QCOMPARE(QColor(image.pixel(second.left() + 4, second.top() + 4)), QColor(0, 255, 255));
+
+    // Mono grid: the grid's own base colour, whatever the day.
+    calendar.SetDrawStyle(cdsMonoGrid);
+    image = calendar.grab().toImage();
+    QCOMPARE(QColor(image.pixel(christmas.left() + 4, christmas.top() + 4)), calendar.palette().color(QPalette::Base));
+}
+
+void WZCalTest::buttonFacesPushedAndRaisedDiffer()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetSelectedDate(EncodeDate(2025, 12, 10));
+    calendar.SetDrawStyle(cdsButtons);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    const QImage image = calendar.grab().toImage();
+    const QRect pushed = calendar.CellRect(calendar.CurrentCol(), calendar.CurrentRow());
+    const QRect raised = calendar.CellRect(calendar.CurrentCol(), calendar.CurrentRow() + 1);
+    int differing = 0;
+    for (int dy = 3; dy < pushed.height() - 3; dy += 2)
+        for (int dx = 3; dx < pushed.width() - 3; dx += 2)
+            differing += image.pixel(pushed.left() + dx, pushed.top() + dy)
+                != image.pixel(raised.left() + dx, raised.top() + dy);
+    QVERIFY2(differing > 100, qPrintable(QString::number(differing)));
+    // The inset rectangle of the pushed face in the selection colour.
+    QCOMPARE(QColor(image.pixel(pushed.left() + 1, pushed.center().y())),
+        calendar.BackgroundColors().Selected);
+}
+
+void WZCalTest::keysAndClicksThroughTheEventPath()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.setFocus();
+
+    calendar.SetSelectedDate(EncodeDate(2024, 3, 1));
+    QTest::keyClick(&calendar, Qt::Key_Left);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-2-29"));
+
+    calendar.SetSelectedDate(EncodeDate(2024, 12, 31));
+    QSignalSpy years(&calendar, &TWZCalendar::OnYearChange);
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2025-1-1"));
+    QCOMPARE(years.count(), 1);
+
+    calendar.SetSelectedDate(EncodeDate(2024, 9, 30)); // row 6 with Monday first
+    QTest::keyClick(&calendar, Qt::Key_Down);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-10-1"));
+
+    // The grid's own move: Right within a row selects the next day.
+    calendar.SetSelectedDate(EncodeDate(2024, 10, 8));
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-10-9"));
+
+    // A click on a day; a click on an empty cell changes nothing.
+    QSignalSpy clicks(&calendar, &TWZCalendar::OnClick);
+    QSignalSpy changes(&calendar, &TWZCalendar::OnChange);
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.CellRect(4, 3).center()); // Friday 18 October
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-10-18"));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(changes.count(), 1);
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.CellRect(0, 1).center()); // before 1 October
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-10-18"));
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(calendar.hasFocus());
+}
+
+void WZCalTest::readOnlyRefusesClicksButNotTheArrowRules()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetCalendarOptions(calendar.CalendarOptions() | coReadOnly);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.SetSelectedDate(EncodeDate(2024, 10, 8));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.CellRect(4, 3).center());
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-10-8"));
+    QTest::keyClick(&calendar, Qt::Key_Right); // a grid move: refused
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-10-8"));
+    calendar.SetSelectedDate(EncodeDate(2024, 10, 1));
+    QTest::keyClick(&calendar, Qt::Key_Left); // the calendar's own rule
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-9-30"));
+}
+
+void WZCalTest::sizeMessageSetsTheCellSize()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    QCOMPARE(calendar.DefaultColWidth(), 69);
+    QCOMPARE(calendar.DefaultRowHeight(), 52);
+}
+
+QTEST_MAIN(WZCalTest)
+#include "WZCalTest.moc"
