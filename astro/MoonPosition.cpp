@@ -1,8 +1,7 @@
 // The Moon: position, distance, parallax, topocentric place and phase
 // (Meeus ch. 47, 40, 48).
-#include "TimeFunc.h"
-
 #include "DegreeTrig.h"
+#include "TimeFunc.h"
 
 #include <array>
 #include <cmath>
@@ -12,10 +11,10 @@ namespace {
 
 constexpr Extended J2000 = 2451545.0; // 2000-01-01 12h UT
 constexpr Extended DaysPerCentury = 36525;
-constexpr Extended EarthEquatorialRadiusM = 6378140;     // m
-constexpr Extended EarthAxisRatio = 0.99664719;          // polar / equatorial radius
-constexpr Extended SolarParallaxArcsec = 8.794;          // " at 1 AU
-constexpr Extended MeanDistanceKm = 385000.56;           // km (Meeus 47)
+constexpr Extended EarthEquatorialRadiusM = 6378140; // m
+constexpr Extended EarthAxisRatio = 0.99664719; // polar / equatorial radius
+constexpr Extended SolarParallaxArcsec = 8.794; // " at 1 AU
+constexpr Extended MeanDistanceKm = 385000.56; // km (Meeus 47)
 
 // Multipliers of D, M, M', F and the coefficients of a longitude/distance
 // term: Sl in 0.000001 deg (sine), Sr in 0.001 km (cosine).
@@ -263,7 +262,8 @@ Extended LunarPhaseAngle(TDateTime Date)
     SunPosition(sun, Date);
     MoonPosition(moon, Date);
     // Meeus 48.2, 48.3
-    const Extended psi = ArcCosine(CosDeg(moon.EclipticLatitude) * CosDeg(moon.EclipticLongitude - sun.EclipticLongitude));
+    const Extended psi
+        = ArcCosine(CosDeg(moon.EclipticLatitude) * CosDeg(moon.EclipticLongitude - sun.EclipticLongitude));
     const Extended R = sun.Distance;
     const Extended Delta = moon.Distance;
     const Extended numerator = R * std::sin(psi);

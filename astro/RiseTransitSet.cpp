@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr Extended SunStandardAltitude = -0.8333;      // deg, centre: refraction 34' and semidiameter 16'
-constexpr Extended MoonRefraction = 34.0 / 60;         // deg, at the horizon
-constexpr Extended MoonParallaxFactor = 0.7275;        // parallax minus the mean semidiameter (0.2725 p)
+constexpr Extended SunStandardAltitude = -0.8333; // deg, centre: refraction 34' and semidiameter 16'
+constexpr Extended MoonRefraction = 34.0 / 60; // deg, at the horizon
+constexpr Extended MoonParallaxFactor = 0.7275; // parallax minus the mean semidiameter (0.2725 p)
 constexpr Extended SiderealDegreesPerDay = 360.985647; // deg per solar day
-constexpr Extended OneSecond = 1.0 / 86400;            // day
+constexpr Extended OneSecond = 1.0 / 86400; // day
 constexpr int MaxCorrections = 10;
 
 // The state of one rise/transit/set computation: the three positions at 0h UT
@@ -36,7 +36,7 @@ private:
     Extended L = 0;
     Extended H0 = 0; // standard altitude h0, deg
     Extended Theta0 = 0;
-    std::array<TBodyPosition, 3> P{};
+    std::array<TBodyPosition, 3> P {};
     Extended m0 = 0;
     Extended m1 = 0;
     Extended m2 = 0;

@@ -1,7 +1,6 @@
 // Nutation, the equatorial coordinates and the Sun (Meeus ch. 22, 13, 25).
-#include "TimeFunc.h"
-
 #include "DegreeTrig.h"
+#include "TimeFunc.h"
 
 #include <array>
 #include <cstddef>
@@ -9,7 +8,7 @@
 
 namespace {
 
-constexpr Extended J2000 = 2451545.0;       // 2000-01-01 12h UT
+constexpr Extended J2000 = 2451545.0; // 2000-01-01 12h UT
 constexpr Extended DaysPerCentury = 36525;
 constexpr Extended ArcsecondsPerDegree = 3600;
 
@@ -102,7 +101,7 @@ using TMultiples = std::array<TRotation, 5>;
 TMultiples Multiples(Extended AngleDeg)
 {
     const auto [s, c] = astro_detail::SinCosDeg(AngleDeg);
-    const TRotation once{ c, s };
+    const TRotation once { c, s };
     const TRotation twice = once * once;
     return { { { twice.Cos, -twice.Sin }, { c, -s }, { 1, 0 }, once, twice } };
 }
@@ -126,7 +125,8 @@ TNutation Nutation(Extended T)
     Extended sumPsi = 0;
     Extended sumEps = 0;
     for (const TNutationTerm& r : NutationTerms) {
-        const TRotation A = Multiple(D, r.D) * Multiple(M, r.M) * Multiple(Mm, r.Mm) * Multiple(F, r.F) * Multiple(Om, r.Om);
+        const TRotation A
+            = Multiple(D, r.D) * Multiple(M, r.M) * Multiple(Mm, r.Mm) * Multiple(F, r.F) * Multiple(Om, r.Om);
         sumPsi += A.Sin * (r.S + r.S1 * T * 0.1);
         sumEps += A.Cos * (r.C + r.C1 * T * 0.1);
     }
@@ -172,8 +172,8 @@ void SunPosition(TBodyPosition& Position, TDateTime Date)
     // nutation, and a second aberration of 20.4898" / R; the full nutation
     // follows in EclipticToEquatorial.
     const Extended Om = MoonNodeLongitude(T);
-    Position.EclipticLongitude = Reduce360(trueLongitude - 0.00569 - 0.00478 * SinDeg(Om)
-        - (20.4898 / ArcsecondsPerDegree) / (R / AstronomicalUnitKm));
+    Position.EclipticLongitude = Reduce360(
+        trueLongitude - 0.00569 - 0.00478 * SinDeg(Om) - (20.4898 / ArcsecondsPerDegree) / (R / AstronomicalUnitKm));
     Position.EclipticLatitude = 0;
     EclipticToEquatorial(Position, Date);
 }

@@ -10,7 +10,7 @@ namespace {
 using astro_detail::DegToRad;
 constexpr Extended RadToDeg = 180 / Pi;
 constexpr Extended JulianDayOfDay0 = 2415018.5; // Julian day of 1899-12-30 0h UT
-constexpr Extended J2000 = 2451545.0;           // 2000-01-01 12h UT
+constexpr Extended J2000 = 2451545.0; // 2000-01-01 12h UT
 constexpr Extended DaysPerCentury = 36525;
 
 } // namespace

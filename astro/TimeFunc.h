@@ -55,11 +55,11 @@ Extended GreenwichSiderealTime(TDateTime D);
 // Position of the Sun or the Moon at one instant.
 struct TBodyPosition {
     Extended EclipticLongitude = 0; // deg 0 .. 360, apparent (with nutation)
-    Extended EclipticLatitude = 0;  // deg, geocentric (0 for the Sun)
-    Extended Distance = 0;          // km between the centres
-    Extended RightAscension = 0;    // deg -90 .. 270, not reduced
-    Extended Declination = 0;       // deg
-    Extended Parallax = 0;          // deg, equatorial horizontal; set only by ToTopocentric
+    Extended EclipticLatitude = 0; // deg, geocentric (0 for the Sun)
+    Extended Distance = 0; // km between the centres
+    Extended RightAscension = 0; // deg -90 .. 270, not reduced
+    Extended Declination = 0; // deg
+    Extended Parallax = 0; // deg, equatorial horizontal; set only by ToTopocentric
 };
 
 inline constexpr Extended AstronomicalUnitKm = 149597869; // km

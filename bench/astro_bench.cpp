@@ -10,8 +10,7 @@ constexpr Extended Latitude = 51.6;
 constexpr Extended Longitude = -7.5; // 7.5 deg east
 constexpr TDateTime FirstDay = 36526; // 2000-01-01
 
-template <TDateTime (*Entry)(TDateTime, Extended, Extended)>
-void RiseTransitSetEntry(benchmark::State& state)
+template <TDateTime (*Entry)(TDateTime, Extended, Extended)> void RiseTransitSetEntry(benchmark::State& state)
 {
     TDateTime day = FirstDay;
     for (auto _ : state) {
@@ -45,8 +44,7 @@ void MoonRiseTransitSet(benchmark::State& state)
 }
 BENCHMARK(MoonRiseTransitSet)->Name("MoonRiseTransitSetUT");
 
-template <Extended (*Entry)(TDateTime)>
-void InstantEntry(benchmark::State& state)
+template <Extended (*Entry)(TDateTime)> void InstantEntry(benchmark::State& state)
 {
     TDateTime instant = FirstDay;
     for (auto _ : state) {

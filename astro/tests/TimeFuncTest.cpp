@@ -1,14 +1,14 @@
 // Tests of MyMath and TimeFunc. Each group names where its figures come from;
 // each row carries its own tolerance, the precision of the figure.
-#include "MyMath.h"
 #include "TimeFunc.h"
-#include "fixtures/RiseSetEphemeris.h"
 
-#include <gtest/gtest.h>
+#include "MyMath.h"
+#include "fixtures/RiseSetEphemeris.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -33,9 +33,9 @@ TDateTime AnyDate(std::int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);                 // [0, 399]
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // [0, 146096]
+    const auto yoe = static_cast<unsigned>(y - era * 400); // [0, 399]
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // [0, 365]
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy; // [0, 146096]
     const std::int64_t days1970 = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
     return static_cast<TDateTime>(days1970 + 25569);
 }
@@ -53,7 +53,8 @@ TDateTime AnyDate(std::int64_t y, unsigned m, unsigned d)
 }
 
 // Angles compared modulo 360.
-[[nodiscard]] testing::AssertionResult NearAngle(const std::string& input, double expected, double actual, double tolerance)
+[[nodiscard]] testing::AssertionResult NearAngle(
+    const std::string& input, double expected, double actual, double tolerance)
 {
     const double diff = std::remainder(actual - expected, 360.0);
     return Near(input, expected, expected + diff, tolerance);
@@ -63,11 +64,18 @@ TDateTime AnyDate(std::int64_t y, unsigned m, unsigned d)
 
 TEST(MyMath, ArcTangent2QuadrantsAndZeroX)
 {
-    struct Row { double Y, X, Expected; };
+    struct Row {
+        double Y, X, Expected;
+    };
     // Definition: arctan(Y/X) + pi for X < 0; the limits at X = 0.
     const Row rows[] = {
-        { 1, 1, Pi / 4 }, { 1, -1, 3 * Pi / 4 }, { -1, -1, 5 * Pi / 4 }, { -1, 1, -Pi / 4 },
-        { 2, 0, Pi / 2 }, { -2, 0, -Pi / 2 }, { 0, 0, 0 },
+        { 1, 1, Pi / 4 },
+        { 1, -1, 3 * Pi / 4 },
+        { -1, -1, 5 * Pi / 4 },
+        { -1, 1, -Pi / 4 },
+        { 2, 0, Pi / 2 },
+        { -2, 0, -Pi / 2 },
+        { 0, 0, 0 },
     };
     for (const Row& r : rows)
         EXPECT_TRUE(Near("ArcTangent2(" + std::to_string(r.Y) + ", " + std::to_string(r.X) + ")", r.Expected,
@@ -76,7 +84,9 @@ TEST(MyMath, ArcTangent2QuadrantsAndZeroX)
 
 TEST(MyMath, ArcSineArcCosineAndTangent)
 {
-    struct Row { double X, ArcSin, ArcCos; };
+    struct Row {
+        double X, ArcSin, ArcCos;
+    };
     // Exact values; +-1 are the limits at the division by zero.
     const Row rows[] = { { 1, Pi / 2, 0 }, { -1, -Pi / 2, Pi }, { 0.5, Pi / 6, Pi / 3 }, { 0, 0, Pi / 2 } };
     for (const Row& r : rows) {
@@ -90,12 +100,25 @@ TEST(MyMath, ArcSineArcCosineAndTangent)
 
 TEST(TimeFunc, Reduce360)
 {
-    struct Row { double A, Expected; };
+    struct Row {
+        double A, Expected;
+    };
     // The reduction to one turn; 180, -180 and 540 are the halfway cases of
     // the rounding to whole turns.
     const Row rows[] = {
-        { -30, 330 }, { 725, 5 }, { 720, 0 }, { -180, 180 }, { 540, 180 }, { 180, 180 }, { -540, 180 }, { 900, 180 },
-        { 359.5, 359.5 }, { 0, 0 }, { -360, 0 }, { -1e-20, 0 }, { 1e10 + 0.25, 280.25 },
+        { -30, 330 },
+        { 725, 5 },
+        { 720, 0 },
+        { -180, 180 },
+        { 540, 180 },
+        { 180, 180 },
+        { -540, 180 },
+        { 900, 180 },
+        { 359.5, 359.5 },
+        { 0, 0 },
+        { -360, 0 },
+        { -1e-20, 0 },
+        { 1e10 + 0.25, 280.25 },
     };
     for (const Row& r : rows) {
         const double got = Reduce360(r.A);
@@ -106,7 +129,9 @@ TEST(TimeFunc, Reduce360)
 
 TEST(TimeFunc, DegreeFunctions)
 {
-    struct Row { double Y, X, Expected; };
+    struct Row {
+        double Y, X, Expected;
+    };
     // Range -90 .. 270, third quadrant not reduced.
     const Row rows[] = { { 1, 1, 45 }, { 1, -1, 135 }, { -1, -1, 225 }, { -1, 1, -45 }, { 1, 0, 90 }, { -1, 0, -90 } };
     for (const Row& r : rows)
@@ -125,18 +150,17 @@ TEST(TimeFunc, DegreeFunctions)
 
 TEST(TimeFunc, JulianDays)
 {
-    struct Row { TDateTime D; double JD; };
+    struct Row {
+        TDateTime D;
+        double JD;
+    };
     // Meeus, Astronomical Algorithms, ch. 7 and its examples (proleptic
     // Gregorian also before 1582-10-15).
     const Row rows[] = {
-        { UT(2000, 1, 1), 2451544.5 },
-        { UT(2000, 1, 1, 12), 2451545.0 },
-        { UT(1582, 10, 15), 2299160.5 },
-        { UT(1582, 10, 14), 2299159.5 },
-        { UT(1957, 10, 4, 19, 26, 24), 2436116.31 }, // Meeus example 7.a
-        { UT(1987, 6, 19, 12), 2446966.0 },
-        { UT(1, 1, 1), 1721425.5 },
-        { AnyDate(-4713, 11, 24) + 0.5, 0.0 },       // Julian day 0: -4712 January 1.5 Julian = -4713-11-24 12h Gregorian
+        { UT(2000, 1, 1), 2451544.5 }, { UT(2000, 1, 1, 12), 2451545.0 }, { UT(1582, 10, 15), 2299160.5 },
+        { UT(1582, 10, 14), 2299159.5 }, { UT(1957, 10, 4, 19, 26, 24), 2436116.31 }, // Meeus example 7.a
+        { UT(1987, 6, 19, 12), 2446966.0 }, { UT(1, 1, 1), 1721425.5 },
+        { AnyDate(-4713, 11, 24) + 0.5, 0.0 }, // Julian day 0: -4712 January 1.5 Julian = -4713-11-24 12h Gregorian
     };
     for (const Row& r : rows) {
         EXPECT_TRUE(Near("DateTimeToJulianDay(" + std::to_string(r.D) + ")", r.JD, DateTimeToJulianDay(r.D), 1e-6));
@@ -178,14 +202,19 @@ TEST(TimeFunc, JulianDayOfEveryDayOfYears1To9999)
 
 TEST(TimeFunc, GreenwichSiderealTime)
 {
-    struct Row { TDateTime D; double Expected; double Tolerance; };
+    struct Row {
+        TDateTime D;
+        double Expected;
+        double Tolerance;
+    };
     const Row rows[] = {
-        { UT(2000, 1, 1, 12), 280.46061837, 1e-8 },    // the constant of Meeus 12.4
-        { UT(1987, 4, 10), 197.693195, 1e-6 },         // Meeus example 12.a: 13h10m46.3668s
+        { UT(2000, 1, 1, 12), 280.46061837, 1e-8 }, // the constant of Meeus 12.4
+        { UT(1987, 4, 10), 197.693195, 1e-6 }, // Meeus example 12.a: 13h10m46.3668s
         { UT(1987, 4, 10, 19, 21), 128.7378734, 1e-6 }, // Meeus example 12.b: 8h34m57.0896s
     };
     for (const Row& r : rows)
-        EXPECT_TRUE(Near("GreenwichSiderealTime(" + std::to_string(r.D) + ")", r.Expected, GreenwichSiderealTime(r.D), r.Tolerance));
+        EXPECT_TRUE(Near(
+            "GreenwichSiderealTime(" + std::to_string(r.D) + ")", r.Expected, GreenwichSiderealTime(r.D), r.Tolerance));
 }
 
 TEST(TimeFunc, TimeZoneBiasHasTheOperatingSystemSign)
@@ -251,8 +280,14 @@ TEST(Sun, DistanceOverAYear)
     int leastDay = 0, greatestDay = 0;
     for (int day = 0; day < 366; ++day) {
         const double r = EarthSunDistanceAU(UT(2024, 1, 1) + day);
-        if (r < least) { least = r; leastDay = day; }
-        if (r > greatest) { greatest = r; greatestDay = day; }
+        if (r < least) {
+            least = r;
+            leastDay = day;
+        }
+        if (r > greatest) {
+            greatest = r;
+            greatestDay = day;
+        }
     }
     EXPECT_TRUE(Near("least distance 2024, AU", 0.983, least, 0.0005));
     EXPECT_TRUE(Near("greatest distance 2024, AU", 1.017, greatest, 0.0005));
@@ -286,7 +321,10 @@ TEST(Moon, MeeusExample47a)
 
 TEST(Moon, PhaseAroundNewAndFullMoon)
 {
-    struct Row { TDateTime D; double Angle, AngleTolerance, Illumination, IlluminationTolerance; };
+    struct Row {
+        TDateTime D;
+        double Angle, AngleTolerance, Illumination, IlluminationTolerance;
+    };
     // New moon 2000-01-06 18:14 UT, full moon 2000-01-21 04:40 UT (USNO); the
     // phase figures of the calendar's astronomy.
     const Row rows[] = {
@@ -295,7 +333,8 @@ TEST(Moon, PhaseAroundNewAndFullMoon)
         { UT(2000, 1, 21), 2.77, 0.01, 0.9994, 1e-4 },
     };
     for (const Row& r : rows) {
-        EXPECT_TRUE(Near("LunarPhaseAngle(" + std::to_string(r.D) + ")", r.Angle, LunarPhaseAngle(r.D), r.AngleTolerance));
+        EXPECT_TRUE(
+            Near("LunarPhaseAngle(" + std::to_string(r.D) + ")", r.Angle, LunarPhaseAngle(r.D), r.AngleTolerance));
         EXPECT_TRUE(Near("LunarIllumination(" + std::to_string(r.D) + ")", r.Illumination, LunarIllumination(r.D),
             r.IlluminationTolerance));
     }
@@ -332,12 +371,16 @@ TEST(Moon, ParallaxRange)
 
 TEST(Moon, TopocentricPlaceAgreesWithVectorSubtraction)
 {
-    struct Row { TDateTime D; double Latitude, Longitude; };
+    struct Row {
+        TDateTime D;
+        double Latitude, Longitude;
+    };
     // Independent method: topocentric direction = geocentric vector of the Moon
     // (Earth radii, distance 1 / sin p) minus the observer's vector
     // (rho cos phi', rho sin phi' from the Earth's flattening 1/298.257).
     const Row rows[] = {
-        { UT(1992, 4, 12), 0, 0 },           { UT(1992, 4, 12), 51.6, -7.5 },
+        { UT(1992, 4, 12), 0, 0 },
+        { UT(1992, 4, 12), 51.6, -7.5 },
         { UT(2003, 8, 28, 3, 17), 33.356111, 116.8625 }, // Meeus example 40.a place, Palomar
         { UT(2024, 2, 1, 20), -33.9, -18.4 },
     };
@@ -359,7 +402,8 @@ TEST(Moon, TopocentricPlaceAgreesWithVectorSubtraction)
         const double z = dist * std::sin(delta) - rhoSin;
         const double alphaTopo = std::atan2(y, x) * 180 / Pi;
         const double deltaTopo = std::atan2(z, std::hypot(x, y)) * 180 / Pi;
-        const std::string input = std::to_string(r.D) + " at " + std::to_string(r.Latitude) + ", " + std::to_string(r.Longitude);
+        const std::string input
+            = std::to_string(r.D) + " at " + std::to_string(r.Latitude) + ", " + std::to_string(r.Longitude);
         EXPECT_TRUE(NearAngle("topocentric RightAscension " + input, alphaTopo, p.RightAscension, 2e-6));
         EXPECT_TRUE(Near("topocentric Declination " + input, deltaTopo, p.Declination, 2e-6));
     }
@@ -369,16 +413,18 @@ TEST(Moon, TopocentricPlaceAgreesWithVectorSubtraction)
 
 TEST(RiseTransitSet, ThreePointInterpolation)
 {
-    struct Row { double Y1, Y2, Y3, N, Expected; };
+    struct Row {
+        double Y1, Y2, Y3, N, Expected;
+    };
     // Meeus 3.3; the right ascension passing 270 -> -90 and back; a daily
     // change between 100 and 260 deg stays as it is.
     const Row rows[] = {
         { 10, 20, 30, 0.5, 25 },
-        { 0, 1, 4, 0.5, 2.25 },           // y = (x + 1)^2 about the middle point
+        { 0, 1, 4, 0.5, 2.25 }, // y = (x + 1)^2 about the middle point
         { 0, 1, 4, -1.5, 0.25 },
-        { 260, 268, -84, 0.5, 272 },      // 276 written as -84
-        { 256, -94, -82, -0.5, -99.25 },  // 266 written as -94: 260.75 in the middle value's turn
-        { -80, 268, 258, 0.5, 262.75 },   // -80 for 280, falling
+        { 260, 268, -84, 0.5, 272 }, // 276 written as -84
+        { 256, -94, -82, -0.5, -99.25 }, // 266 written as -94: 260.75 in the middle value's turn
+        { -80, 268, 258, 0.5, 262.75 }, // -80 for 280, falling
         { 0, 150, 300, 1, 300 },
     };
     for (const Row& r : rows)
@@ -389,7 +435,10 @@ TEST(RiseTransitSet, ThreePointInterpolation)
 
 TEST(RiseTransitSet, SunAtTheExamplePlace)
 {
-    struct Row { TDateTime Day; TDateTime Rise, Transit, Set; };
+    struct Row {
+        TDateTime Day;
+        TDateTime Rise, Transit, Set;
+    };
     // The calendar's figures for 51.6 N 7.5 E, to the minute (UT); the same
     // days from astronomy-engine 2.1.19: 03:12:04, 11:31:49, 19:51:33 and
     // 07:33:54, 11:28:15, 15:22:35.
@@ -429,8 +478,10 @@ double CheckAgainstEphemeris(bool IsSun, double ToleranceDays)
 
     double worst = 0;
     for (const auto& [lat, lonEast, day] : days) {
-        const TRiseTransitSet got = IsSun ? SunRiseTransitSetUT(day, lat, -lonEast) : MoonRiseTransitSetUT(day, lat, -lonEast);
-        for (const auto& [kind, instant] : { std::pair{ 'R', got.Rise }, std::pair{ 'T', got.Transit }, std::pair{ 'S', got.Set } }) {
+        const TRiseTransitSet got
+            = IsSun ? SunRiseTransitSetUT(day, lat, -lonEast) : MoonRiseTransitSetUT(day, lat, -lonEast);
+        for (const auto& [kind, instant] :
+            { std::pair { 'R', got.Rise }, std::pair { 'T', got.Transit }, std::pair { 'S', got.Set } }) {
             const auto it = reference.find({ lat, lonEast, day, IsSun, kind });
             if (it == reference.end()) {
                 ADD_FAILURE() << "no reference event " << kind << " for " << day;
@@ -463,10 +514,14 @@ TEST(RiseTransitSet, SunAgainstEphemeris)
 
 TEST(RiseTransitSet, SingleEntryPointsEqualTheCombinedOne)
 {
-    struct Row { TDateTime Date; double Latitude, Longitude; };
+    struct Row {
+        TDateTime Date;
+        double Latitude, Longitude;
+    };
     // Whole days and a time of day (the Moon's h0 then uses the parallax at
     // that instant).
-    const Row rows[] = { { UT(2000, 6, 21), 51.6, -7.5 }, { UT(2000, 1, 14), 54.3, -10.1 }, { UT(2031, 3, 9, 17, 45), 47.6, -12.3 } };
+    const Row rows[] = { { UT(2000, 6, 21), 51.6, -7.5 }, { UT(2000, 1, 14), 54.3, -10.1 },
+        { UT(2031, 3, 9, 17, 45), 47.6, -12.3 } };
     for (const Row& r : rows) {
         const TRiseTransitSet sun = SunRiseTransitSetUT(r.Date, r.Latitude, r.Longitude);
         EXPECT_EQ(sun.Rise, SunRiseUT(r.Date, r.Latitude, r.Longitude));
@@ -537,7 +592,13 @@ TEST(RiseTransitSet, PolarDayAndNightRaiseNoRiseSet)
 
 TEST(Seasons, Figures)
 {
-    struct Row { int Year; std::uint8_t Season; TDateTime Expected; double Tolerance; const char* Source; };
+    struct Row {
+        int Year;
+        std::uint8_t Season;
+        TDateTime Expected;
+        double Tolerance;
+        const char* Source;
+    };
     // Figures rounded to the minute (UT).
     const Row rows[] = {
         { 2000, 0, UT(2000, 12, 21, 13, 39), 0.5 * Minute, "calendar figure" },
@@ -554,28 +615,42 @@ TEST(Seasons, Figures)
         { 1962, 2, UT(1962, 6, 21, 21, 25, 8), 1.0 / 86400, "Meeus example 27.a, JDE 2437837.39245 = 21:25:08 TD" },
     };
     for (const Row& r : rows) {
-        const std::string input = "SeasonBeginningUT(" + std::to_string(r.Year) + ", " + std::to_string(r.Season) + ") " + r.Source;
+        const std::string input
+            = "SeasonBeginningUT(" + std::to_string(r.Year) + ", " + std::to_string(r.Season) + ") " + r.Source;
         EXPECT_TRUE(Near(input, r.Expected, SeasonBeginningUT(r.Year, r.Season), r.Tolerance));
     }
 }
 
 TEST(Seasons, EdgesOfTheCoefficientSetsAgainstEphemeris)
 {
-    struct Row { int Year; std::uint8_t Season; TDateTime ExpectedTT; double Tolerance; };
+    struct Row {
+        int Year;
+        std::uint8_t Season;
+        TDateTime ExpectedTT;
+        double Tolerance;
+    };
     // astronomy-engine 2.1.19, Seasons(year), as dynamical time (the method
     // gives JDE and applies no delta T); tools/make_season_reference.mjs.
     // -1000 .. 999 first coefficient set, 1000 .. 3000 second. Tolerances: the
     // accuracy of the method, which falls away from 2000 (15 min at -1000,
     // 2.5 min at 1000).
     const Row rows[] = {
-        { -1000, 0, -1058846.991675, 20 * Minute }, { -1000, 1, -1059121.288081, 20 * Minute },
-        { -1000, 2, -1059027.034793, 20 * Minute }, { -1000, 3, -1058935.409896, 20 * Minute },
-        { 999, 0, -328726.479893, 3 * Minute },    { 999, 1, -329002.254159, 3 * Minute },
-        { 999, 2, -328908.809480, 3 * Minute },    { 999, 3, -328815.661204, 3 * Minute },
-        { 1000, 0, -328361.236950, 3 * Minute },   { 1000, 1, -328637.016499, 3 * Minute },
-        { 1000, 2, -328543.567421, 3 * Minute },   { 1000, 3, -328450.419188, 3 * Minute },
-        { 3000, 0, 402124.221636, 2 * Minute },    { 3000, 1, 401847.728453, 2 * Minute },
-        { 3000, 2, 401939.704648, 2 * Minute },    { 3000, 3, 402033.617834, 2 * Minute },
+        { -1000, 0, -1058846.991675, 20 * Minute },
+        { -1000, 1, -1059121.288081, 20 * Minute },
+        { -1000, 2, -1059027.034793, 20 * Minute },
+        { -1000, 3, -1058935.409896, 20 * Minute },
+        { 999, 0, -328726.479893, 3 * Minute },
+        { 999, 1, -329002.254159, 3 * Minute },
+        { 999, 2, -328908.809480, 3 * Minute },
+        { 999, 3, -328815.661204, 3 * Minute },
+        { 1000, 0, -328361.236950, 3 * Minute },
+        { 1000, 1, -328637.016499, 3 * Minute },
+        { 1000, 2, -328543.567421, 3 * Minute },
+        { 1000, 3, -328450.419188, 3 * Minute },
+        { 3000, 0, 402124.221636, 2 * Minute },
+        { 3000, 1, 401847.728453, 2 * Minute },
+        { 3000, 2, 401939.704648, 2 * Minute },
+        { 3000, 3, 402033.617834, 2 * Minute },
     };
     for (const Row& r : rows)
         EXPECT_TRUE(Near("SeasonBeginningUT(" + std::to_string(r.Year) + ", " + std::to_string(r.Season) + ")",
