@@ -11,9 +11,9 @@ constexpr std::string_view Unterstrich = "=========";
 
 // Sections of the holiday list in which a statutory holiday is printed.
 enum class TAbschnitt : std::uint8_t {
-    FesteAllerLaender,      // "Feste Feiertage aller Länder"
+    FesteAllerLaender, // "Feste Feiertage aller Länder"
     BeweglicheAllerLaender, // "Bewegliche Feiertage aller Länder" (from the Easter lines below)
-    Land,                   // "Zusätzliche Feiertage in " + state
+    Land, // "Zusätzliche Feiertage in " + state
 };
 
 struct TListenText {
@@ -338,11 +338,7 @@ bool TFeiertag::IstFeiertag(TDateTime Datum) const
             FMeldung(std::string(RangeMessage));
         return false;
     }
-    const int Tagesnummer = static_cast<int>(Tag);
-    for (const TDatedHoliday& Feiertag : HolidaysOfYear(FBundesland, CivilDate(Tagesnummer).Year))
-        if (Feiertag.Day == Tagesnummer)
-            return true;
-    return false;
+    return IsStatutoryHoliday(FBundesland, static_cast<int>(Tag));
 }
 
 void TFeiertag::BerechneZeitraum()
@@ -440,7 +436,10 @@ void TFeiertag::ErstelleFeiertagsListe()
             Liste.push_back(DatumsZeile(FJahr, Gedenktag.Monat, Gedenktag.Tag, Gedenktag.Text));
 }
 
-void TFeiertag::Melde(std::string_view Text) { FWartendeMeldungen.emplace_back(Text); }
+void TFeiertag::Melde(std::string_view Text)
+{
+    FWartendeMeldungen.emplace_back(Text);
+}
 
 void TFeiertag::MeldungenAusgeben()
 {

@@ -28,9 +28,9 @@
 // TDEBundesland, the 16 states BW ... TH with ordinals 0 to 15, comes with HolidayLaw.h.
 
 enum TBerechnungsmodus : std::uint8_t {
-    bmAnfangEnde,  // start and end given, the duration derived
+    bmAnfangEnde, // start and end given, the duration derived
     bmAnfangDauer, // start and duration given, the end derived
-    bmEndeDauer,   // end and duration given, the start derived
+    bmEndeDauer, // end and duration given, the start derived
 };
 
 // Display names indexed by TDEBundesland (spelled as the window shows them).

@@ -1,5 +1,6 @@
 #include "HolidayLaw.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -8,8 +9,8 @@ namespace {
 enum class TRuleKind : std::uint8_t { Fixed, Easter, WednesdayBefore23November };
 struct TDateRule {
     TRuleKind Kind;
-    int Month;        // Fixed: [1, 12]
-    int DayOrOffset;  // Fixed: day of the month; Easter: days after Easter Sunday
+    int Month; // Fixed: [1, 12]
+    int DayOrOffset; // Fixed: day of the month; Easter: days after Easter Sunday
 };
 
 // Indexed by TStatutoryHoliday.
@@ -46,7 +47,10 @@ constexpr std::array<std::string_view, StatutoryHolidayCount> Names {
 
 static_assert(law_table::Rows.back().Holiday == shWeihnachtstag2);
 
-[[nodiscard]] constexpr std::size_t Index(TStatutoryHoliday Holiday) { return static_cast<std::size_t>(Holiday); }
+[[nodiscard]] constexpr std::size_t Index(TStatutoryHoliday Holiday)
+{
+    return static_cast<std::size_t>(Holiday);
+}
 
 [[nodiscard]] bool RowHolds(const TLawRow& Row, TDEBundesland State, int Year)
 {
@@ -62,22 +66,25 @@ static_assert(law_table::Rows.back().Holiday == shWeihnachtstag2);
 
 } // namespace
 
-std::string_view StatutoryHolidayName(TStatutoryHoliday Holiday) { return Names.at(Index(Holiday)); }
+std::string_view StatutoryHolidayName(TStatutoryHoliday Holiday)
+{
+    return Names.at(Index(Holiday));
+}
 
 TCivilDate GregorianEaster(int Year)
 {
     // Gauss's Easter rule for the Gregorian calendar with the secular
     // corrections in Lichtenberg's form (Schriftenreihe der PTB, 1997).
-    const int K = Year / 100;                              // century
+    const int K = Year / 100; // century
     const int M = 15 + (3 * K + 3) / 4 - (8 * K + 13) / 25; // secular moon shift; 24 for 1900..2099
-    const int S = 2 - (3 * K + 3) / 4;                     // secular sun shift
-    const int A = Year % 19;                               // [0, 18] golden number - 1
-    const int D = (19 * A + M) % 30;                       // [0, 29] seed of the first full moon
-    const int R = (D + A / 11) / 29;                       // [0, 1] calendrical correction
-    const int OG = 21 + D - R;                             // [21, 50] Easter full moon, day of March
-    const int SZ = 7 - (Year + Year / 4 + S) % 7;          // [1, 7] first Sunday of March
-    const int OE = 7 - (OG - SZ) % 7;                      // [1, 7] distance to the next Sunday
-    const int OS = OG + OE;                                // [22, 56] Easter Sunday, day of March
+    const int S = 2 - (3 * K + 3) / 4; // secular sun shift
+    const int A = Year % 19; // [0, 18] golden number - 1
+    const int D = (19 * A + M) % 30; // [0, 29] seed of the first full moon
+    const int R = (D + A / 11) / 29; // [0, 1] calendrical correction
+    const int OG = 21 + D - R; // [21, 50] Easter full moon, day of March
+    const int SZ = 7 - (Year + Year / 4 + S) % 7; // [1, 7] first Sunday of March
+    const int OE = 7 - (OG - SZ) % 7; // [1, 7] distance to the next Sunday
+    const int OS = OG + OE; // [22, 56] Easter Sunday, day of March
     return OS <= 31 ? TCivilDate { Year, 3, OS } : TCivilDate { Year, 4, OS - 31 };
 }
 
@@ -107,18 +114,15 @@ int HolidayDay(TStatutoryHoliday Holiday, int Year)
 
 bool HoldsIn(TStatutoryHoliday Holiday, TDEBundesland State, int Year)
 {
-    for (const TLawRow& Row : StatutoryLaw)
-        if (Row.Holiday == Holiday && RowHolds(Row, State, Year))
-            return true;
-    return false;
+    return std::ranges::any_of(
+        StatutoryLaw, [&](const TLawRow& Row) { return Row.Holiday == Holiday && RowHolds(Row, State, Year); });
 }
 
 bool IsRegional(TStatutoryHoliday Holiday, TDEBundesland State)
 {
-    for (const TLawRow& Row : StatutoryLaw)
-        if (Row.Holiday == Holiday && Row.Regional && (Row.States & StateBit(State)) != 0)
-            return true;
-    return false;
+    return std::ranges::any_of(StatutoryLaw, [&](const TLawRow& Row) {
+        return Row.Holiday == Holiday && Row.Regional && (Row.States & StateBit(State)) != 0;
+    });
 }
 
 TYearHolidays HolidaysOfYear(TDEBundesland State, int Year)
@@ -150,8 +154,6 @@ TYearHolidays HolidaysOfYear(TDEBundesland State, int Year)
 
 bool IsStatutoryHoliday(TDEBundesland State, int Day)
 {
-    for (const TDatedHoliday& Entry : HolidaysOfYear(State, CivilDate(Day).Year))
-        if (Entry.Day == Day)
-            return true;
-    return false;
+    return std::ranges::any_of(
+        HolidaysOfYear(State, CivilDate(Day).Year), [Day](const TDatedHoliday& Entry) { return Entry.Day == Day; });
 }

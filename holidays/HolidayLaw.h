@@ -27,25 +27,25 @@ inline constexpr int BundeslandAnzahl = 16;
 // moving ones at their earliest place). Easter Sunday and Whit Sunday are no
 // entries: they are Sundays, free anyway, and the holiday test answers no for them.
 enum TStatutoryHoliday : std::uint8_t {
-    shNeujahr,                // 1 January
-    shHeiligeDreiKoenige,     // 6 January
-    shFrauentag,              // Internationaler Frauentag, 8 March
-    shKarfreitag,             // Easter - 2
-    shOstermontag,            // Easter + 1
-    shTagDerArbeit,           // 1 May ("Maifeiertag")
-    shTagDerBefreiung,        // 8 May
-    shChristiHimmelfahrt,     // Easter + 39
-    shPfingstmontag,          // Easter + 50
-    shFronleichnam,           // Easter + 60
-    shEinheit17Juni,          // Tag der deutschen Einheit, 17 June (1954 to 1990)
-    shMariaeHimmelfahrt,      // 15 August ("Mariä Aufnahme" in the holiday list)
-    shWeltkindertag,          // 20 September
+    shNeujahr, // 1 January
+    shHeiligeDreiKoenige, // 6 January
+    shFrauentag, // Internationaler Frauentag, 8 March
+    shKarfreitag, // Easter - 2
+    shOstermontag, // Easter + 1
+    shTagDerArbeit, // 1 May ("Maifeiertag")
+    shTagDerBefreiung, // 8 May
+    shChristiHimmelfahrt, // Easter + 39
+    shPfingstmontag, // Easter + 50
+    shFronleichnam, // Easter + 60
+    shEinheit17Juni, // Tag der deutschen Einheit, 17 June (1954 to 1990)
+    shMariaeHimmelfahrt, // 15 August ("Mariä Aufnahme" in the holiday list)
+    shWeltkindertag, // 20 September
     shTagDerDeutschenEinheit, // 3 October (from 1990)
-    shReformationstag,        // 31 October
-    shAllerheiligen,          // 1 November
-    shBussUndBettag,          // the Wednesday before 23 November (16 to 22 November)
-    shWeihnachtstag1,         // 25 December
-    shWeihnachtstag2,         // 26 December
+    shReformationstag, // 31 October
+    shAllerheiligen, // 1 November
+    shBussUndBettag, // the Wednesday before 23 November (16 to 22 November)
+    shWeihnachtstag1, // 25 December
+    shWeihnachtstag2, // 26 December
 };
 inline constexpr std::size_t StatutoryHolidayCount = 19;
 
@@ -62,8 +62,8 @@ using TStateSet = std::uint16_t;
 }
 inline constexpr TStateSet AllStates = 0xFFFF;
 
-inline constexpr int OpenStart = 1;    // first year of a row that has none
-inline constexpr int OpenEnd = 9999;   // last year of a row that has none
+inline constexpr int OpenStart = 1; // first year of a row that has none
+inline constexpr int OpenEnd = 9999; // last year of a row that has none
 
 // One row of the holiday law: the holiday holds in the states of the set in
 // the years FirstYear to LastYear (both included). Regional rows hold only in
@@ -135,7 +135,7 @@ inline constexpr const auto& StatutoryLaw = law_table::Rows;
 struct TCivilDate {
     int Year;
     int Month; // [1, 12]
-    int Day;   // [1, 31]
+    int Day; // [1, 31]
 };
 
 // Day 0 of the day numbers, 1899-12-30, counted from 1970-01-01.

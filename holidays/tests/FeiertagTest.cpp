@@ -1,9 +1,9 @@
 // The holiday and date-span component TFeiertag.
-#include "DateServices.h"
 #include "Feiertag.h"
 
-#include <gtest/gtest.h>
+#include "DateServices.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -11,10 +11,16 @@ namespace {
 
 using enum TDEBundesland;
 
-[[nodiscard]] TDateTime D(int Year, int Month, int Day) { return EncodeDate(Year, Month, Day); }
+[[nodiscard]] TDateTime D(int Year, int Month, int Day)
+{
+    return EncodeDate(Year, Month, Day);
+}
 
 // A date with its time of day, for failure messages.
-[[nodiscard]] std::string T(TDateTime Value) { return FormatDateTime("dd.mm.yyyy hh:nn", Value); }
+[[nodiscard]] std::string T(TDateTime Value)
+{
+    return FormatDateTime("dd.mm.yyyy hh:nn", Value);
+}
 
 // A component whose messages are recorded.
 struct TMitMeldungen {

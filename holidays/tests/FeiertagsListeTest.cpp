@@ -1,10 +1,9 @@
 // The holiday list of a year (FeiertagsListe).
 #include "Feiertag.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -104,10 +103,8 @@ struct TLandFall {
 TEST(FeiertagsListe, StateSection)
 {
     const TLandFall Faelle[] = {
-        { BW, 2025,
-            { "06.01.2025 - Heilige 3 Könige", "19.06.2025 - Fronleichnam", "01.11.2025 - Allerheiligen" } },
-        { SL, 2025,
-            { "19.06.2025 - Fronleichnam", "15.08.2025 - Mariä Aufnahme", "01.11.2025 - Allerheiligen" } },
+        { BW, 2025, { "06.01.2025 - Heilige 3 Könige", "19.06.2025 - Fronleichnam", "01.11.2025 - Allerheiligen" } },
+        { SL, 2025, { "19.06.2025 - Fronleichnam", "15.08.2025 - Mariä Aufnahme", "01.11.2025 - Allerheiligen" } },
         { SH, 2016, {} },
         { SH, 2017, { "31.10.2017 - Reformationstag" } },
         { BY, 2017,
@@ -116,8 +113,7 @@ TEST(FeiertagsListe, StateSection)
         { HB, 1994, { "16.11.1994 - Buß- und Bettag" } },
         { HB, 1995, {} },
         { MV, 2023, { "08.03.2023 - Internationaler Frauentag", "31.10.2023 - Reformationstag" } },
-        { TH, 2025,
-            { "19.06.2025 - Fronleichnam", "20.09.2025 - Weltkindertag", "31.10.2025 - Reformationstag" } },
+        { TH, 2025, { "19.06.2025 - Fronleichnam", "20.09.2025 - Weltkindertag", "31.10.2025 - Reformationstag" } },
         { BE, 2020, { "08.03.2020 - Internationaler Frauentag", "08.05.2020 - Tag der Befreiung" } },
         { BE, 2021, { "08.03.2021 - Internationaler Frauentag" } },
     };

@@ -1,10 +1,10 @@
 // The statutory holiday table and Easter.
-#include "DateServices.h"
 #include "HolidayLaw.h"
 
-#include <gtest/gtest.h>
+#include "DateServices.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -16,7 +16,10 @@ using enum TDEBundesland;
     return std::to_string(Date.Year) + "-" + std::to_string(Date.Month) + "-" + std::to_string(Date.Day);
 }
 
-[[nodiscard]] std::string Text(int Day) { return Text(CivilDate(Day)); }
+[[nodiscard]] std::string Text(int Day)
+{
+    return Text(CivilDate(Day));
+}
 
 // Gauss's Easter rule with the fixed constants M = 24 and N = 5 of the years
 // 1900 to 2099 and its two exceptions (Gauss 1800, 1816), as the year panel
@@ -98,8 +101,8 @@ TEST(Easter, EqualsTheFixedConstantRuleFrom1900To2099)
 {
     for (int Year = 1900; Year <= 2099; ++Year) {
         const TCivilDate Expected = GaussEaster1900To2099(Year);
-        EXPECT_TRUE(Same(GregorianEaster(Year), Expected))
-            << "year " << Year << ": fixed constants " << Text(Expected) << ", computus " << Text(GregorianEaster(Year));
+        EXPECT_TRUE(Same(GregorianEaster(Year), Expected)) << "year " << Year << ": fixed constants " << Text(Expected)
+                                                           << ", computus " << Text(GregorianEaster(Year));
     }
 }
 
@@ -118,8 +121,8 @@ TEST(Easter, IsASundayFrom22MarchTo25AprilAndMatchesMeeus)
 {
     for (int Year = 1583; Year <= 2399; ++Year) {
         const TCivilDate Easter = GregorianEaster(Year);
-        ASSERT_TRUE(Same(Easter, MeeusEaster(Year))) << "year " << Year << ": " << Text(Easter) << " vs Meeus "
-                                                     << Text(MeeusEaster(Year));
+        ASSERT_TRUE(Same(Easter, MeeusEaster(Year)))
+            << "year " << Year << ": " << Text(Easter) << " vs Meeus " << Text(MeeusEaster(Year));
         const bool InRange = (Easter.Month == 3 && Easter.Day >= 22) || (Easter.Month == 4 && Easter.Day <= 25);
         EXPECT_TRUE(InRange) << Text(Easter);
         // DayOfWeek of the platform: 1 = Sunday.
@@ -146,8 +149,14 @@ struct TDayCase {
     int Day;
 };
 constexpr TDayCase BussUndBettagCases[] = {
-    { 1990, 11, 21 }, { 1994, 11, 16 }, { 2022, 11, 16 }, { 2024, 11, 20 },
-    { 2025, 11, 19 }, { 2033, 11, 16 }, { 2039, 11, 16 }, { 2028, 11, 22 },
+    { 1990, 11, 21 },
+    { 1994, 11, 16 },
+    { 2022, 11, 16 },
+    { 2024, 11, 20 },
+    { 2025, 11, 19 },
+    { 2033, 11, 16 },
+    { 2039, 11, 16 },
+    { 2028, 11, 22 },
 };
 
 TEST(BussUndBettag, KnownDates)
@@ -301,8 +310,8 @@ TEST(HolidaysOfYear, TwoHolidaysOnOneDay)
 {
     // 2008: Easter on 23 March, so Christi Himmelfahrt falls on 1 May.
     const TYearHolidays List = HolidaysOfYear(NW, 2008);
-    const auto At = std::find_if(List.begin(), List.end(),
-        [](const TDatedHoliday& Entry) { return Entry.Holiday == shTagDerArbeit; });
+    const auto At = std::find_if(
+        List.begin(), List.end(), [](const TDatedHoliday& Entry) { return Entry.Holiday == shTagDerArbeit; });
     ASSERT_NE(At, List.end());
     ASSERT_NE(At + 1, List.end());
     EXPECT_EQ(At->Day, DayNumber(2008, 5, 1));
@@ -312,7 +321,7 @@ TEST(HolidaysOfYear, TwoHolidaysOnOneDay)
 
 TEST(IsStatutoryHoliday, AnyDayOfAnyYear)
 {
-    EXPECT_TRUE(IsStatutoryHoliday(BB, DayNumber(2026, 4, 3)));  // Karfreitag 2026
+    EXPECT_TRUE(IsStatutoryHoliday(BB, DayNumber(2026, 4, 3))); // Karfreitag 2026
     EXPECT_FALSE(IsStatutoryHoliday(BB, DayNumber(2026, 4, 5))); // Easter Sunday is no entry
     EXPECT_TRUE(IsStatutoryHoliday(SN, DayNumber(2022, 11, 16)));
     EXPECT_FALSE(IsStatutoryHoliday(SN, DayNumber(2022, 11, 23)));
