@@ -1,15 +1,488 @@
 #include "KalMain.h"
 
+#include "Feiertag.h"
+#include "WZCal.h"
+#include "WZUtils.h"
 #include "ui_KalMain.h"
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent)
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <array>
+
+namespace {
+
+constexpr QColor clRed { 0xFF, 0x00, 0x00 };
+constexpr QColor clTeal { 0x00, 0x80, 0x80 };
+constexpr QColor clBlue { 0x00, 0x00, 0xFF };
+constexpr QColor clGreen { 0x00, 0x80, 0x00 };
+constexpr QColor clNavy { 0x00, 0x00, 0x80 };
+constexpr QColor clMaroon { 0x80, 0x00, 0x00 };
+constexpr QColor clWindowText { 0x00, 0x00, 0x00 };
+constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
+constexpr QColor PaleGreen { 198, 244, 200 };
+constexpr QColor PaleYellow { 254, 243, 203 };
+constexpr QColor FormColour { 197, 197, 197 };
+
+// Font of a control by its height in pixels, with its text colour.
+struct TFontRow {
+    const char* Name;
+    int Pixels;
+    bool Bold;
+    QColor Colour;
+};
+
+// clang-format off
+constexpr std::array<TFontRow, 50> FontRows = { {
+    { "LblDatum", 24, true, clRed }, { "LblFeiertag", 24, false, clRed }, { "LblTagImJahr", 21, false, clTeal },
+    { "LblWocheImJahr", 21, false, clTeal }, { "Button4", 24, false, clWindowText },
+    { "LblJahr", 24, true, clBlue }, { "Button3", 24, false, clWindowText }, { "Button2", 18, false, clWindowText },
+    { "LblMonat", 24, true, clBlue }, { "Button1", 18, false, clWindowText }, { "Kalender", 24, true, clWindowText },
+    { "LblSternzeichen", 24, true, clTeal }, { "LblSeason", 24, true, clGreen }, { "LabelBund", 18, false, clWindowText },
+    { "LabelStil", 18, false, clWindowText }, { "ComboDrawStyle", 14, false, clWindowText },
+    { "LabelWoTag", 18, false, clWindowText }, { "Label15", 24, true, clNavy }, { "Label2Datum", 18, false, clRed },
+    { "LblMoonRise", 14, true, clWindowText }, { "LblMoonTransit", 14, true, clWindowText },
+    { "LblMoonSet", 14, true, clWindowText }, { "LblMoonDist", 14, true, clWindowText },
+    { "LblMoonPhase", 14, true, clBlue }, { "LblSunRise", 14, true, clWindowText },
+    { "LblSunTransit", 14, true, clWindowText }, { "LblSunSet", 14, true, clWindowText },
+    { "LblSunDist", 14, true, clWindowText }, { "Label16", 18, true, clNavy }, { "Label14", 18, false, clWindowText },
+    { "Label6", 18, false, clWindowText }, { "SpinEdit1", 14, true, clWindowText }, { "Label1", 14, true, clWindowText },
+    { "Label8", 14, true, clWindowText }, { "DateTimePicker1", 14, true, clWindowText },
+    { "Label2", 14, true, clWindowText }, { "Label7", 14, true, clWindowText },
+    { "DateTimePicker2", 14, true, clWindowText }, { "Label10", 14, true, clNavy }, { "Label12", 14, true, clNavy },
+    { "Label5", 14, true, clWindowText }, { "Edit2", 14, true, clWindowText }, { "Label3", 14, true, clNavy },
+    { "Label4", 14, true, clNavy }, { "ComboBox1", 14, true, clWindowText }, { "lb1", 14, true, clWindowText },
+    { "ListBox1", 14, true, clWindowText }, { "Label9", 13, false, clWindowText },
+    { "Label11", 13, false, clWindowText }, { "ComboBox2", 13, false, clWindowText },
+} };
+// clang-format on
+
+// Controls on a pale green background.
+constexpr std::array<const char*, 10> PaleGreenControls = { "ComboGermanState", "ComboDrawStyle", "ComboStartTag",
+    "SpinEdit1", "DateTimePicker1", "DateTimePicker2", "Edit2", "ComboBox1", "lb1", "ListBox1" };
+
+constexpr std::array<TCalendarOption, 6> OptionOfBox = { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays,
+    coGridLines, coFrameSelection, coShowMarks };
+enum TOptionBox { obDeleteMarks, obAstroDaten, obShowHolidays, obGridLines, obFrameSelection, obShowMarks };
+
+QFont PixelFont(const char* Family, int Pixels, bool Bold)
+{
+    QFont font(QString::fromLatin1(Family));
+    font.setPixelSize(Pixels);
+    font.setBold(Bold);
+    return font;
+}
+
+QString Q(std::string_view Text)
+{
+    return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+}
+
+TDateTime ToDateTime(const QDate& Date)
+{
+    TDateTime result = 0;
+    return TryEncodeDate(Date.year(), Date.month(), Date.day(), result) ? result : ::Date();
+}
+
+QDate ToQDate(TDateTime Value)
+{
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(Value, y, m, d);
+    return QDate(y, m, d);
+}
+
+// "hh:mm:ss h" of an event, or a dash where the date has no such event.
+QString EventText(const char* Caption, const TCivilEvent& Event)
+{
+    return QString::fromUtf8(Caption) + (Event.Valid ? Q(TimeToStr(Event.Time)) + QStringLiteral(" h") : QStringLiteral("—"));
+}
+
+void SetTextColour(QWidget* Widget, const QColor& Colour)
+{
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::WindowText, Colour);
+    palette.setColor(QPalette::Text, Colour);
+    palette.setColor(QPalette::ButtonText, Colour);
+    Widget->setPalette(palette);
+}
+
+} // namespace
+
+void SetUpKalenderApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("TWZCalendar - Demo"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The layout names the fonts of its origin; these are metric-compatible.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The layout fixes light backgrounds; keep the system colours light too,
+    // so no text turns white on pale green under a dark theme.
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setFont(PixelFont("MS Sans Serif", 13, false));
+}
+
+TMainForm::TMainForm(QWidget* Parent)
+    : QWidget(Parent)
     , ui(std::make_unique<Ui::TMainForm>())
 {
+    ShowMessage = [this](const QString& Text) {
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text, QMessageBox::Ok, this);
+        box.exec();
+    };
     ui->setupUi(this);
+    setWindowTitle(QStringLiteral("TWZCalendar - Demo"));
     setFixedSize(1242, 779);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
+    ApplyFontsAndColours();
+    ConnectHandlers();
+    FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
+
+TWZCalendar* TMainForm::Kalender() const
+{
+    return ui->Kalender;
+}
+
+void TMainForm::ApplyFontsAndColours()
+{
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, FormColour);
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+    setFont(PixelFont("MS Sans Serif", 13, false));
+
+    for (const auto& row : FontRows) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(row.Name));
+        Q_ASSERT(widget);
+        widget->setFont(PixelFont("MS Sans Serif", row.Pixels, row.Bold));
+        SetTextColour(widget, row.Colour);
+    }
+    ui->Label13->setFont(PixelFont("Times New Roman", 15, false));
+    SetTextColour(ui->Label13, clNavy);
+
+    for (const char* name : PaleGreenControls) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+        QPalette pal = widget->palette();
+        pal.setColor(QPalette::Base, PaleGreen);
+        pal.setColor(QPalette::Button, PaleGreen);
+        widget->setPalette(pal);
+    }
+    QPalette yellow = ui->PanelAstroDaten->palette();
+    yellow.setColor(QPalette::Window, PaleYellow);
+    ui->PanelAstroDaten->setPalette(yellow);
+    QPalette face = ui->LblDatum->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    ui->LblDatum->setPalette(face);
+
+    // The calendar's stored colours.
+    const QPalette& pal = QApplication::palette();
+    ui->Kalender->SetBackgroundColors({ pal.color(QPalette::Button), PaleGreen, clAqua, pal.color(QPalette::Highlight),
+        PaleGreen, PaleGreen, PaleGreen });
+    ui->Kalender->SetTextColors({ pal.color(QPalette::ButtonText), clRed, clWindowText,
+        pal.color(QPalette::HighlightedText), clWindowText, clBlue, clMaroon });
+
+    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
+        picker->setDateRange(QDate(ErstesJahr, 1, 1), QDate(LetztesJahr, 12, 31));
+}
+
+void TMainForm::ConnectHandlers()
+{
+    connect(ui->Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
+    connect(ui->ComboGermanState, &QComboBox::activated, this, &TMainForm::ComboGermanStateChange);
+    connect(ui->ComboStartTag, &QComboBox::activated, this, &TMainForm::ComboStartTagChange);
+    connect(ui->ComboDrawStyle, &QComboBox::activated, this, &TMainForm::ComboDrawStyleChange);
+    connect(ui->CBSatAsSun, &QCheckBox::clicked, this, &TMainForm::CBSatAsSunClick);
+    connect(ui->CBShowHolidays, &QCheckBox::clicked, this, &TMainForm::CBShowHolidaysClick);
+    connect(ui->CBGridLines, &QCheckBox::clicked, this, &TMainForm::CBGridLinesClick);
+    connect(ui->CBFrameSelection, &QCheckBox::clicked, this, &TMainForm::CBFrameSelectionClick);
+    connect(ui->CBShowMarks, &QCheckBox::clicked, this, &TMainForm::CBShowMarksClick);
+    connect(ui->CBDeleteMarks, &QCheckBox::clicked, this, &TMainForm::CBDeleteMarksClick);
+    connect(ui->CBAstroDaten, &QCheckBox::clicked, this, &TMainForm::CBAstroDatenClick);
+    connect(ui->Kalender, &TWZCalendar::OnChange, this, &TMainForm::KalenderChange);
+    connect(ui->Kalender, &TWZCalendar::OnMonthChange, this, &TMainForm::KalenderMonthChange);
+    connect(ui->Kalender, &TWZCalendar::OnYearChange, this, &TMainForm::KalenderYearChange);
+    connect(ui->Kalender, &TWZCalendar::OnDblClick, this, &TMainForm::KalenderDblClick);
+    connect(ui->ComboBox1, &QComboBox::activated, this, &TMainForm::ComboBox1Change);
+    connect(ui->ComboBox1, &QComboBox::editTextChanged, this, &TMainForm::ComboBox1TextChange);
+    connect(ui->ComboBox2, &QComboBox::activated, this, &TMainForm::ComboBox2Change);
+    connect(ui->SpinEdit1, &QSpinBox::valueChanged, this, &TMainForm::SpinEdit1Change);
+    connect(ui->DateTimePicker1, &QDateEdit::dateChanged, this, &TMainForm::DateTimePicker1Change);
+    connect(ui->DateTimePicker2, &QDateEdit::dateChanged, this, &TMainForm::DateTimePicker2Change);
+}
+
+void TMainForm::FormCreate()
+{
+    FFeiertag = std::make_unique<TFeiertag>([this](const std::string& Text) { ShowMessage(Q(Text)); });
+    TWZCalendar* kalender = ui->Kalender;
+    ui->ComboGermanState->setCurrentIndex(int(kalender->GermanState()));
+    ui->ComboStartTag->clear();
+    for (int day = 1; day <= 7; ++day)
+        ui->ComboStartTag->addItem(Q(LongDayName(day)));
+    ui->ComboStartTag->setCurrentIndex(int(kalender->StartOfWeek()));
+    ui->ComboDrawStyle->setCurrentIndex(int(kalender->DrawStyle()));
+    kalender->SetSelectedDate(Date());
+    KalenderChange();
+    KalenderMonthChange();
+    KalenderYearChange();
+    ui->SpinEdit1->setMinimum(ErstesJahr);
+    ui->SpinEdit1->setValue(StrToInt(DateToStr(Date()).substr(6, 4)));
+}
+
+void TMainForm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    // The year panel starts from its defaults once, when the window first
+    // appears; later activations (after a message box) keep the user's choice.
+    if (!FActivated) {
+        FActivated = true;
+        FormActivate();
+    }
+}
+
+void TMainForm::FormActivate()
+{
+    FFeiertag->SetBundeslandNummer(14);
+    {
+        const QSignalBlocker block(ui->ComboBox1);
+        ui->ComboBox1->clear();
+        ui->ComboBox1->clearEditText();
+        for (const std::string_view name : BundeslandNamen)
+            ui->ComboBox1->addItem(Q(name));
+        ui->ComboBox1->setCurrentIndex(int(FFeiertag->Bundesland()));
+    }
+    ui->ComboBox2->clear();
+    ui->ComboBox2->addItems({ QStringLiteral("AnfangEnde"), QStringLiteral("bmAnfangDauer"),
+        QStringLiteral("bmEndeDauer") });
+    ui->ComboBox2->setCurrentIndex(int(FFeiertag->Berechnungsmodus()));
+    const std::string year = DateToStr(Date()).substr(6, 4);
+    {
+        const QSignalBlocker block1(ui->DateTimePicker1);
+        const QSignalBlocker block2(ui->DateTimePicker2);
+        ui->DateTimePicker1->setDate(ToQDate(StrToDate("01.01." + year)));
+        ui->DateTimePicker2->setDate(ToQDate(StrToDate("31.12." + year)));
+    }
+    FFeiertag->SetStartdatum(ToDateTime(ui->DateTimePicker1->date()));
+    FFeiertag->SetEnddatum(ToDateTime(ui->DateTimePicker2->date()));
+    RefreshFeiertage();
+}
+
+void TMainForm::Button1Click() { ui->Kalender->NextMonth(); }
+
+void TMainForm::Button2Click() { ui->Kalender->PrevMonth(); }
+
+void TMainForm::Button3Click()
+{
+    ui->Kalender->NextYear();
+    ui->SpinEdit1->setValue(ui->SpinEdit1->value() + 1);
+}
+
+void TMainForm::Button4Click()
+{
+    ui->Kalender->PrevYear();
+    ui->SpinEdit1->setValue(ui->SpinEdit1->value() - 1);
+}
+
+void TMainForm::ComboGermanStateChange()
+{
+    const int index = ui->ComboGermanState->currentIndex();
+    if (index >= 0)
+        ui->Kalender->SetGermanState(TGermanState(index));
+    RefreshFeiertage();
+}
+
+void TMainForm::ComboStartTagChange()
+{
+    const int index = ui->ComboStartTag->currentIndex();
+    if (index >= 0)
+        ui->Kalender->SetStartOfWeek(TDayOfWeek(index));
+}
+
+void TMainForm::ComboDrawStyleChange()
+{
+    const int index = ui->ComboDrawStyle->currentIndex();
+    if (index >= 0)
+        ui->Kalender->SetDrawStyle(TCalendarDrawStyle(index));
+}
+
+void TMainForm::CBSatAsSunClick() { ui->Kalender->SetSaturdayAsSunday(ui->CBSatAsSun->isChecked()); }
+
+void TMainForm::SetOption(int Option, bool On)
+{
+    TCalendarOptions options = ui->Kalender->CalendarOptions();
+    if (On)
+        options += OptionOfBox[std::size_t(Option)];
+    else
+        options -= OptionOfBox[std::size_t(Option)];
+    ui->Kalender->SetCalendarOptions(options);
+}
+
+void TMainForm::CBShowHolidaysClick()
+{
+    SetOption(obShowHolidays, ui->CBShowHolidays->isChecked());
+    SetTextColour(ui->LblFeiertag, ui->Kalender->HolidayCode < 0 ? clNavy : clRed);
+    SetLabelText(ui->LblFeiertag, Q(ui->Kalender->HolidayName));
+}
+
+void TMainForm::CBGridLinesClick() { SetOption(obGridLines, ui->CBGridLines->isChecked()); }
+
+void TMainForm::CBFrameSelectionClick() { SetOption(obFrameSelection, ui->CBFrameSelection->isChecked()); }
+
+void TMainForm::CBShowMarksClick() { SetOption(obShowMarks, ui->CBShowMarks->isChecked()); }
+
+void TMainForm::CBDeleteMarksClick() { SetOption(obDeleteMarks, ui->CBDeleteMarks->isChecked()); }
+
+void TMainForm::CBAstroDatenClick()
+{
+    const bool on = ui->CBAstroDaten->isChecked();
+    SetOption(obAstroDaten, on);
+    ui->PanelAstroDaten->setVisible(on);
+    if (on)
+        KalenderChange();
+}
+
+void TMainForm::SetLabelText(QLabel* Label, const QString& Text)
+{
+    const int right = Label->geometry().right();
+    const bool rightAligned = (Label->alignment() & Qt::AlignRight) != 0;
+    Label->setText(Text);
+    if (Label->objectName() == QLatin1String("LblDatum"))
+        return; // keeps its size and centres its text
+    Label->adjustSize();
+    if (rightAligned)
+        Label->move(right - Label->width() + 1, Label->y());
+}
+
+void TMainForm::KalenderChange()
+{
+    const TWZCalendar& k = *ui->Kalender;
+    const QString longDate = Q(FormatDateTime("dddd, dd. mmmm yyyy", k.SelectedDate()));
+    SetLabelText(ui->LblDatum, longDate);
+    SetLabelText(ui->Label2Datum, longDate);
+    SetLabelText(ui->LblTagImJahr, QString::number(k.DayOfYear) + QStringLiteral(". Tag im Jahr"));
+    SetLabelText(ui->LblWocheImJahr, QString::number(k.WeekOfYear) + QStringLiteral(". Woche im Jahr"));
+    SetTextColour(ui->LblFeiertag, k.HolidayCode < 0 ? clNavy : clRed);
+    SetLabelText(ui->LblFeiertag, Q(k.HolidayName));
+    SetLabelText(ui->LblSeason, Q(SeasonNames[std::min<std::size_t>(k.SeasonIndex, SeasonNames.size() - 1)]));
+    SetLabelText(ui->LblSternzeichen, QStringLiteral("Sternzeichen: ") + Q(ZodiacNames[k.ZodiacIndex % 12]));
+    SetLabelText(ui->LblMoonRise, EventText("Mondaufgang: ", k.Moon.Rise));
+    SetLabelText(ui->LblMoonTransit, EventText("Mondhöchststand: ", k.Moon.Transit));
+    SetLabelText(ui->LblMoonSet, EventText("Monduntergang: ", k.Moon.Set));
+    SetLabelText(ui->LblMoonDist, QStringLiteral("Entfernung zum Mond: ")
+            + Q(FloatToStrF(double(k.Moon.DistanceKm), TFloatFormat::ffNumber, 8, 0)) + QStringLiteral(" km"));
+    static constexpr std::array<QColor, 4> PhaseColours = { clBlue, clMaroon, clRed, clNavy };
+    if (k.Moon.PhaseIndex < PhaseColours.size()) {
+        SetTextColour(ui->LblMoonPhase, PhaseColours[k.Moon.PhaseIndex]);
+        SetLabelText(ui->LblMoonPhase, Q(MoonPhaseNames[k.Moon.PhaseIndex]));
+    }
+    SetLabelText(ui->LblSunRise, EventText("Sonnenaufgang: ", k.Sun.Rise));
+    SetLabelText(ui->LblSunTransit, EventText("Sonnenhöchststand: ", k.Sun.Transit));
+    SetLabelText(ui->LblSunSet, EventText("Sonnenuntergang: ", k.Sun.Set));
+    SetLabelText(ui->LblSunDist, QStringLiteral("Entfernung zur Sonne: ")
+            + Q(FloatToStrF(double(k.Sun.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2))
+            + QStringLiteral(" mio km"));
+}
+
+void TMainForm::KalenderMonthChange() { SetLabelText(ui->LblMonat, Q(LongMonthName(ui->Kalender->Month()))); }
+
+void TMainForm::KalenderYearChange() { SetLabelText(ui->LblJahr, QString::number(ui->Kalender->Year())); }
+
+void TMainForm::KalenderDblClick()
+{
+    const int day = ui->Kalender->Day();
+    ui->Kalender->SetMarked(day, !ui->Kalender->IsMarked(day));
+    ShowMessage(QStringLiteral("kommt noch ein FeldEintrag für Termine etc"));
+}
+
+void TMainForm::ComboBox1Change()
+{
+    FFeiertag->SetBundeslandNummer(ui->ComboBox1->currentIndex());
+    RefreshFeiertage();
+}
+
+void TMainForm::ComboBox1TextChange(const QString& Text)
+{
+    // Typed text that names a state selects it; other text leaves the state.
+    const QString typed = Text.trimmed();
+    for (std::size_t i = 0; i < BundeslandNamen.size(); ++i) {
+        const QString name = Q(BundeslandNamen[i]);
+        const bool same = typed.compare(name, Qt::CaseInsensitive) == 0
+            || QString(typed).replace(QLatin1Char('-'), QLatin1Char(' '))
+                    .compare(QString(name).replace(QLatin1Char('-'), QLatin1Char(' ')), Qt::CaseInsensitive)
+                == 0;
+        if (same && int(i) != int(FFeiertag->Bundesland())) {
+            FFeiertag->SetBundeslandNummer(int(i));
+            RefreshFeiertage();
+            return;
+        }
+    }
+}
+
+void TMainForm::ComboBox2Change()
+{
+    FFeiertag->SetModusNummer(ui->ComboBox2->currentIndex());
+    RefreshFeiertage();
+}
+
+void TMainForm::SpinEdit1Change()
+{
+    FFeiertag->SetJahr(StrToInt(ui->SpinEdit1->text().left(4).toStdString()));
+    RefreshFeiertage();
+}
+
+void TMainForm::DateTimePicker1Change()
+{
+    FFeiertag->SetStartdatum(ToDateTime(ui->DateTimePicker1->date()));
+    RefreshFeiertage();
+}
+
+void TMainForm::DateTimePicker2Change()
+{
+    FFeiertag->SetEnddatum(ToDateTime(ui->DateTimePicker2->date()));
+    RefreshFeiertage();
+}
+
+void TMainForm::RefreshFeiertage()
+{
+    const TFeiertag& f = *FFeiertag;
+    auto longDate = [](TDateTime d) { return Q(FormatDateTime("dddd dd.MM.yyyy", d)); };
+    const TDateTime pickedStart = ToDateTime(ui->DateTimePicker1->date());
+    ui->lb1->clear();
+    ui->lb1->addItems({
+        QStringLiteral("Jahr: ") + QString::number(f.Jahr()),
+        f.Schaltjahr() ? QStringLiteral("Schaltjahr: JA") : QStringLiteral("Schaltjahr: NEIN"),
+        QStringLiteral("Ostersonntag: ") + Q(DateToStr(f.Ostersonntag())),
+        QStringLiteral("Bundesland: ") + QString::number(int(f.Bundesland())),
+        QStringLiteral("Name des Bundeslandes: ") + Q(f.BundeslandName()),
+        QStringLiteral("Startdatum: ") + longDate(f.Startdatum()),
+        QStringLiteral("Enddatum: ") + longDate(f.Enddatum()),
+        QStringLiteral("Nächster Arbeitstag: ") + longDate(f.NaechsterArbeitstag()),
+        QStringLiteral("Nächster freier Tag: ") + longDate(f.NaechsterFreierTag()),
+        f.IstFeiertag(pickedStart) ? QStringLiteral("Ist ein Feiertag") : QStringLiteral("Ist KEIN Feiertag!"),
+    });
+    ui->ListBox1->clear();
+    for (const std::string& line : f.FeiertagsListe())
+        ui->ListBox1->addItem(Q(line));
+    SetLabelText(ui->Label3, QString::number(f.Arbeitstage()) + QStringLiteral(" Arbeitstage"));
+    SetLabelText(ui->Label4, QString::number(f.FreieTage()) + QStringLiteral(" Freie Tage"));
+    {
+        const QSignalBlocker block1(ui->DateTimePicker1);
+        const QSignalBlocker block2(ui->DateTimePicker2);
+        ui->DateTimePicker1->setDate(ToQDate(f.Startdatum()));
+        ui->DateTimePicker2->setDate(ToQDate(f.Enddatum()));
+    }
+    SetLabelText(ui->Label7, Q(DateToStr(f.Enddatum())));
+    SetLabelText(ui->Label8, Q(DateToStr(f.Startdatum())));
+    SetLabelText(ui->Label12, Q(DateToStr(f.Enddatum())));
+    SetLabelText(ui->Label10, Q(DateToStr(f.Startdatum())));
+    ui->Edit2->setText(QString::number(f.Dauer()));
+}

@@ -1,21 +1,80 @@
-// The program's one window.
+// The program's one window: the month calendar with its option controls, the
+// labels describing the selected day, and the year panel with its holiday
+// list and the count of work days and free days.
 #pragma once
 
-#include <QMainWindow>
+#include <QWidget>
+#include <functional>
 #include <memory>
+
+class QLabel;
+class TFeiertag;
+class TWZCalendar;
 
 namespace Ui {
 class TMainForm;
 }
 
-class TMainForm : public QMainWindow {
+// Fonts, locale, style and palette the window is laid out for; call once
+// after creating the application object.
+void SetUpKalenderApplication();
+
+class TMainForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMainForm)
 
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(QWidget* Parent = nullptr);
     ~TMainForm() override;
 
+    // Shows a message to the user: a modal message box with an OK button,
+    // unless a test replaces it.
+    std::function<void(const QString&)> ShowMessage;
+
+    [[nodiscard]] TWZCalendar* Kalender() const;
+    [[nodiscard]] TFeiertag& Feiertag() const { return *FFeiertag; }
+
+public slots:
+    void FormCreate();
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void ComboGermanStateChange();
+    void ComboStartTagChange();
+    void ComboDrawStyleChange();
+    void CBSatAsSunClick();
+    void CBShowHolidaysClick();
+    void CBGridLinesClick();
+    void CBFrameSelectionClick();
+    void CBShowMarksClick();
+    void CBDeleteMarksClick();
+    void CBAstroDatenClick();
+    void KalenderChange();
+    void KalenderMonthChange();
+    void KalenderYearChange();
+    void KalenderDblClick();
+    void ComboBox1Change();
+    void ComboBox1TextChange(const QString& Text);
+    void ComboBox2Change();
+    void SpinEdit1Change();
+    void DateTimePicker1Change();
+    void DateTimePicker2Change();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
+    void ApplyFontsAndColours();
+    void ConnectHandlers();
+    void SetOption(int Option, bool On);
+    void RefreshFeiertage();
+    // Writes a label's text; labels size themselves to their text, the
+    // right-aligned ones keep their right edge.
+    static void SetLabelText(QLabel* Label, const QString& Text);
+
     std::unique_ptr<Ui::TMainForm> ui;
+    std::unique_ptr<TFeiertag> FFeiertag;
+    bool FActivated = false;
 };

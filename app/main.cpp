@@ -1,22 +1,16 @@
 #include "KalMain.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QLocale>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TWZCalendar - Demo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TWZCalendar - Demo"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    // The layout names the fonts of its origin; these are metric-compatible.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
-        QApplication::setStyle(QStringLiteral("Fusion"));
-
+    SetUpKalenderApplication();
     TMainForm window;
+    // Centred on the screen.
+    if (const QScreen* screen = QApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     return QApplication::exec();
 }

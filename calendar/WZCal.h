@@ -16,8 +16,8 @@ class TWZCalendar : public TCustomGrid, public TCalendarModel {
     Q_PROPERTY(int CalendarOptions READ calendarOptionBits WRITE setCalendarOptionBits)
     Q_PROPERTY(int Day READ Day WRITE SetDay STORED false)
     Q_PROPERTY(TCalendarDrawStyle DrawStyle READ DrawStyle WRITE setDrawStyle)
-    Q_PROPERTY(float Latitude READ Latitude WRITE setLatitude)
-    Q_PROPERTY(float Longitude READ Longitude WRITE setLongitude)
+    Q_PROPERTY(double Latitude READ latitudeValue WRITE setLatitude)
+    Q_PROPERTY(double Longitude READ longitudeValue WRITE setLongitude)
     Q_PROPERTY(int Month READ Month WRITE SetMonth STORED false)
     Q_PROPERTY(bool SaturdayAsSunday READ SaturdayAsSunday WRITE setSaturdayAsSunday)
     Q_PROPERTY(TDayOfWeek StartOfWeek READ StartOfWeek WRITE setStartOfWeek)
@@ -41,8 +41,11 @@ public:
     // Setters under the names the form loader uses.
     void setGermanState(TGermanState Value) { SetGermanState(Value); }
     void setDrawStyle(TCalendarDrawStyle Value) { SetDrawStyle(Value); }
-    void setLatitude(float Value) { SetLatitude(Value); }
-    void setLongitude(float Value) { SetLongitude(Value); }
+    // Stored with single precision: 51.6 becomes 51.5999984741211.
+    void setLatitude(double Value) { SetLatitude(float(Value)); }
+    void setLongitude(double Value) { SetLongitude(float(Value)); }
+    [[nodiscard]] double latitudeValue() const { return double(Latitude()); }
+    [[nodiscard]] double longitudeValue() const { return double(Longitude()); }
     void setSaturdayAsSunday(bool Value) { SetSaturdayAsSunday(Value); }
     void setStartOfWeek(TDayOfWeek Value) { SetStartOfWeek(Value); }
     void setCalendarOptions(TCalendarOptions Value) { SetCalendarOptions(Value); }

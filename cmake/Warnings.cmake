@@ -15,7 +15,7 @@ function(kal_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     kal_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
         PROPERTIES ENVIRONMENT "TZ=Europe/Berlin;LANG=C.UTF-8")
 endfunction()
 
