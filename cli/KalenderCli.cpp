@@ -1,0 +1,751 @@
+#include "KalenderCli.h"
+
+#include "CalendarModel.h"
+#include "Feiertag.h"
+#include "HolidayCodes.h"
+#include "HolidayIcs.h"
+#include "StateCodes.h"
+#include "WZUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#ifndef KAL_VERSION
+#define KAL_VERSION "0"
+#endif
+
+namespace {
+
+constexpr std::string_view Programm = "kalender-cli";
+constexpr std::string_view Version = KAL_VERSION;
+
+// Terminal attributes of the year overview (ECMA-48 SGR).
+constexpr std::string_view SgrFeiertag = "\x1b[1;31m"; // bold red
+constexpr std::string_view SgrHeute = "\x1b[7m";       // inverse
+constexpr std::string_view SgrFeiertagHeute = "\x1b[1;31;7m";
+constexpr std::string_view SgrAus = "\x1b[0m";
+
+constexpr std::string_view LangesDatum = "dddd dd.MM.yyyy"; // the year panel's long date
+constexpr std::string_view Tagesdatum = "dddd, dd. mmmm yyyy"; // the day label's date
+
+// Help texts -----------------------------------------------------------------
+
+constexpr std::string_view HilfeAllgemein = R"(Aufruf: kalender-cli BEFEHL [OPTIONEN] [ANGABEN]
+
+Der Kalender für Deutschland auf der Kommandozeile.
+
+Befehle:
+  jahr         Jahresübersicht mit Kalenderwochen und Feiertagen
+  feiertage    Feiertage und Gedenktage eines Jahres (auch als iCalendar-Datei)
+  arbeitstage  Arbeitstage und freie Tage zwischen zwei Daten
+  tag          Angaben zu einem Tag: Feiertag, Jahreszeit, Sonne und Mond
+
+Optionen:
+  -h, --help   diese Hilfe; "kalender-cli BEFEHL --help" zeigt die des Befehls
+  --version    die Version
+
+LAND ist ein Kürzel: BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH (Vorgabe NW).
+Daten: 2025-12-24 oder 24.12.2025; Jahre 1900 bis 2399, Vorgabe das laufende.
+Exit-Status: 0 gut, 1 Datei nicht geschrieben, 2 falsche Eingabe.
+)";
+
+constexpr std::string_view HilfeJahr = R"(Aufruf: kalender-cli jahr [--land LAND] [--json] [JAHR]
+
+Zwölf Monate, Montag zuerst, mit ISO-Kalenderwochen (KW). Die gesetzlichen
+Feiertage des Landes sind markiert (im Terminal fett und rot, sonst mit *),
+der heutige Tag im Terminal invers; darunter die Feiertage des Jahres.
+
+  --land LAND  Bundesland (Vorgabe NW)
+  --json       ein Datensatz je Tag: datum, wochentag, iso_wochentag (1 = Montag),
+               kw, tag_im_jahr, code und name (Feiertag oder besonderer Tag
+               wie im Kalenderblatt; code > 0 Feiertag, < 0 besonderer Tag),
+               ist_feiertag (gesetzlicher Feiertag des Landes), regional,
+               jahreszeit (0 Winter, 1 Frühling, 2 Sommer, 3 Herbst),
+               sternzeichen (0 Wassermann ... 11 Steinbock)
+  -h, --help   diese Hilfe
+)";
+
+constexpr std::string_view HilfeFeiertage = R"(Aufruf: kalender-cli feiertage [--land LAND] [--ics [--datei DATEI]] [JAHR]
+
+Die Liste der Feiertage und Gedenktage eines Jahres, wie das Fenster sie zeigt.
+
+  --land LAND    Bundesland (Vorgabe NW)
+  --ics          die gesetzlichen Feiertage als iCalendar-Datei (RFC 5545)
+  --datei DATEI  mit --ics: in DATEI schreiben statt auf die Standardausgabe
+  -h, --help     diese Hilfe
+)";
+
+constexpr std::string_view HilfeArbeitstage = R"(Aufruf: kalender-cli arbeitstage [--land LAND] [--json] VON BIS
+
+Zählt die Tage von VON bis BIS (beide eingeschlossen): Arbeitstage sind
+Montag bis Freitag ohne die gesetzlichen Feiertage des Landes, freie Tage
+Samstage, Sonntage und Feiertage. Dazu der nächste Arbeitstag und der nächste
+freie Tag nach BIS.
+
+  --land LAND  Bundesland (Vorgabe NW)
+  --json       dieselben Werte als JSON
+  -h, --help   diese Hilfe
+)";
+
+constexpr std::string_view HilfeTag = R"(Aufruf: kalender-cli tag [--land LAND] [--json] [DATUM]
+
+Die Angaben des Fensters zu einem Tag (Vorgabe heute): Datum, Tag und Woche
+im Jahr, Feiertag oder besonderer Tag, Jahreszeit, Sternzeichen, Auf- und
+Untergang und Höchststand von Mond und Sonne in deutscher Zeit, Entfernungen
+und Mondphase, für die Lage der Landeshauptstadt.
+
+  --land LAND  Bundesland (Vorgabe NW)
+  --json       die Rohwerte: Zeitpunkte in UT (ISO 8601), Entfernungen in km,
+               Indizes und Namen; null für ein Ereignis, das an dem Tag fehlt
+  -h, --help   diese Hilfe
+)";
+
+// Small helpers --------------------------------------------------------------
+
+std::string Zitat(std::string_view Text)
+{
+    return "„" + std::string(Text) + "“";
+}
+
+bool NurZiffern(std::string_view Text)
+{
+    return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Zahl(std::string_view Ziffern)
+{
+    int n = 0;
+    for (const char c : Ziffern)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+struct TYmd {
+    int Jahr = 0, Monat = 0, Tag = 0;
+};
+
+TYmd Zerlege(TDateTime Datum)
+{
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(Datum, y, m, d);
+    return { y, m, d };
+}
+
+int JahrVon(TDateTime Datum)
+{
+    return Zerlege(Datum).Jahr;
+}
+
+// ISO weekday 1 = Monday .. 7 = Sunday from DayOfWeek's 1 = Sunday .. 7 = Saturday.
+int IsoWochentag(TDateTime Datum)
+{
+    return (DayOfWeek(Datum) + 5) % 7 + 1;
+}
+
+TGermanState KalenderLand(TDEBundesland Land)
+{
+    static_assert(int(gsThueringen) == int(TDEBundesland::TH) && StateCount == BundeslandAnzahl);
+    return static_cast<TGermanState>(Land);
+}
+
+std::string_view LandName(TDEBundesland Land)
+{
+    return BundeslandNamen[static_cast<std::size_t>(Land)];
+}
+
+// A TFeiertag for one state and year whose messages are collected.
+class TKomponente {
+public:
+    TKomponente(TDEBundesland Land, int Jahr)
+        : F([this](const std::string& Text) { Meldungen.push_back(Text); })
+    {
+        F.SetBundesland(Land);
+        F.SetJahr(Jahr);
+    }
+    // Raises ECliEingabe with the component's first message, if any.
+    void PruefeMeldungen(std::string_view Zusatz) const
+    {
+        if (!Meldungen.empty())
+            throw ECliEingabe(Meldungen.front() + std::string(Zusatz));
+    }
+
+    std::vector<std::string> Meldungen; // declared before F, which may report at once
+    TFeiertag F;
+};
+
+// printf into the end of Text (at most 63 characters).
+[[gnu::format(printf, 2, 3)]] void Anhaengen(std::string& Text, const char* Format, ...)
+{
+    char Puffer[64];
+    va_list Werte;
+    va_start(Werte, Format);
+    const int n = std::vsnprintf(Puffer, sizeof Puffer, Format, Werte);
+    va_end(Werte);
+    Text.append(Puffer, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof Puffer) - 1)));
+}
+
+std::string JsonZahl(double Wert, int Stellen)
+{
+    std::string s;
+    Anhaengen(s, "%.*f", Stellen, Wert);
+    return s;
+}
+
+std::string JsonBool(bool Wert)
+{
+    return Wert ? "true" : "false";
+}
+
+// Trailing blanks of every line removed.
+std::string OhneEndLeerzeichen(std::string Zeile)
+{
+    Zeile.erase(Zeile.find_last_not_of(' ') + 1);
+    return Zeile;
+}
+
+std::string Zentriert(std::string_view Text, std::size_t Breite, std::size_t Zeichen)
+{
+    const std::size_t links = Zeichen < Breite ? (Breite - Zeichen) / 2 : 0;
+    return std::string(links, ' ') + std::string(Text);
+}
+
+// Columns that UTF-8 text takes on a terminal: its characters without the
+// bytes of SGR escape sequences ("\x1b[...m").
+std::size_t Zeichenzahl(std::string_view Text)
+{
+    std::size_t n = 0;
+    bool escape = false;
+    for (const char c : Text) {
+        if (escape)
+            escape = c != 'm';
+        else if (c == '\x1b')
+            escape = true;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// Formatting -------------------------------------------------------------------
+
+std::string IsoDatum(TDateTime Datum)
+{
+    const TYmd d = Zerlege(Datum);
+    std::string s;
+    Anhaengen(s, "%04d-%02d-%02d", d.Jahr, d.Monat, d.Tag);
+    return s;
+}
+
+std::string IsoUtc(TDateTime Zivilzeit, int UtcOffsetStunden)
+{
+    // Whole milliseconds of the time of day, as the time text takes them.
+    const std::int64_t tag = Trunc(Zivilzeit);
+    const std::int64_t ms = std::llround((Zivilzeit - double(tag)) * 86400000.0);
+    std::int64_t s = tag * 86400 + ms / 1000 - std::int64_t(UtcOffsetStunden) * 3600;
+    const std::int64_t utcTag = s >= 0 ? s / 86400 : (s - 86399) / 86400;
+    s -= utcTag * 86400; // [0, 86399]
+    const TCivilDate d = CivilDate(int(utcTag));
+    std::string text;
+    Anhaengen(text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.Year, d.Month, d.Day, int(s / 3600), int(s / 60 % 60), int(s % 60));
+    return text;
+}
+
+std::string JsonText(std::string_view Text)
+{
+    std::string s = "\"";
+    for (const char c : Text) {
+        switch (c) {
+        case '"':
+            s += "\\\"";
+            break;
+        case '\\':
+            s += "\\\\";
+            break;
+        case '\n':
+            s += "\\n";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                Anhaengen(s, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+            else
+                s += c;
+        }
+    }
+    s += '"';
+    return s;
+}
+
+// Parsing ----------------------------------------------------------------------
+
+TDEBundesland LandAusText(std::string_view Text)
+{
+    if (const auto land = BundeslandAusKuerzel(Text))
+        return *land;
+    throw ECliEingabe("unbekanntes Bundesland " + Zitat(Text)
+        + " (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)");
+}
+
+TDateTime DatumAusText(std::string_view Text)
+{
+    std::optional<TYmd> teile;
+    // 2025-12-24
+    if (Text.size() == 10 && Text[4] == '-' && Text[7] == '-' && NurZiffern(Text.substr(0, 4))
+        && NurZiffern(Text.substr(5, 2)) && NurZiffern(Text.substr(8, 2)))
+        teile = TYmd { Zahl(Text.substr(0, 4)), Zahl(Text.substr(5, 2)), Zahl(Text.substr(8, 2)) };
+    // 24.12.2025, 1.5.2025
+    const auto p1 = Text.find('.');
+    const auto p2 = p1 == std::string_view::npos ? p1 : Text.find('.', p1 + 1);
+    if (!teile && p2 != std::string_view::npos) {
+        const std::string_view d = Text.substr(0, p1), m = Text.substr(p1 + 1, p2 - p1 - 1), y = Text.substr(p2 + 1);
+        if (NurZiffern(d) && d.size() <= 2 && NurZiffern(m) && m.size() <= 2 && NurZiffern(y) && y.size() == 4)
+            teile = TYmd { Zahl(y), Zahl(m), Zahl(d) };
+    }
+    TDateTime datum = 0;
+    if (!teile || !TryEncodeDate(teile->Jahr, teile->Monat, teile->Tag, datum))
+        throw ECliEingabe("ungültiges Datum " + Zitat(Text) + " (erwartet z. B. 2025-12-24 oder 24.12.2025)");
+    if (teile->Jahr < CliErstesJahr || teile->Jahr > CliLetztesJahr)
+        throw ECliEingabe("das Datum " + Zitat(Text) + " liegt außerhalb der Jahre 1900 bis 2399");
+    return datum;
+}
+
+int JahrAusText(std::string_view Text)
+{
+    if (!NurZiffern(Text) || Text.size() > 6)
+        throw ECliEingabe("ungültiges Jahr " + Zitat(Text) + " (erwartet z. B. 2025)");
+    const int jahr = Zahl(Text);
+    if (jahr < CliErstesJahr || jahr > CliLetztesJahr)
+        throw ECliEingabe("das Jahr " + std::string(Text) + " liegt außerhalb von 1900 bis 2399");
+    return jahr;
+}
+
+// jahr -------------------------------------------------------------------------
+
+std::string JahresUebersicht(TDEBundesland Land, int Jahr, TDateTime Heute, bool Farbe)
+{
+    constexpr std::size_t Blockbreite = 24; // "KW " and seven "dd " cells
+    constexpr std::size_t Zeilenbreite = 3 * Blockbreite + 2;
+    const TKomponente k(Land, Jahr);
+    const std::int64_t heute = Trunc(Heute);
+
+    // The lines of one month: title, head, up to six weeks.
+    auto monat = [&](int m) {
+        std::vector<std::string> zeilen;
+        const std::string_view name = LongMonthName(m);
+        zeilen.push_back(Zentriert(name, Blockbreite - 1, Zeichenzahl(name)));
+        zeilen.emplace_back("KW Mo Di Mi Do Fr Sa So ");
+        const TDateTime erster = EncodeDate(Jahr, m, 1);
+        const int tage = DaysOfMonth(Jahr, m);
+        int tag = 2 - IsoWochentag(erster); // day of the month in the Monday cell, may be < 1
+        while (tag <= tage) {
+            std::string z;
+            Anhaengen(z, "%2d ", WeekOfTheYear(erster + std::max(tag, 1) - 1));
+            for (int spalte = 0; spalte < 7; ++spalte, ++tag) {
+                if (tag < 1 || tag > tage) {
+                    z += "   ";
+                    continue;
+                }
+                const TDateTime d = erster + tag - 1;
+                const bool feiertag = k.F.IstFeiertag(d);
+                const bool istHeute = Trunc(d) == heute;
+                char zahl[4];
+                std::snprintf(zahl, sizeof zahl, "%2d", tag);
+                if (Farbe && (feiertag || istHeute)) {
+                    z += feiertag ? (istHeute ? SgrFeiertagHeute : SgrFeiertag) : SgrHeute;
+                    z += zahl;
+                    z += SgrAus;
+                    z += ' ';
+                } else {
+                    z += zahl;
+                    z += !Farbe && feiertag ? '*' : ' ';
+                }
+            }
+            zeilen.push_back(std::move(z));
+        }
+        return zeilen;
+    };
+
+    std::string text = Zentriert(std::to_string(Jahr), Zeilenbreite, 4) + '\n';
+    for (int reihe = 0; reihe < 4; ++reihe) {
+        std::array<std::vector<std::string>, 3> bloecke;
+        std::size_t hoehe = 0;
+        for (int i = 0; i < 3; ++i) {
+            bloecke[std::size_t(i)] = monat(reihe * 3 + i + 1);
+            hoehe = std::max(hoehe, bloecke[std::size_t(i)].size());
+        }
+        text += '\n';
+        for (std::size_t z = 0; z < hoehe; ++z) {
+            std::string zeile;
+            for (std::size_t i = 0; i < 3; ++i) {
+                std::string teil = z < bloecke[i].size() ? bloecke[i][z] : std::string();
+                const std::size_t breite = Zeichenzahl(teil);
+                if (breite < Blockbreite)
+                    teil.append(Blockbreite - breite, ' ');
+                zeile += teil;
+                if (i < 2)
+                    zeile += ' ';
+            }
+            text += OhneEndLeerzeichen(std::move(zeile)) + '\n';
+        }
+    }
+
+    text += '\n';
+    text += Farbe ? "Rot: gesetzlicher Feiertag, invers: heute" : "*: gesetzlicher Feiertag";
+    text += '\n';
+    text += "\nGesetzliche Feiertage " + std::to_string(Jahr) + " in " + std::string(LandName(Land)) + ":\n";
+    for (const TDatedHoliday& h : HolidaysOfYear(Land, Jahr)) {
+        const TDateTime d = double(h.Day);
+        text += std::string(ShortDayName(DayOfWeek(d))) + ' ' + FormatDateTime("dd.MM.yyyy", d) + "  "
+            + std::string(StatutoryHolidayName(h.Holiday));
+        if (IsRegional(h.Holiday, Land))
+            text += " (regional)";
+        text += '\n';
+    }
+    return text;
+}
+
+std::string JahrJson(TDEBundesland Land, int Jahr)
+{
+    const TKomponente k(Land, Jahr);
+    const TGermanState staat = KalenderLand(Land);
+    TSeasonDays jahreszeiten;
+    const bool mitJahreszeiten = SeasonDaysOfYear(Jahr, jahreszeiten);
+
+    std::string s;
+    s.reserve(370 * 260);
+    s += "{\"jahr\":" + std::to_string(Jahr) + ",\"land\":" + JsonText(KuerzelVon(Land))
+        + ",\"bundesland\":" + JsonText(LandName(Land)) + ",\"tage\":[\n";
+    const TDateTime erster = EncodeDate(Jahr, 1, 1);
+    const int tage = IsLeapYear(Jahr) ? 366 : 365;
+    for (int i = 0; i < tage; ++i) {
+        const TDateTime d = erster + i;
+        const int code = GetHolidayCode(staat, d, mitJahreszeiten ? &jahreszeiten : nullptr);
+        s += "{\"datum\":\"" + IsoDatum(d) + "\",\"wochentag\":" + JsonText(LongDayName(DayOfWeek(d)));
+        Anhaengen(s, ",\"iso_wochentag\":%d,\"kw\":%d,\"tag_im_jahr\":%d,\"code\":%d,\"name\":", IsoWochentag(d),
+            WeekOfTheYear(d), i + 1, code);
+        s += JsonText(HolidayCodeName(code));
+        s += ",\"ist_feiertag\":" + JsonBool(k.F.IstFeiertag(d));
+        s += ",\"regional\":" + JsonBool(IsRegionalHolidayCode(code, staat, d));
+        Anhaengen(s, ",\"jahreszeit\":%d,\"sternzeichen\":%d}",
+            mitJahreszeiten ? int(GetSeasonIndex(d, jahreszeiten)) : 4, int(GetZodiacIndex(d)));
+        s += i + 1 < tage ? ",\n" : "\n";
+    }
+    s += "]}\n";
+    return s;
+}
+
+// feiertage --------------------------------------------------------------------
+
+std::vector<std::string> FeiertagsListe(TDEBundesland Land, int Jahr)
+{
+    const TKomponente k(Land, Jahr);
+    k.PruefeMeldungen("");
+    return k.F.FeiertagsListe();
+}
+
+// arbeitstage ------------------------------------------------------------------
+
+TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
+{
+    Von = double(Trunc(Von));
+    Bis = double(Trunc(Bis));
+    if (Bis < Von)
+        throw ECliEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
+    TKomponente k(Land, JahrVon(Von));
+    k.F.SetStartdatum(Von);
+    k.F.SetEnddatum(Bis);
+    k.PruefeMeldungen(" (der nächste Arbeitstag oder freie Tag nach " + DateToStr(Bis) + " läge danach)");
+    TSpanne s;
+    s.Land = Land;
+    s.Von = k.F.Startdatum();
+    s.Bis = k.F.Enddatum();
+    s.Arbeitstage = k.F.Arbeitstage();
+    s.FreieTage = k.F.FreieTage();
+    s.Tage = k.F.Dauer();
+    s.NaechsterArbeitstag = k.F.NaechsterArbeitstag();
+    s.NaechsterFreierTag = k.F.NaechsterFreierTag();
+    return s;
+}
+
+std::string SpanneText(const TSpanne& s)
+{
+    std::string t;
+    t += "Bundesland: " + std::string(LandName(s.Land)) + '\n';
+    t += "Startdatum: " + FormatDateTime(LangesDatum, s.Von) + '\n';
+    t += "Enddatum: " + FormatDateTime(LangesDatum, s.Bis) + '\n';
+    t += "Arbeitstage: " + std::to_string(s.Arbeitstage) + '\n';
+    t += "Freie Tage: " + std::to_string(s.FreieTage) + '\n';
+    t += "Tage: " + std::to_string(s.Tage) + '\n';
+    t += "Nächster Arbeitstag: " + FormatDateTime(LangesDatum, s.NaechsterArbeitstag) + '\n';
+    t += "Nächster freier Tag: " + FormatDateTime(LangesDatum, s.NaechsterFreierTag) + '\n';
+    return t;
+}
+
+std::string SpanneJson(const TSpanne& s)
+{
+    return "{\"land\":" + JsonText(KuerzelVon(s.Land)) + ",\"bundesland\":" + JsonText(LandName(s.Land))
+        + ",\"von\":\"" + IsoDatum(s.Von) + "\",\"bis\":\"" + IsoDatum(s.Bis)
+        + "\",\"arbeitstage\":" + std::to_string(s.Arbeitstage) + ",\"freie_tage\":" + std::to_string(s.FreieTage)
+        + ",\"tage\":" + std::to_string(s.Tage) + ",\"naechster_arbeitstag\":\"" + IsoDatum(s.NaechsterArbeitstag)
+        + "\",\"naechster_freier_tag\":\"" + IsoDatum(s.NaechsterFreierTag) + "\"}\n";
+}
+
+// tag --------------------------------------------------------------------------
+
+TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum)
+{
+    Datum = double(Trunc(Datum));
+    // The window's calendar: created at now, then given the state and the day.
+    TCalendarModel kalender;
+    kalender.SetGermanState(KalenderLand(Land));
+    if (Trunc(kalender.SelectedDate()) == Trunc(Datum)) // same day: leave it once, so the day is set at 00:00
+        kalender.SetSelectedDate(JahrVon(Datum) > CliErstesJahr ? Datum - 1 : Datum + 1);
+    kalender.SetSelectedDate(Datum);
+
+    TTagesDaten t;
+    t.Land = Land;
+    t.Datum = kalender.SelectedDate();
+    t.BreiteNord = double(kalender.Latitude());
+    t.LaengeOst = -double(kalender.Longitude());
+    t.UtcOffsetStunden = GermanCivilOffsetHours(Datum);
+    t.TagImJahr = kalender.DayOfYear;
+    t.WocheImJahr = kalender.WeekOfYear;
+    t.FeiertagCode = kalender.HolidayCode;
+    t.FeiertagName = kalender.HolidayName;
+    t.JahreszeitIndex = kalender.SeasonIndex;
+    t.SternzeichenIndex = kalender.ZodiacIndex;
+    t.Mond = kalender.Moon;
+    t.Sonne = kalender.Sun;
+    const TKomponente k(Land, JahrVon(Datum));
+    t.IstFeiertag = k.F.IstFeiertag(Datum);
+    return t;
+}
+
+namespace {
+
+std::string Uhrzeit(const TCivilEvent& e)
+{
+    return e.Valid ? TimeToStr(e.Time) + " h" : "—";
+}
+
+std::string UtcOderNull(const TCivilEvent& e, int Offset)
+{
+    return e.Valid ? "\"" + IsoUtc(e.Time, Offset) + "\"" : "null";
+}
+
+std::string Grad(double Wert)
+{
+    return FloatToStrF(Wert, TFloatFormat::ffFixed, 8, 1);
+}
+
+std::string_view Name(std::span<const std::string_view> Tabelle, int Index)
+{
+    return Index >= 0 && std::size_t(Index) < Tabelle.size() ? Tabelle[std::size_t(Index)] : std::string_view();
+}
+
+} // namespace
+
+std::string TagText(const TTagesDaten& t)
+{
+    std::string s;
+    s += std::string(LandName(t.Land)) + " (" + Grad(t.BreiteNord) + "° N, " + Grad(t.LaengeOst) + "° O)\n";
+    s += FormatDateTime(Tagesdatum, t.Datum) + '\n';
+    s += std::to_string(t.TagImJahr) + ". Tag im Jahr\n";
+    s += std::to_string(t.WocheImJahr) + ". Woche im Jahr\n";
+    if (!t.FeiertagName.empty())
+        s += (t.FeiertagCode > 0 ? "Feiertag: " : "Besonderer Tag: ") + t.FeiertagName + '\n';
+    s += "Jahreszeit: " + std::string(Name(SeasonNames, t.JahreszeitIndex)) + '\n';
+    s += "Sternzeichen: " + std::string(Name(ZodiacNames, t.SternzeichenIndex)) + '\n';
+    s += "Mondaufgang: " + Uhrzeit(t.Mond.Rise) + '\n';
+    s += "Mondhöchststand: " + Uhrzeit(t.Mond.Transit) + '\n';
+    s += "Monduntergang: " + Uhrzeit(t.Mond.Set) + '\n';
+    s += "Entfernung zum Mond: " + FloatToStrF(double(t.Mond.DistanceKm), TFloatFormat::ffNumber, 8, 0) + " km\n";
+    s += "Mondphase: " + std::string(Name(MoonPhaseNames, t.Mond.PhaseIndex)) + '\n';
+    s += "Sonnenaufgang: " + Uhrzeit(t.Sonne.Rise) + '\n';
+    s += "Sonnenhöchststand: " + Uhrzeit(t.Sonne.Transit) + '\n';
+    s += "Sonnenuntergang: " + Uhrzeit(t.Sonne.Set) + '\n';
+    s += "Entfernung zur Sonne: " + FloatToStrF(double(t.Sonne.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2)
+        + " mio km\n";
+    return s;
+}
+
+std::string TagJson(const TTagesDaten& t)
+{
+    const int o = t.UtcOffsetStunden;
+    std::string s = "{";
+    s += "\"datum\":\"" + IsoDatum(t.Datum) + "\",\"wochentag\":" + JsonText(LongDayName(DayOfWeek(t.Datum)));
+    s += ",\"land\":" + JsonText(KuerzelVon(t.Land)) + ",\"bundesland\":" + JsonText(LandName(t.Land));
+    s += ",\"breite_nord\":" + JsonZahl(t.BreiteNord, 4) + ",\"laenge_ost\":" + JsonZahl(t.LaengeOst, 4);
+    s += ",\"utc_offset_stunden\":" + std::to_string(o);
+    s += ",\"tag_im_jahr\":" + std::to_string(t.TagImJahr) + ",\"kw\":" + std::to_string(t.WocheImJahr);
+    s += ",\"code\":" + std::to_string(t.FeiertagCode) + ",\"name\":" + JsonText(t.FeiertagName);
+    s += ",\"ist_feiertag\":" + JsonBool(t.IstFeiertag);
+    s += ",\"jahreszeit\":" + std::to_string(t.JahreszeitIndex) + ",\"jahreszeit_name\":"
+        + JsonText(Name(SeasonNames, t.JahreszeitIndex));
+    s += ",\"sternzeichen\":" + std::to_string(t.SternzeichenIndex) + ",\"sternzeichen_name\":"
+        + JsonText(Name(ZodiacNames, t.SternzeichenIndex));
+    s += ",\"mond\":{\"aufgang\":" + UtcOderNull(t.Mond.Rise, o) + ",\"hoechststand\":"
+        + UtcOderNull(t.Mond.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Mond.Set, o)
+        + ",\"entfernung_km\":" + JsonZahl(double(t.Mond.DistanceKm), 1) + ",\"phase\":"
+        + std::to_string(t.Mond.PhaseIndex) + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex))
+        + "}";
+    s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o) + ",\"hoechststand\":"
+        + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o)
+        + ",\"entfernung_km\":" + JsonZahl(double(t.Sonne.DistanceKm), 1) + "}";
+    s += "}\n";
+    return s;
+}
+
+// The command line ---------------------------------------------------------------
+
+namespace {
+
+// The options of one subcommand, read from its arguments.
+struct TAufruf {
+    std::string_view Befehl;
+    TDEBundesland Land = StandardLand;
+    bool Json = false;
+    bool Ics = false;
+    std::optional<std::string> Datei;
+    bool Hilfe = false;
+    std::vector<std::string_view> Angaben; // positional
+};
+
+struct TBefehl {
+    std::string_view Name;
+    std::string_view Hilfe;
+    bool Json, Ics;
+    std::size_t MinAngaben, MaxAngaben;
+};
+
+// clang-format off
+constexpr std::array<TBefehl, 4> Befehle { {
+    { "jahr",        HilfeJahr,        true,  false, 0, 1 },
+    { "feiertage",   HilfeFeiertage,   false, true,  0, 1 },
+    { "arbeitstage", HilfeArbeitstage, true,  false, 2, 2 },
+    { "tag",         HilfeTag,         true,  false, 0, 1 },
+} };
+// clang-format on
+
+TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
+{
+    TAufruf a;
+    a.Befehl = b.Name;
+    bool nurAngaben = false;
+    auto unbekannt = [&](std::string_view o) {
+        return ECliEingabe("unbekannte Option " + Zitat(o) + " für " + std::string(b.Name) + " (kalender-cli "
+            + std::string(b.Name) + " --help zeigt die Optionen)");
+    };
+    for (std::size_t i = 1; i < Args.size(); ++i) {
+        const std::string_view arg = Args[i];
+        if (nurAngaben || arg.size() < 2 || arg[0] != '-') {
+            a.Angaben.push_back(arg);
+            continue;
+        }
+        // An option's value after '=' or as the next argument.
+        auto wert = [&](std::string_view name) -> std::string_view {
+            if (arg.size() > name.size() && arg[name.size()] == '=')
+                return arg.substr(name.size() + 1);
+            if (i + 1 >= Args.size())
+                throw ECliEingabe("der Option " + std::string(name) + " fehlt ihr Wert");
+            return Args[++i];
+        };
+        const std::string_view name = arg.substr(0, arg.find('='));
+        if (arg == "--")
+            nurAngaben = true;
+        else if (arg == "-h" || arg == "--help")
+            a.Hilfe = true;
+        else if (name == "--land")
+            a.Land = LandAusText(wert("--land"));
+        else if (arg == "--json" && b.Json)
+            a.Json = true;
+        else if (arg == "--ics" && b.Ics)
+            a.Ics = true;
+        else if (name == "--datei" && b.Ics)
+            a.Datei = std::string(wert("--datei"));
+        else
+            throw unbekannt(arg);
+    }
+    if (a.Hilfe)
+        return a;
+    if (a.Angaben.size() > b.MaxAngaben)
+        throw ECliEingabe("zu viele Angaben für " + std::string(b.Name) + ": " + Zitat(a.Angaben[b.MaxAngaben]));
+    if (a.Angaben.size() < b.MinAngaben)
+        throw ECliEingabe(std::string(b.Name) + " braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)");
+    if (a.Datei && !a.Ics)
+        throw ECliEingabe("--datei gilt nur zusammen mit --ics");
+    return a;
+}
+
+int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCliKontext& Kontext)
+{
+    // jahr and feiertage take a year, the others dates.
+    const bool mitJahr = a.Befehl == "jahr" || a.Befehl == "feiertage";
+    const int jahr = mitJahr && !a.Angaben.empty() ? JahrAusText(a.Angaben[0]) : JahrVon(Kontext.Heute);
+    if (jahr < CliErstesJahr || jahr > CliLetztesJahr)
+        throw ECliEingabe("das laufende Jahr " + std::to_string(jahr) + " liegt außerhalb von 1900 bis 2399");
+    if (a.Befehl == "jahr") {
+        Out << (a.Json ? JahrJson(a.Land, jahr) : JahresUebersicht(a.Land, jahr, Kontext.Heute, Kontext.Farbe));
+    } else if (a.Befehl == "feiertage") {
+        if (!a.Ics) {
+            for (const std::string& zeile : FeiertagsListe(a.Land, jahr))
+                Out << zeile << '\n';
+        } else if (!a.Datei) {
+            Out << HolidaysToICalendar(a.Land, jahr);
+        } else {
+            std::string meldung;
+            if (!WriteFileAtomically(*a.Datei, HolidaysToICalendar(a.Land, jahr), meldung)) {
+                Err << Programm << ": " << meldung << '\n';
+                return ExitFehler;
+            }
+        }
+    } else if (a.Befehl == "arbeitstage") {
+        const TSpanne s = ZaehleSpanne(a.Land, DatumAusText(a.Angaben[0]), DatumAusText(a.Angaben[1]));
+        Out << (a.Json ? SpanneJson(s) : SpanneText(s));
+    } else {
+        const TDateTime datum = a.Angaben.empty() ? Kontext.Heute : DatumAusText(a.Angaben[0]);
+        const TTagesDaten t = TagesDaten(a.Land, datum);
+        Out << (a.Json ? TagJson(t) : TagText(t));
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, const TCliKontext& Kontext)
+{
+    try {
+        if (Args.empty())
+            throw ECliEingabe("kein Befehl angegeben (kalender-cli --help zeigt die Befehle)");
+        const std::string_view erstes = Args[0];
+        if (erstes == "-h" || erstes == "--help") {
+            Out << HilfeAllgemein;
+            return ExitOk;
+        }
+        if (erstes == "--version") {
+            Out << Programm << ' ' << Version << '\n';
+            return ExitOk;
+        }
+        const auto b = std::find_if(Befehle.begin(), Befehle.end(), [&](const TBefehl& x) { return x.Name == erstes; });
+        if (b == Befehle.end()) {
+            if (erstes.size() > 1 && erstes[0] == '-')
+                throw ECliEingabe("unbekannte Option " + Zitat(erstes) + " (kalender-cli --help zeigt die Optionen)");
+            throw ECliEingabe("unbekannter Befehl " + Zitat(erstes) + " (jahr, feiertage, arbeitstage oder tag)");
+        }
+        const TAufruf a = LiesAufruf(*b, Args);
+        if (a.Hilfe) {
+            Out << b->Hilfe;
+            return ExitOk;
+        }
+        return FuehreAus(a, Out, Err, Kontext);
+    } catch (const ECliEingabe& e) {
+        Err << Programm << ": " << e.what() << '\n';
+        return ExitEingabe;
+    }
+}

@@ -1,0 +1,118 @@
+// kalender-cli: the calendar's answers in a terminal and to scripts. The
+// subcommands jahr, feiertage, arbeitstage and tag, their parsing, and the
+// computations behind them as functions that return text. Plain C++, no Qt.
+//
+// Every text is German. Bad input raises ECliEingabe, which the entry point
+// turns into one line on the error stream and exit status 2.
+#pragma once
+
+#include "DateServices.h"
+#include "DayInfo.h"
+#include "HolidayLaw.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFehler = 1;  // a file could not be written
+inline constexpr int ExitEingabe = 2; // bad input: state, date, year, option
+
+// Years every subcommand accepts (the holiday component's range).
+inline constexpr int CliErstesJahr = 1900;
+inline constexpr int CliLetztesJahr = 2399;
+
+inline constexpr TDEBundesland StandardLand = TDEBundesland::NW;
+
+// Bad input; what() is the one-line German message without the program name.
+class ECliEingabe : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What the program takes from its surroundings, so tests can fix it.
+struct TCliKontext {
+    TDateTime Heute = 0;  // today; default year and day, marked in the overview
+    bool Farbe = false;   // standard output is a terminal that shows colours
+};
+
+// Runs one command line (Args without the program name). Writes the answer
+// to Out, a one-line message to Err; returns the exit status.
+int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, const TCliKontext& Kontext);
+
+// Parsing ----------------------------------------------------------------
+
+// A state code as in TDEBundesland, any letter case.
+TDEBundesland LandAusText(std::string_view Text);
+// "2025-12-24" or "24.12.2025" (day and month with one or two digits, the
+// year with four); the year must lie in CliErstesJahr..CliLetztesJahr.
+TDateTime DatumAusText(std::string_view Text);
+// Four decimal digits in CliErstesJahr..CliLetztesJahr.
+int JahrAusText(std::string_view Text);
+
+// jahr -------------------------------------------------------------------
+
+// Twelve months in four rows of three, Monday first, with ISO week numbers;
+// public holidays (IstFeiertag) marked with '*' after the day, or in bold red
+// with Farbe, where Heute is also shown inverted; then the year's holidays.
+std::string JahresUebersicht(TDEBundesland Land, int Jahr, TDateTime Heute, bool Farbe);
+// One JSON record per day of the year (see the help text of jahr).
+std::string JahrJson(TDEBundesland Land, int Jahr);
+
+// feiertage --------------------------------------------------------------
+
+// The lines of TFeiertag::FeiertagsListe for the state and year.
+std::vector<std::string> FeiertagsListe(TDEBundesland Land, int Jahr);
+
+// arbeitstage ------------------------------------------------------------
+
+// The span Von..Bis (whole days) counted as the year panel counts it
+// (start and end given).
+struct TSpanne {
+    TDEBundesland Land = StandardLand;
+    TDateTime Von = 0, Bis = 0;
+    int Arbeitstage = 0;
+    int FreieTage = 0;
+    int Tage = 0;
+    TDateTime NaechsterArbeitstag = 0;
+    TDateTime NaechsterFreierTag = 0;
+};
+TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis);
+std::string SpanneText(const TSpanne& Spanne);
+std::string SpanneJson(const TSpanne& Spanne);
+
+// tag --------------------------------------------------------------------
+
+// What the window shows for a day, for the capital position of the state and
+// the day at 00:00.
+struct TTagesDaten {
+    TDEBundesland Land = StandardLand;
+    TDateTime Datum = 0;
+    double BreiteNord = 0; // deg
+    double LaengeOst = 0;  // deg, east positive
+    int UtcOffsetStunden = 1; // German civil time - UT on that day
+    int TagImJahr = 0;
+    int WocheImJahr = 0;
+    int FeiertagCode = 0;
+    std::string FeiertagName;
+    bool IstFeiertag = false; // the holiday component's test
+    int JahreszeitIndex = 4;
+    int SternzeichenIndex = 0;
+    TMoonData Mond;
+    TSunData Sonne;
+};
+TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum);
+std::string TagText(const TTagesDaten& Tag);
+std::string TagJson(const TTagesDaten& Tag);
+
+// Formatting -------------------------------------------------------------
+
+// "yyyy-mm-dd".
+std::string IsoDatum(TDateTime Datum);
+// A German civil time as UT instant "yyyy-mm-ddThh:mm:ssZ"; the seconds
+// are those the window's time text shows.
+std::string IsoUtc(TDateTime Zivilzeit, int UtcOffsetStunden);
+// JSON string literal of UTF-8 text.
+std::string JsonText(std::string_view Text);

@@ -1,0 +1,18 @@
+// kalender-cli: see KalenderCli.h.
+#include "KalenderCli.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TCliKontext kontext;
+    kontext.Heute = Date();
+    kontext.Farbe = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
+    const int status = KalenderCli(args, std::cout, std::cerr, kontext);
+    std::cout.flush();
+    return status;
+}
