@@ -1,4 +1,348 @@
+// The main window driven offscreen as a user drives it: start-up, the day
+// labels, the option controls, the double click and the year panel.
+#include "KalMain.h"
+
+#include "Feiertag.h"
+#include "WZCal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+namespace {
+
+QString Label(const TMainForm& w, const char* name)
+{
+    auto* label = w.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+}
+
+QColor LabelColour(const TMainForm& w, const char* name)
+{
+    return w.findChild<QLabel*>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
+}
+
+template <typename T>
+T* Child(const TMainForm& w, const char* name)
+{
+    auto* child = w.findChild<T*>(QString::fromLatin1(name));
+    Q_ASSERT(child);
+    return child;
+}
+
+void Choose(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void Click(QCheckBox* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+QStringList Lines(const QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+QString ToQ(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+class KalMainTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpKalenderApplication(); }
+    void startUp();
+    void labelsOfAFixedDay();
+    void navigationButtonsAndYearSpin();
+    void optionBoxes();
+    void stateStyleAndStartOfWeek();
+    void doubleClickTogglesTheMarkAndKeepsThePanel();
+    void yearPanel();
+    void eventsWithoutATimeShowADash();
+};
+
+void KalMainTest::startUp()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QStringLiteral("TWZCalendar - Demo"));
+    QCOMPARE(w.size(), QSize(1242, 779));
+    const QString today = ToQ(FormatDateTime("dddd, dd. mmmm yyyy", Date()));
+    QCOMPARE(Label(w, "LblDatum"), today);
+    QCOMPARE(Label(w, "Label2Datum"), today);
+    QCOMPARE(Label(w, "LblJahr"), QString::number(w.Kalender()->Year()));
+    QCOMPARE(Label(w, "LblMonat"), ToQ(std::string(LongMonthName(w.Kalender()->Month()))));
+    QVERIFY(Label(w, "LblTagImJahr").endsWith(QStringLiteral(". Tag im Jahr")));
+    QCOMPARE(Child<QComboBox>(w, "ComboGermanState")->currentText(), QStringLiteral("Nordrhein_Westfalen"));
+    auto* startTag = Child<QComboBox>(w, "ComboStartTag");
+    QCOMPARE(startTag->count(), 7);
+    QCOMPARE(startTag->itemText(0), QStringLiteral("Sonntag"));
+    QCOMPARE(startTag->currentText(), QStringLiteral("Montag"));
+    QCOMPARE(Child<QComboBox>(w, "ComboDrawStyle")->currentText(), QStringLiteral("ColorGrid"));
+
+    // The year panel: Schleswig-Holstein, the current year's span and its counts.
+    QCOMPARE(Child<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("Schleswig Holstein"));
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(Date(), y, m, d);
+    const QStringList lines = Lines(Child<QListWidget>(w, "lb1"));
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines[0], QStringLiteral("Jahr: %1").arg(y));
+    QCOMPARE(lines[3], QStringLiteral("Bundesland: 14"));
+    QCOMPARE(lines[4], QStringLiteral("Name des Bundeslandes: Schleswig Holstein"));
+    QCOMPARE(Label(w, "Label8"), QStringLiteral("01.01.%1").arg(y));
+    QCOMPARE(Label(w, "Label7"), QStringLiteral("31.12.%1").arg(y));
+    QCOMPARE(Child<QLineEdit>(w, "Edit2")->text(), QString::number(IsLeapYear(y) ? 366 : 365));
+    const TFeiertag& f = w.Feiertag();
+    QCOMPARE(Label(w, "Label3"), QStringLiteral("%1 Arbeitstage").arg(f.Arbeitstage()));
+    QCOMPARE(Label(w, "Label4"), QStringLiteral("%1 Freie Tage").arg(f.FreieTage()));
+    QCOMPARE(f.Arbeitstage() + f.FreieTage(), IsLeapYear(y) ? 366 : 365);
+    QCOMPARE(Child<QSpinBox>(w, "SpinEdit1")->value(), int(y));
+}
+
+void KalMainTest::labelsOfAFixedDay()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    w.Kalender()->SetSelectedDate(EncodeDate(2025, 12, 24));
+    QCOMPARE(Label(w, "LblDatum"), QStringLiteral("Mittwoch, 24. Dezember 2025"));
+    QCOMPARE(Label(w, "LblTagImJahr"), QStringLiteral("358. Tag im Jahr"));
+    QCOMPARE(Label(w, "LblWocheImJahr"), QStringLiteral("52. Woche im Jahr"));
+    QCOMPARE(Label(w, "LblFeiertag"), QStringLiteral("Heiligabend"));
+    QCOMPARE(LabelColour(w, "LblFeiertag"), QColor(0, 0, 128));
+    QCOMPARE(Label(w, "LblSeason"), QStringLiteral("Winter"));
+    QCOMPARE(Label(w, "LblSternzeichen"), QStringLiteral("Sternzeichen: Steinbock"));
+    const QRegularExpression time(QStringLiteral("^Sonnenaufgang: 08:3\\d:\\d\\d h$"));
+    QVERIFY2(time.match(Label(w, "LblSunRise")).hasMatch(), qPrintable(Label(w, "LblSunRise")));
+    QVERIFY(QRegularExpression(QStringLiteral("^Entfernung zum Mond: \\d{3}\\.\\d{3} km$"))
+                .match(Label(w, "LblMoonDist"))
+                .hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^Entfernung zur Sonne: 147,\\d\\d mio km$"))
+                .match(Label(w, "LblSunDist"))
+                .hasMatch());
+    // The right edge of a right-aligned label stays where the layout put it.
+    const auto* week = Child<QLabel>(w, "LblWocheImJahr");
+    QCOMPARE(week->geometry().right(), 521);
+
+    // A public holiday turns the label red again.
+    w.Kalender()->SetDay(25);
+    QCOMPARE(Label(w, "LblFeiertag"), QStringLiteral("1. Weihnachtstag"));
+    QCOMPARE(LabelColour(w, "LblFeiertag"), QColor(255, 0, 0));
+    // A full moon day: 24 April 2024 in Germany.
+    w.Kalender()->SetSelectedDate(EncodeDate(2024, 4, 24));
+    QCOMPARE(Label(w, "LblMoonPhase"), QStringLiteral("Vollmond"));
+    QCOMPARE(LabelColour(w, "LblMoonPhase"), QColor(255, 0, 0));
+}
+
+void KalMainTest::navigationButtonsAndYearSpin()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    TWZCalendar* k = w.Kalender();
+    k->SetSelectedDate(EncodeDate(2025, 12, 15));
+    auto* spin = Child<QSpinBox>(w, "SpinEdit1");
+    const int spinYear = spin->value();
+    QTest::mouseClick(Child<QPushButton>(w, "Button1"), Qt::LeftButton);
+    QCOMPARE(k->Month(), 1);
+    QCOMPARE(k->Year(), 2026);
+    QCOMPARE(Label(w, "LblMonat"), QStringLiteral("Januar"));
+    QCOMPARE(Label(w, "LblJahr"), QStringLiteral("2026"));
+    QCOMPARE(spin->value(), spinYear); // month navigation leaves the panel's year
+    QTest::mouseClick(Child<QPushButton>(w, "Button2"), Qt::LeftButton);
+    QCOMPARE(Label(w, "LblMonat"), QStringLiteral("Dezember"));
+
+    QTest::mouseClick(Child<QPushButton>(w, "Button3"), Qt::LeftButton);
+    QCOMPARE(k->Year(), 2026);
+    QCOMPARE(spin->value(), spinYear + 1);
+    QCOMPARE(w.Feiertag().Jahr(), spinYear + 1);
+    QTest::mouseClick(Child<QPushButton>(w, "Button4"), Qt::LeftButton);
+    QCOMPARE(spin->value(), spinYear);
+
+    // At the spin's bounds the calendar moves on and the panel stays.
+    spin->setValue(2399);
+    // The next work day after 31 December 2399 lies beyond the years the panel handles.
+    QCOMPARE(messages, QStringList { QStringLiteral("Wert muss zwischen 1900 und 2399 liegen") });
+    QTest::mouseClick(Child<QPushButton>(w, "Button3"), Qt::LeftButton);
+    QCOMPARE(spin->value(), 2399);
+    QCOMPARE(w.Feiertag().Jahr(), 2399);
+    QCOMPARE(k->Year(), 2026);
+    spin->setValue(1900);
+    QTest::mouseClick(Child<QPushButton>(w, "Button4"), Qt::LeftButton);
+    QCOMPARE(spin->value(), 1900);
+    QCOMPARE(k->Year(), 2025);
+}
+
+void KalMainTest::optionBoxes()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    TWZCalendar* k = w.Kalender();
+    k->SetSelectedDate(EncodeDate(2025, 12, 24));
+    auto* holidays = Child<QCheckBox>(w, "CBShowHolidays");
+    Click(holidays);
+    QVERIFY(!holidays->isChecked());
+    QVERIFY(!k->CalendarOptions().Contains(coCalcHolidays));
+    QCOMPARE(Label(w, "LblFeiertag"), QString());
+    Click(holidays);
+    QCOMPARE(Label(w, "LblFeiertag"), QStringLiteral("Heiligabend"));
+    QCOMPARE(LabelColour(w, "LblFeiertag"), QColor(0, 0, 128));
+
+    auto* astro = Child<QCheckBox>(w, "CBAstroDaten");
+    auto* panel = Child<QWidget>(w, "PanelAstroDaten");
+    Click(astro);
+    QVERIFY(!panel->isVisible());
+    const QString sunRise = Label(w, "LblSunRise");
+    k->SetSelectedDate(EncodeDate(2025, 6, 21));
+    QCOMPARE(Label(w, "LblSunRise"), sunRise); // the last computed values
+    Click(astro);
+    QVERIFY(panel->isVisible());
+    QVERIFY2(Label(w, "LblSunRise").startsWith(QStringLiteral("Sonnenaufgang: 05:")), qPrintable(Label(w, "LblSunRise")));
+
+    struct Box {
+        const char* name;
+        TCalendarOption option;
+    };
+    for (const Box& box : { Box { "CBGridLines", coGridLines }, Box { "CBFrameSelection", coFrameSelection },
+             Box { "CBShowMarks", coShowMarks }, Box { "CBDeleteMarks", coAutoDeleteMarks } }) {
+        auto* check = Child<QCheckBox>(w, box.name);
+        Click(check);
+        QCOMPARE(k->CalendarOptions().Contains(box.option), check->isChecked());
+        QVERIFY(!check->isChecked());
+        Click(check);
+        QVERIFY(k->CalendarOptions().Contains(box.option));
+    }
+    Click(Child<QCheckBox>(w, "CBSatAsSun"));
+    QVERIFY(k->SaturdayAsSunday());
+}
+
+void KalMainTest::stateStyleAndStartOfWeek()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    TWZCalendar* k = w.Kalender();
+    auto* states = Child<QComboBox>(w, "ComboGermanState");
+    Choose(states, states->findText(QStringLiteral("Schleswig_Holstein")));
+    QCOMPARE(k->GermanState(), gsSchleswig_Holstein);
+    QCOMPARE(k->Latitude(), 54.3F);
+    Choose(states, states->findText(QStringLiteral("Nordrhein_Westfalen")));
+    QCOMPARE(k->GermanState(), gsNordrhein_Westfalen);
+    QCOMPARE(Child<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("Schleswig Holstein"));
+
+    Choose(Child<QComboBox>(w, "ComboDrawStyle"), 2);
+    QCOMPARE(k->DrawStyle(), cdsButtons);
+    Choose(Child<QComboBox>(w, "ComboStartTag"), 0);
+    QCOMPARE(k->StartOfWeek(), dowSunday);
+    QCOMPARE(k->CellCaption(0, 0), "So");
+}
+
+void KalMainTest::doubleClickTogglesTheMarkAndKeepsThePanel()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Choose(Child<QComboBox>(w, "ComboBox1"), 1); // Bayern
+    TWZCalendar* k = w.Kalender();
+    k->SetSelectedDate(EncodeDate(2025, 12, 10));
+    const QPoint cell = k->CellRect(k->CurrentCol(), k->CurrentRow()).center();
+    QTest::mouseDClick(k, Qt::LeftButton, {}, cell);
+    QVERIFY(k->IsMarked(10));
+    QCOMPARE(messages, QStringList { QStringLiteral("kommt noch ein FeldEintrag für Termine etc") });
+    QTest::mouseDClick(k, Qt::LeftButton, {}, cell);
+    QVERIFY(!k->IsMarked(10));
+    QCOMPARE(messages.size(), 2);
+    // The year panel keeps the user's state after the message box.
+    QCOMPARE(w.Feiertag().Bundesland(), TDEBundesland::BY);
+    QCOMPARE(Child<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("Bayern"));
+}
+
+void KalMainTest::yearPanel()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    const TFeiertag& f = w.Feiertag();
+    auto* states = Child<QComboBox>(w, "ComboBox1");
+    Choose(states, 1);
+    QCOMPARE(Lines(Child<QListWidget>(w, "lb1"))[3], QStringLiteral("Bundesland: 1"));
+    QCOMPARE(Lines(Child<QListWidget>(w, "lb1"))[4], QStringLiteral("Name des Bundeslandes: Bayern"));
+    QStringList expected;
+    for (const std::string& line : f.FeiertagsListe())
+        expected << ToQ(line);
+    QCOMPARE(Lines(Child<QListWidget>(w, "ListBox1")), expected);
+
+    // Typed text that names a state selects it; other text changes nothing.
+    states->lineEdit()->selectAll();
+    QTest::keyClicks(states->lineEdit(), QStringLiteral("Sachsen-Anhalt"));
+    QCOMPARE(f.Bundesland(), TDEBundesland::ST);
+    states->lineEdit()->selectAll();
+    QTest::keyClicks(states->lineEdit(), QStringLiteral("Xyz"));
+    QTest::keyClick(states->lineEdit(), Qt::Key_Return);
+    QCOMPARE(f.Bundesland(), TDEBundesland::ST);
+    QCOMPARE(states->count(), 16);
+
+    // Picking dates: Easter Monday 2026 as the start.
+    auto* start = Child<QDateEdit>(w, "DateTimePicker1");
+    auto* end = Child<QDateEdit>(w, "DateTimePicker2");
+    w.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(2026);
+    start->setDate(QDate(2026, 4, 6));
+    QCOMPARE(Lines(Child<QListWidget>(w, "lb1"))[9], QStringLiteral("Ist ein Feiertag"));
+    QCOMPARE(Label(w, "Label8"), QStringLiteral("06.04.2026"));
+    end->setDate(QDate(2026, 4, 1)); // before the start: the end moves to the start
+    QCOMPARE(end->date(), QDate(2026, 4, 6));
+    QCOMPARE(Child<QLineEdit>(w, "Edit2")->text(), QStringLiteral("1"));
+    // The pickers hold only the years the panel handles.
+    QCOMPARE(start->minimumDate(), QDate(1900, 1, 1));
+    QCOMPARE(start->maximumDate(), QDate(2399, 12, 31));
+    QVERIFY(messages.isEmpty());
+}
+
+void KalMainTest::eventsWithoutATimeShowADash()
+{
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    w.show();
+    // Find a day of January 2024 without moonrise in Germany.
+    TWZCalendar* k = w.Kalender();
+    for (int day = 1; day <= 31; ++day) {
+        k->SetSelectedDate(EncodeDate(2024, 1, day));
+        if (!k->Moon.Rise.Valid) {
+            QCOMPARE(Label(w, "LblMoonRise"), QStringLiteral("Mondaufgang: —"));
+            return;
+        }
+    }
+    QFAIL("every day of January 2024 had a moonrise");
+}
+
+QTEST_MAIN(KalMainTest)
 #include "KalMainTest.moc"
