@@ -460,7 +460,7 @@ TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
     TKomponente k(Land, JahrVon(Von));
     k.F.SetStartdatum(Von);
     k.F.SetEnddatum(Bis);
-    k.PruefeMeldungen(" (der nächste Arbeitstag oder freie Tag nach " + DateToStr(Bis) + " läge danach)");
+    k.PruefeMeldungen(" (der nächste Arbeitstag oder freie Tag nach dem " + DateToStr(Bis) + " fiele ins Jahr 2400)");
     TSpanne s;
     s.Land = Land;
     s.Von = k.F.Startdatum();

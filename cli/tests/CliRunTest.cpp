@@ -1,0 +1,431 @@
+// The built program run as a script runs it: output, exit status and
+// messages of whole command lines.
+#include "Feiertag.h"
+#include "HolidayCodes.h"
+#include "MiniJson.h"
+#include "WZUtils.h"
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TLauf {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string ReadFile(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+// Runs kalender-cli with Args; standard output and error go to files that are
+// read back after the program ended.
+TLauf Starte(const std::vector<std::string>& Args)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    std::string outName = (dir / "kalender-cli-out-XXXXXX").string();
+    std::string errName = (dir / "kalender-cli-err-XXXXXX").string();
+    const int out = mkstemp(outName.data());
+    const int err = mkstemp(errName.data());
+    TLauf lauf;
+    if (out < 0 || err < 0)
+        return lauf;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KAL_CLI_EXE));
+        for (const std::string& a : Args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(KAL_CLI_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out);
+    close(err);
+    lauf.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    lauf.Out = ReadFile(outName);
+    lauf.Err = ReadFile(errName);
+    std::filesystem::remove(outName);
+    std::filesystem::remove(errName);
+    return lauf;
+}
+
+std::vector<std::string> Lines(const std::string& Text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A TFeiertag on the state and year.
+struct TKomponente {
+    TKomponente(TDEBundesland Land, int Jahr)
+    {
+        F.SetBundesland(Land);
+        F.SetJahr(Jahr);
+    }
+    TFeiertag F;
+};
+
+const char* const Codes[] = { "BW", "BY", "BE", "BB", "HB", "HH", "HE", "MV", "NI", "NW", "RP", "SL", "SN", "ST", "SH", "TH" };
+
+// feiertage ----------------------------------------------------------------------
+
+// Every golden list of the holiday component's tests (STATE_YEAR.txt),
+// SN_2025 among them, printed byte for byte.
+TEST(CliRun, FeiertageEqualsTheGoldenLists)
+{
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(KAL_HOLIDAYS_GOLDEN_DIR)) {
+        const std::string name = e.path().stem().string(); // "SN_2025"
+        ASSERT_EQ(name.size(), 7U) << name;
+        const TLauf lauf = Starte({ "feiertage", "--land", name.substr(0, 2), name.substr(3) });
+        EXPECT_EQ(lauf.Status, 0) << name;
+        EXPECT_EQ(lauf.Err, "");
+        EXPECT_EQ(lauf.Out, ReadFile(e.path())) << name;
+        ++files;
+    }
+    EXPECT_GE(files, 1);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KAL_HOLIDAYS_GOLDEN_DIR) / "SN_2025.txt"));
+}
+
+TEST(CliRun, FeiertageIcsParsesBack)
+{
+    const TLauf lauf = Starte({ "feiertage", "--ics", "--land=sn", "2025" });
+    ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+    icalcomponent* calendar = icalparser_parse_string(lauf.Out.c_str());
+    ASSERT_NE(calendar, nullptr);
+    const TKomponente k(TDEBundesland::SN, 2025);
+    int events = 0;
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype t = icalcomponent_get_dtstart(e);
+        EXPECT_TRUE(k.F.IstFeiertag(DayNumber(t.year, t.month, t.day))) << t.year << '-' << t.month << '-' << t.day;
+        ++events;
+    }
+    icalcomponent_free(calendar);
+    EXPECT_EQ(events, 12); // SN 2025: 9 holidays of all states, Fronleichnam, Reformationstag, Buß- und Bettag
+}
+
+TEST(CliRun, FeiertageIcsIntoAFile)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("kalender-cli-" + std::to_string(getpid()) + ".ics");
+    const TLauf lauf = Starte({ "feiertage", "--ics", "--datei", path.string(), "--land", "BY", "2026" });
+    EXPECT_EQ(lauf.Status, 0) << lauf.Err;
+    EXPECT_EQ(lauf.Out, "");
+    const std::string text = ReadFile(path);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(text.starts_with("BEGIN:VCALENDAR\r\n"));
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260604\r\n"), std::string::npos) << "Fronleichnam 2026";
+
+    const TLauf kaputt = Starte({ "feiertage", "--ics", "--datei", "/nicht/da/x.ics" });
+    EXPECT_EQ(kaputt.Status, 1);
+    EXPECT_EQ(kaputt.Err, "kalender-cli: Die Datei „/nicht/da/x.ics“ konnte nicht geschrieben werden: "
+                          "Der Ordner existiert nicht.\n");
+}
+
+// arbeitstage --------------------------------------------------------------------
+
+// Spans as the year panel counts them. The whole of 2025: BB and SH both keep
+// Reformationstag (Friday 31 October; SH since 2018), so 251 work days each.
+TEST(CliRun, ArbeitstageBbAndSh2025)
+{
+    struct Case {
+        const char* Land;
+        const char* Von;
+        const char* Bis;
+        int Arbeitstage, FreieTage, Tage;
+        const char* NaechsterArbeitstag;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "BB", "2025-01-01", "2025-12-31", 251, 114, 365, "Freitag 02.01.2026" },
+        { "SH", "01.01.2025", "31.12.2025", 251, 114, 365, "Freitag 02.01.2026" },
+        { "BB", "1.3.2025",   "2025-03-07",   5,   2,   7, "Montag 10.03.2025" },
+        { "BB", "24.12.2025", "24.12.2025",   1,   0,   1, "Montag 29.12.2025" },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Land) + ' ' + c.Von + ' ' + c.Bis);
+        const TLauf lauf = Starte({ "arbeitstage", "--land", c.Land, c.Von, c.Bis });
+        ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+        const auto lines = Lines(lauf.Out);
+        ASSERT_EQ(lines.size(), 8U) << lauf.Out;
+        EXPECT_EQ(lines[3], "Arbeitstage: " + std::to_string(c.Arbeitstage));
+        EXPECT_EQ(lines[4], "Freie Tage: " + std::to_string(c.FreieTage));
+        EXPECT_EQ(lines[5], "Tage: " + std::to_string(c.Tage));
+        EXPECT_EQ(lines[6], std::string("Nächster Arbeitstag: ") + c.NaechsterArbeitstag);
+
+        // The next free day is the component's.
+        TFeiertag F;
+        F.SetBundesland(*[&] {
+            for (int i = 0; i < 16; ++i)
+                if (std::string_view(Codes[i]) == c.Land)
+                    return std::optional(static_cast<TDEBundesland>(i));
+            return std::optional<TDEBundesland>();
+        }());
+        const minijson::TValue json = minijson::Parse(Starte({ "arbeitstage", "--json", "--land", c.Land, c.Von, c.Bis }).Out);
+        EXPECT_EQ(json["arbeitstage"].Int(), c.Arbeitstage);
+        EXPECT_EQ(json["freie_tage"].Int(), c.FreieTage);
+        EXPECT_EQ(json["tage"].Int(), c.Tage);
+        EXPECT_EQ(json["land"].Str(), c.Land);
+        F.SetStartdatum(StrToDate(lines[1].substr(lines[1].size() - 10)));
+        F.SetEnddatum(StrToDate(lines[2].substr(lines[2].size() - 10)));
+        EXPECT_EQ(lines[7], "Nächster freier Tag: " + FormatDateTime("dddd dd.MM.yyyy", F.NaechsterFreierTag()));
+        EXPECT_EQ(json["naechster_freier_tag"].Str(), FormatDateTime("yyyy-mm-dd", F.NaechsterFreierTag()));
+        EXPECT_EQ(F.Arbeitstage(), c.Arbeitstage);
+    }
+}
+
+// tag ------------------------------------------------------------------------------
+
+// Seconds of the day of "hh:mm:ss".
+[[nodiscard]] int Seconds(const std::string& Text)
+{
+    return std::stoi(Text.substr(0, 2)) * 3600 + std::stoi(Text.substr(3, 2)) * 60 + std::stoi(Text.substr(6, 2));
+}
+
+// 21 June 2000 in NW (51.6 N, 7.5 E), German summer time (UT + 2 h). The
+// reference instants are astronomy-engine 2.1.19 (Sun centre at -0.8333 deg,
+// Moon upper limb with 34' refraction, topocentric), turned into civil time;
+// the tolerance is the stated accuracy of the rise/set computation (Sun
+// about 10 s, Moon within 1 min) plus the truncated second of the label.
+TEST(CliRun, TagAgainstCivilTimeReference)
+{
+    const TLauf lauf = Starte({ "tag", "--land", "NW", "21.06.2000" });
+    ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+    const auto lines = Lines(lauf.Out);
+    auto line = [&](const std::string& prefix) -> std::string {
+        for (const std::string& l : lines)
+            if (l.starts_with(prefix))
+                return l.substr(prefix.size());
+        ADD_FAILURE() << "no line " << prefix << " in\n" << lauf.Out;
+        return "00:00:00 h";
+    };
+    struct Case {
+        const char* Label;
+        double Reference; // seconds of the civil day
+        double Tolerance; // s
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "Sonnenaufgang: ",     5 * 3600 + 12 * 60 +  3.63, 11 },
+        { "Sonnenhöchststand: ", 13 * 3600 + 31 * 60 + 48.70, 11 },
+        { "Sonnenuntergang: ",   21 * 3600 + 51 * 60 + 32.92, 11 },
+        { "Mondaufgang: ",       0 * 3600 + 17 * 60 + 23.70, 61 },
+        { "Mondhöchststand: ",   4 * 3600 + 45 * 60 + 34.73, 61 },
+        { "Monduntergang: ",     9 * 3600 + 19 * 60 + 50.36, 61 },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string text = line(c.Label);
+        ASSERT_TRUE(std::regex_match(text, std::regex(R"(\d\d:\d\d:\d\d h)"))) << c.Label << text;
+        const int actual = Seconds(text);
+        EXPECT_NEAR(actual, c.Reference, c.Tolerance)
+            << c.Label << " expected " << c.Reference << " s, got " << text << ", off " << actual - c.Reference << " s";
+    }
+    EXPECT_EQ(lines[1], "Mittwoch, 21. Juni 2000");
+    EXPECT_EQ(lines[2], "173. Tag im Jahr");
+    EXPECT_EQ(lines[3], "25. Woche im Jahr");
+    EXPECT_EQ(line("Sternzeichen: "), std::string(ZodiacNames[std::size_t(GetZodiacIndex(EncodeDate(2000, 6, 21)))]));
+    EXPECT_EQ(line("Jahreszeit: "), "Sommer");
+    EXPECT_EQ(line("Mondphase: "), "Abnehmender Mond"); // full moon was on 17 June
+    // The distances belong to the instant of the day number, 0h UT; astronomy-engine
+    // 2.1.19 (GeoVector, GeoMoon) gives 152 029 547 km and 403 706 km there. The
+    // tolerances are those of the low-accuracy solar theory (2e-5 AU) and of the
+    // truncated lunar series (50 km).
+    EXPECT_EQ(line("Entfernung zur Sonne: "), "152,03 mio km");
+    EXPECT_TRUE(std::regex_match(line("Entfernung zum Mond: "), std::regex(R"(\d{3}\.\d{3} km)")));
+
+    // The JSON holds the same instants in UT and the same distances.
+    const TLauf json = Starte({ "tag", "--json", "--land", "NW", "2000-06-21" });
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    const minijson::TValue v = minijson::Parse(json.Out);
+    EXPECT_EQ(v["utc_offset_stunden"].Int(), 2);
+    EXPECT_EQ(v["sonne"]["aufgang"].Str(), "2000-06-21T03:" + line("Sonnenaufgang: ").substr(3, 5) + "Z");
+    EXPECT_EQ(v["mond"]["aufgang"].Str(), "2000-06-20T22:" + line("Mondaufgang: ").substr(3, 5) + "Z");
+    EXPECT_EQ(v["mond"]["untergang"].Str(), "2000-06-21T07:" + line("Monduntergang: ").substr(3, 5) + "Z");
+    EXPECT_EQ(FloatToStrF(v["mond"]["entfernung_km"].Number(), TFloatFormat::ffNumber, 8, 0) + " km",
+        line("Entfernung zum Mond: "));
+    EXPECT_NEAR(v["sonne"]["entfernung_km"].Number(), 152029547.1, 3000.0);
+    EXPECT_NEAR(v["mond"]["entfernung_km"].Number(), 403705.8, 50.0);
+    EXPECT_EQ(v["code"].Int(), -22);
+    EXPECT_EQ(v["name"].Str(), "Sommmeranfang");
+    EXPECT_EQ(v["sternzeichen_name"].Str(), line("Sternzeichen: "));
+    EXPECT_NEAR(v["breite_nord"].Number(), 51.6, 1e-4);
+    EXPECT_NEAR(v["laenge_ost"].Number(), 7.5, 1e-4);
+}
+
+// jahr ------------------------------------------------------------------------------
+
+TEST(CliRun, JahrJsonAgreesWithTheComponentEveryDay)
+{
+    struct Case {
+        TDEBundesland Land;
+        int Jahr;
+    };
+    const Case cases[] = { { TDEBundesland::SN, 2025 }, { TDEBundesland::BY, 2024 }, { TDEBundesland::BE, 2020 },
+        { TDEBundesland::NW, 1990 }, { TDEBundesland::TH, 2399 } };
+    for (const Case& c : cases) {
+        const std::string code = Codes[static_cast<int>(c.Land)];
+        SCOPED_TRACE(code + ' ' + std::to_string(c.Jahr));
+        const TLauf lauf = Starte({ "jahr", "--json", "--land", code, std::to_string(c.Jahr) });
+        ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+        const minijson::TValue v = minijson::Parse(lauf.Out);
+        EXPECT_EQ(v["jahr"].Int(), c.Jahr);
+        EXPECT_EQ(v["land"].Str(), code);
+        EXPECT_EQ(v["bundesland"].Str(), BundeslandNamen[static_cast<std::size_t>(c.Land)]);
+        const minijson::TArray& tage = v["tage"].Array();
+        ASSERT_EQ(tage.size(), IsLeapYear(c.Jahr) ? 366U : 365U);
+        const TKomponente k(c.Land, c.Jahr);
+        const auto staat = static_cast<TGermanState>(c.Land);
+        int feiertage = 0;
+        for (std::size_t i = 0; i < tage.size(); ++i) {
+            const minijson::TValue& t = tage[i];
+            const TDateTime d = EncodeDate(c.Jahr, 1, 1) + double(i);
+            const std::string datum = FormatDateTime("yyyy-mm-dd", d);
+            ASSERT_EQ(t["datum"].Str(), datum);
+            EXPECT_EQ(t["ist_feiertag"].Bool(), k.F.IstFeiertag(d)) << datum;
+            EXPECT_EQ(t["tag_im_jahr"].Int(), DayOfTheYear(d)) << datum;
+            EXPECT_EQ(t["kw"].Int(), WeekOfTheYear(d)) << datum;
+            EXPECT_EQ(t["wochentag"].Str(), LongDayName(DayOfWeek(d))) << datum;
+            EXPECT_EQ(t["iso_wochentag"].Int(), (DayOfWeek(d) + 5) % 7 + 1) << datum;
+            const int hc = t["code"].Int();
+            EXPECT_EQ(t["name"].Str(), HolidayCodeName(hc)) << datum;
+            // The grid's code and the component's test name the same public holidays.
+            EXPECT_EQ(t["ist_feiertag"].Bool(), hc > 0 && IsStatutoryHolidayCode(hc, staat, d)) << datum << ' ' << hc;
+            EXPECT_EQ(t["regional"].Bool(), IsRegionalHolidayCode(hc, staat, d)) << datum;
+            EXPECT_GE(t["jahreszeit"].Int(), 0);
+            EXPECT_LE(t["jahreszeit"].Int(), 3);
+            EXPECT_EQ(t["sternzeichen"].Int(), GetZodiacIndex(d)) << datum;
+            feiertage += t["ist_feiertag"].Bool() ? 1 : 0;
+        }
+        EXPECT_EQ(feiertage, static_cast<int>(HolidaysOfYear(c.Land, c.Jahr).size()));
+    }
+}
+
+// The plain overview (standard output is a file here): no escape sequences;
+// every day sits under its weekday and beside its ISO week, and carries '*'
+// exactly when the component calls it a holiday.
+TEST(CliRun, JahrOverviewMarksTheComponentsHolidays)
+{
+    const int jahr = 2025;
+    const TLauf lauf = Starte({ "jahr", "--land", "BW", std::to_string(jahr) });
+    ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+    EXPECT_EQ(lauf.Out.find('\x1b'), std::string::npos);
+    const auto lines = Lines(lauf.Out);
+    const TKomponente k(TDEBundesland::BW, jahr);
+    int tage = 0;
+    int sterne = 0;
+    std::size_t z = 1;
+    for (int reihe = 0; reihe < 4; ++reihe) {
+        while (z < lines.size() && !lines[z].starts_with("KW Mo"))
+            ++z;
+        ASSERT_LT(z, lines.size());
+        for (++z; z < lines.size() && !lines[z].empty(); ++z) {
+            const std::string l = lines[z] + std::string(80, ' ');
+            for (int block = 0; block < 3; ++block) {
+                const int monat = reihe * 3 + block + 1;
+                const std::string kw = l.substr(std::size_t(block * 25), 2);
+                for (int spalte = 0; spalte < 7; ++spalte) {
+                    const std::string zelle = l.substr(std::size_t(block * 25 + 3 + spalte * 3), 3);
+                    if (zelle.substr(0, 2) == "  ")
+                        continue;
+                    const TDateTime d = EncodeDate(jahr, monat, std::stoi(zelle.substr(0, 2)));
+                    const std::string datum = FormatDateTime("dd.MM.yyyy", d);
+                    EXPECT_EQ((DayOfWeek(d) + 5) % 7, spalte) << datum;
+                    EXPECT_EQ(std::stoi(kw), WeekOfTheYear(d)) << datum;
+                    EXPECT_EQ(zelle[2] == '*', k.F.IstFeiertag(d)) << datum;
+                    ++tage;
+                    sterne += zelle[2] == '*';
+                }
+            }
+        }
+    }
+    EXPECT_EQ(tage, 365);
+    EXPECT_EQ(sterne, static_cast<int>(HolidaysOfYear(TDEBundesland::BW, jahr).size()));
+    EXPECT_NE(lauf.Out.find("\nDo 19.06.2025  Fronleichnam\n"), std::string::npos);
+}
+
+// Bad input, help and version -------------------------------------------------------
+
+TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message; // the line without "kalender-cli: " and the newline
+    };
+    // clang-format off
+    const Case cases[] = {
+        { {}, "kein Befehl angegeben (kalender-cli --help zeigt die Befehle)" },
+        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage oder tag)" },
+        { { "--farbe" }, "unbekannte Option „--farbe“ (kalender-cli --help zeigt die Optionen)" },
+        { { "jahr", "--land", "XX" }, "unbekanntes Bundesland „XX“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
+        { { "tag", "--land=Sachsen" }, "unbekanntes Bundesland „Sachsen“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
+        { { "jahr", "--land" }, "der Option --land fehlt ihr Wert" },
+        { { "jahr", "1899" }, "das Jahr 1899 liegt außerhalb von 1900 bis 2399" },
+        { { "feiertage", "2400" }, "das Jahr 2400 liegt außerhalb von 1900 bis 2399" },
+        { { "feiertage", "--ics", "20x5" }, "ungültiges Jahr „20x5“ (erwartet z. B. 2025)" },
+        { { "jahr", "2025", "2026" }, "zu viele Angaben für jahr: „2026“" },
+        { { "jahr", "--ics" }, "unbekannte Option „--ics“ für jahr (kalender-cli jahr --help zeigt die Optionen)" },
+        { { "feiertage", "--json" }, "unbekannte Option „--json“ für feiertage (kalender-cli feiertage --help zeigt die Optionen)" },
+        { { "tag", "-x" }, "unbekannte Option „-x“ für tag (kalender-cli tag --help zeigt die Optionen)" },
+        { { "feiertage", "--datei", "x.ics" }, "--datei gilt nur zusammen mit --ics" },
+        { { "tag", "2025-02-29" }, "ungültiges Datum „2025-02-29“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
+        { { "tag", "31.04.2025" }, "ungültiges Datum „31.04.2025“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
+        { { "tag", "2025-13-01" }, "ungültiges Datum „2025-13-01“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
+        { { "tag", "24.12.25" }, "ungültiges Datum „24.12.25“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
+        { { "tag", "morgen" }, "ungültiges Datum „morgen“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
+        { { "tag", "2400-01-01" }, "das Datum „2400-01-01“ liegt außerhalb der Jahre 1900 bis 2399" },
+        { { "arbeitstage", "2025-01-01" }, "arbeitstage braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)" },
+        { { "arbeitstage", "2025-01-02", "2025-01-01" }, "das Enddatum 01.01.2025 liegt vor dem Startdatum 02.01.2025" },
+        { { "arbeitstage", "1899-12-31", "1900-01-31" }, "das Datum „1899-12-31“ liegt außerhalb der Jahre 1900 bis 2399" },
+        { { "arbeitstage", "2399-12-01", "2399-12-31" }, "Wert muss zwischen 1900 und 2399 liegen (der nächste Arbeitstag oder freie Tag nach dem 31.12.2399 fiele ins Jahr 2400)" },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.Args)
+            shown += a + ' ';
+        const TLauf lauf = Starte(c.Args);
+        EXPECT_EQ(lauf.Status, 2) << shown;
+        EXPECT_EQ(lauf.Out, "") << shown;
+        EXPECT_EQ(lauf.Err, std::string("kalender-cli: ") + c.Message + '\n') << shown;
+    }
+}
+
+TEST(CliRun, HelpOnEveryLevelAndVersion)
+{
+    const std::vector<std::vector<std::string>> calls = { { "--help" }, { "-h" }, { "jahr", "--help" },
+        { "feiertage", "-h" }, { "arbeitstage", "--help" }, { "tag", "--land", "SN", "--help" } };
+    for (const auto& args : calls) {
+        const TLauf lauf = Starte(args);
+        EXPECT_EQ(lauf.Status, 0) << args.front();
+        EXPECT_TRUE(lauf.Out.starts_with("Aufruf: kalender-cli")) << lauf.Out;
+        EXPECT_EQ(lauf.Err, "");
+    }
+    EXPECT_NE(Starte({ "jahr", "--help" }).Out, Starte({ "tag", "--help" }).Out);
+    const TLauf version = Starte({ "--version" });
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_TRUE(std::regex_match(version.Out, std::regex(R"(kalender-cli \d+\.\d+\.\d+\n)"))) << version.Out;
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The command's functions called in the process: parsing, formatting, the
+// coloured overview and the day of today.
+#include "KalenderCli.h"
+
+#include "CalendarTypes.h"
+#include "StateCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+TEST(KalenderCli, DatesInBothSpellings)
+{
+    struct Case {
+        const char* Text;
+        int Year, Month, Day;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { "2025-12-24", 2025, 12, 24 }, { "24.12.2025", 2025, 12, 24 }, { "1.5.2025", 2025, 5, 1 },
+        { "29.02.2024", 2024, 2, 29 },  { "1900-01-01", 1900, 1, 1 },   { "31.12.2399", 2399, 12, 31 },
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(DatumAusText(c.Text), EncodeDate(c.Year, c.Month, c.Day)) << c.Text;
+
+    // Impossible, malformed or outside the years 1900..2399.
+    for (const char* bad : { "2025-02-29", "29.02.2025", "2025-1-01", "2025-12-24x", "24.12.25", "24.12.02025",
+             "", "24..2025", "-1.12.2025", "1899-12-31", "2400-01-01", "0.1.2025", "2025-00-10" })
+        EXPECT_THROW((void)DatumAusText(bad), ECliEingabe) << bad;
+}
+
+TEST(KalenderCli, YearsAndStates)
+{
+    EXPECT_EQ(JahrAusText("1900"), 1900);
+    EXPECT_EQ(JahrAusText("2399"), 2399);
+    for (const char* bad : { "1899", "2400", "", "20 25", "+2025", "2025.0", "99999999999" })
+        EXPECT_THROW((void)JahrAusText(bad), ECliEingabe) << bad;
+
+    for (std::size_t i = 0; i < BundeslandKuerzel.size(); ++i) {
+        EXPECT_EQ(LandAusText(BundeslandKuerzel[i]), static_cast<TDEBundesland>(i));
+        // The calendar's states and the component's states share their order.
+        EXPECT_NEAR(StateLatitudes[i], TagesDaten(static_cast<TDEBundesland>(i), EncodeDate(2025, 3, 1)).BreiteNord, 1e-5);
+    }
+    EXPECT_EQ(LandAusText("nw"), TDEBundesland::NW);
+    for (const char* bad : { "", "N", "NRW", "DE", "Bayern" })
+        EXPECT_THROW((void)LandAusText(bad), ECliEingabe) << bad;
+}
+
+TEST(KalenderCli, UtInstantsOfCivilTimes)
+{
+    struct Case {
+        TDateTime Civil;
+        int Offset;
+        const char* Expected;
+    };
+    const TDateTime day = EncodeDate(2000, 6, 21);
+    // clang-format off
+    const Case cases[] = {
+        { day + EncodeTime(5, 12, 3, 0),   2, "2000-06-21T03:12:03Z" },
+        { day + EncodeTime(0, 17, 21, 0),  2, "2000-06-20T22:17:21Z" }, // back over midnight
+        { day + EncodeTime(0, 30, 0, 0),   1, "2000-06-20T23:30:00Z" },
+        { day + EncodeTime(23, 59, 59, 999), 1, "2000-06-21T22:59:59Z" }, // seconds as the label truncates them
+        { EncodeDate(2001, 1, 1) + EncodeTime(0, 59, 59, 0), 1, "2000-12-31T23:59:59Z" }, // back over New Year
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(IsoUtc(c.Civil, c.Offset), c.Expected);
+    EXPECT_EQ(IsoDatum(EncodeDate(1900, 1, 1)), "1900-01-01");
+}
+
+TEST(KalenderCli, JsonTextEscapes)
+{
+    EXPECT_EQ(JsonText("Buß- und Bettag"), "\"Buß- und Bettag\"");
+    EXPECT_EQ(JsonText("a\"b\\c\nd\x01"), "\"a\\\"b\\\\c\\nd\\u0001\"");
+}
+
+// On a terminal: holidays bold red, today inverse, no '*' marks; the columns
+// stay where the plain overview has them.
+TEST(KalenderCli, ColouredOverview)
+{
+    const TDateTime heute = EncodeDate(2025, 12, 24);
+    const std::string farbig = JahresUebersicht(TDEBundesland::NW, 2025, heute, true);
+    const std::string schlicht = JahresUebersicht(TDEBundesland::NW, 2025, heute, false);
+    EXPECT_NE(farbig.find("\x1b[1;31m 1\x1b[0m  2  3  4  5"), std::string::npos) << "Neujahr";
+    EXPECT_NE(farbig.find("\x1b[7m24\x1b[0m \x1b[1;31m25\x1b[0m \x1b[1;31m26\x1b[0m"), std::string::npos);
+    EXPECT_NE(schlicht.find("24 25*26*27 28"), std::string::npos);
+    EXPECT_EQ(schlicht.find('\x1b'), std::string::npos);
+
+    // Without the escapes and the marks the two grids are the same text.
+    auto grid = [](std::string text, bool farbe) {
+        text = text.substr(0, text.find("\n\n", text.find("Dezember")));
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (farbe && text[i] == '\x1b') {
+                i = text.find('m', i);
+                continue;
+            }
+            out += !farbe && text[i] == '*' ? ' ' : text[i];
+        }
+        std::string trimmed;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            trimmed += line.erase(line.find_last_not_of(' ') + 1) + '\n';
+        return trimmed;
+    };
+    EXPECT_EQ(grid(farbig, true), grid(schlicht, false));
+}
+
+// A day given as today is taken at 00:00, as any other day: the Moon's
+// distance belongs to that instant and not to the time the program runs.
+TEST(KalenderCli, TodayIsTakenAtMidnight)
+{
+    const TDateTime heute = Date();
+    const TTagesDaten t = TagesDaten(TDEBundesland::SN, heute + 0.75);
+    EXPECT_EQ(t.Datum, heute);
+    const TMoonData mond = CalcMoonData(heute, StateLatitudes[gsSachsen], StateLongitudes[gsSachsen]);
+    EXPECT_NEAR(double(t.Mond.DistanceKm), double(mond.DistanceKm), 1.0);
+    EXPECT_NEAR(t.LaengeOst, 14.0, 1e-5);
+
+    const TTagesDaten gestern = TagesDaten(TDEBundesland::SN, heute - 1);
+    EXPECT_EQ(gestern.Datum, heute - 1);
+}
+
+TEST(KalenderCli, EntryPointStatusAndStreams)
+{
+    TCliKontext kontext;
+    kontext.Heute = EncodeDate(2025, 6, 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(KalenderCli({ "feiertage", "--land", "SH" }, out, err, kontext), ExitOk);
+    EXPECT_TRUE(out.str().starts_with("Feiertage von Schleswig Holstein:\n=========\n"));
+    EXPECT_NE(out.str().find("01.01.2025 - Neujahr\n"), std::string::npos) << "the year of today by default";
+    EXPECT_EQ(err.str(), "");
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(KalenderCli({ "tag", "--json" }, out2, err2, kontext), ExitOk);
+    EXPECT_TRUE(out2.str().starts_with("{\"datum\":\"2025-06-01\",\"wochentag\":\"Sonntag\",\"land\":\"NW\""))
+        << out2.str();
+
+    kontext.Heute = EncodeDate(2400, 1, 1);
+    std::ostringstream out3, err3;
+    EXPECT_EQ(KalenderCli({ "jahr" }, out3, err3, kontext), ExitEingabe);
+    EXPECT_EQ(err3.str(), "kalender-cli: das laufende Jahr 2400 liegt außerhalb von 1900 bis 2399\n");
+    EXPECT_EQ(out3.str(), "");
+}
+
+} // namespace
