@@ -4,6 +4,8 @@
 # Every Debian package the project needs, listed once.
 PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
         fonts-liberation2 xvfb xauth
+# Only `make bench` installs these (the peer of the comparison benchmark).
+BENCH_PKGS := libnova-dev
 
 BUILD      := build
 BUILD_ASAN := build-asan
@@ -17,8 +19,9 @@ MAKEFLAGS  += --no-print-directory
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PKGS); do \
+# Installs the Debian packages of the list $(1) that are missing (root or sudo).
+define apt_install
+@missing=$$(for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	[ -z "$$missing" ] && exit 0; \
 	if [ "$$(id -u)" -eq 0 ]; then sudo=; \
@@ -28,6 +31,10 @@ deps:
 	echo "Installiere:" $$missing; \
 	$$sudo apt-get update -qq && \
 	$$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
+endef
+
+deps:
+	$(call apt_install,$(PKGS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
@@ -49,6 +56,7 @@ test-asan: deps
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j$(JOBS)
 
 bench: deps
+	$(call apt_install,$(BENCH_PKGS))
 	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DKAL_BENCH=ON -DKAL_TESTS=OFF
 	cmake --build $(BUILD_REL) -j$(JOBS)
 	@for b in $(BUILD_REL)/bench/*_bench; do \
