@@ -180,7 +180,10 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Content, std:
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX"; // mkstemp's placeholder
+    std::string pattern = (folder / hidden).string();
     auto fail = [&](int Error) {
         Meldung = "Die Datei „" + Path + "“ konnte nicht geschrieben werden: " + Reason(Error) + '.';
         return false;

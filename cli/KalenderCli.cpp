@@ -354,7 +354,7 @@ std::string JahresUebersicht(TDEBundesland Land, int Jahr, TDateTime Heute, bool
                 const TDateTime d = erster + tag - 1;
                 const bool feiertag = k.F.IstFeiertag(d);
                 const bool istHeute = Trunc(d) == heute;
-                char zahl[4];
+                char zahl[12];
                 std::snprintf(zahl, sizeof zahl, "%2d", tag);
                 if (Farbe && (feiertag || istHeute)) {
                     z += feiertag ? (istHeute ? SgrFeiertagHeute : SgrFeiertag) : SgrHeute;
