@@ -1,6 +1,11 @@
 #include "WZCal.h"
 
+#include "DayTooltip.h"
+
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QStyleOptionButton>
 
 namespace {
@@ -33,6 +38,7 @@ TWZCalendar::TWZCalendar(QWidget* Parent)
     Events.OnChange = [this] { emit OnChange(this); };
     Events.OnMonthChange = [this] { emit OnMonthChange(this); };
     Events.OnYearChange = [this] { emit OnYearChange(this); };
+    setAccessibleName(SelectedDayText());
 }
 
 void TWZCalendar::SetBackgroundColors(const TCalendarColors& Value)
@@ -138,8 +144,26 @@ void TWZCalendar::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& C
     Painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
-void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers /*Shift*/)
+void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
+    // Quicker moves: Home today, Page Up/Down a month, with Ctrl a year.
+    const bool ctrl = (Shift & Qt::ControlModifier) != 0;
+    switch (Key) {
+    case Qt::Key_Home:
+        SetSelectedDate(Now());
+        Key = 0;
+        return;
+    case Qt::Key_PageUp:
+        ctrl ? PrevYear() : PrevMonth();
+        Key = 0;
+        return;
+    case Qt::Key_PageDown:
+        ctrl ? NextYear() : NextMonth();
+        Key = 0;
+        return;
+    default:
+        break;
+    }
     auto handled = [this](TArrowKey arrow) { return ArrowKeyDown(arrow); };
     switch (Key) {
     case Qt::Key_Left:
@@ -178,4 +202,63 @@ void TWZCalendar::Click()
 {
     emit OnClick(this);
     TCalendarModel::Click();
+}
+
+void TWZCalendar::wheelEvent(QWheelEvent* Event)
+{
+    FWheelDelta += Event->angleDelta().y();
+    // One month per notch (120 eighths of a degree); turning the wheel away
+    // from the user goes back in time.
+    while (FWheelDelta >= 120) {
+        FWheelDelta -= 120;
+        PrevMonth();
+    }
+    while (FWheelDelta <= -120) {
+        FWheelDelta += 120;
+        NextMonth();
+    }
+    Event->accept();
+}
+
+QString TWZCalendar::ToolTipOfCell(int ACol, int ARow)
+{
+    const std::string caption = CellCaption(ACol, ARow);
+    if (ARow == 0 || caption.empty())
+        return {};
+    const int dayNumber = std::stoi(caption);
+    TDateTime date = 0;
+    if (!TryEncodeDate(Year(), Month(), dayNumber, date))
+        return {};
+    return QString::fromStdString(
+        DayTooltip(GermanState(), date, GetHolidayCode(GermanState(), date), IsMarked(dayNumber)));
+}
+
+QString TWZCalendar::SelectedDayText() const
+{
+    QString text = QString::fromStdString(FormatDateTime("dddd, dd. mmmm yyyy", SelectedDate()));
+    if (!HolidayName.empty())
+        text += QStringLiteral(", ") + QString::fromStdString(HolidayName);
+    return text;
+}
+
+void TWZCalendar::Recalculate()
+{
+    TCalendarModel::Recalculate();
+    setAccessibleName(SelectedDayText());
+    setAccessibleDescription(ToolTipOfCell(CurrentCol(), CurrentRow()));
+}
+
+bool TWZCalendar::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(Event);
+        int col = 0, row = 0;
+        const QString text = CellAt(help->pos(), col, row) ? ToolTipOfCell(col, row) : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this, CellRect(col, row));
+        return true;
+    }
+    return TCustomGrid::event(Event);
 }

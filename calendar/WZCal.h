@@ -57,6 +57,13 @@ public:
 
     // The look of a cell as it would be drawn now.
     [[nodiscard]] TCellLook LookOfCell(int ACol, int ARow);
+    // The tooltip text of a day cell; empty for the header and empty cells.
+    [[nodiscard]] QString ToolTipOfCell(int ACol, int ARow);
+    // The selected day as assistive technology reads it:
+    // "Mittwoch, 24. Dezember 2025, Heiligabend".
+    [[nodiscard]] QString SelectedDayText() const;
+    void Recalculate() override;
+
     // Draws a push-button face with the application's style.
     void DrawButtonFace(QPainter& Painter, const QRect& Rect, bool Pushed) const;
 
@@ -78,10 +85,13 @@ protected:
     void DblClick() override;
     void Click() override;
     void Invalidate() override { update(); }
+    bool event(QEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     [[nodiscard]] TCellKind KindOfCell(int ACol, int ARow);
 
+    int FWheelDelta = 0; // eighths of a degree not yet turned into a month step
     TCalendarColors FBackgroundColors;
     TCalendarColors FTextColors;
 };

@@ -42,6 +42,8 @@ private slots:
     void keysAndClicksThroughTheEventPath();
     void readOnlyRefusesClicksButNotTheArrowRules();
     void sizeMessageSetsTheCellSize();
+    void quickerNavigationKeysAndWheel();
+    void toolTipsAndAccessibleName();
 };
 
 void WZCalTest::lookOfACell_data()
@@ -245,6 +247,63 @@ void WZCalTest::sizeMessageSetsTheCellSize()
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
     QCOMPARE(calendar.DefaultColWidth(), 69);
     QCOMPARE(calendar.DefaultRowHeight(), 52);
+}
+
+void WZCalTest::quickerNavigationKeysAndWheel()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.SetSelectedDate(EncodeDate(2024, 1, 31));
+    QString log;
+    QObject::connect(&calendar, &TWZCalendar::OnBeforeChange, [&log] { log += 'B'; });
+    QObject::connect(&calendar, &TWZCalendar::OnChange, [&log] { log += 'C'; });
+    QObject::connect(&calendar, &TWZCalendar::OnMonthChange, [&log] { log += 'M'; });
+    QObject::connect(&calendar, &TWZCalendar::OnYearChange, [&log] { log += 'Y'; });
+
+    QTest::keyClick(&calendar, Qt::Key_PageDown);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-2-29"));
+    QCOMPARE(log, QStringLiteral("BBCMM")); // the events of a month step
+    QTest::keyClick(&calendar, Qt::Key_PageUp);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-1-29"));
+    log.clear();
+    QTest::keyClick(&calendar, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2025-1-29"));
+    QCOMPARE(log, QStringLiteral("BCMY"));
+    QTest::keyClick(&calendar, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-1-29"));
+    QTest::keyClick(&calendar, Qt::Key_Home);
+    QCOMPARE(Trunc(calendar.SelectedDate()), Trunc(Now()));
+
+    calendar.SetSelectedDate(EncodeDate(2024, 5, 10));
+    const QPoint centre = calendar.rect().center();
+    QWheelEvent down(centre, calendar.mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+        false);
+    QApplication::sendEvent(&calendar, &down);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-6-10"));
+    QWheelEvent up(centre, calendar.mapToGlobal(centre), {}, QPoint(0, 240), Qt::NoButton, {}, Qt::NoScrollPhase,
+        false);
+    QApplication::sendEvent(&calendar, &up);
+    QCOMPARE(Ymd(calendar), QStringLiteral("2024-4-10"));
+}
+
+void WZCalTest::toolTipsAndAccessibleName()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.SetSelectedDate(EncodeDate(2025, 12, 1));
+    QCOMPARE(calendar.ToolTipOfCell(3, 4),
+        QStringLiteral("Donnerstag, 25. Dezember 2025\n1. Weihnachtstag\ngesetzlicher Feiertag in Nordrhein-Westfalen"));
+    QCOMPARE(calendar.ToolTipOfCell(3, 0), QString());
+    QCOMPARE(calendar.ToolTipOfCell(6, 6), QString());
+
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.CellRect(2, 4).center()); // Wednesday 24 December
+    QCOMPARE(calendar.accessibleName(), QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend"));
+    QVERIFY(calendar.accessibleDescription().contains(QStringLiteral("kein gesetzlicher Feiertag")));
 }
 
 QTEST_MAIN(WZCalTest)

@@ -1,0 +1,31 @@
+#include "DayTooltip.h"
+
+#include "Feiertag.h"
+#include "HolidayCodes.h"
+
+std::string StateDisplayName(TGermanState State)
+{
+    if (State >= gsNone)
+        return "allen Ländern";
+    return std::string(BundeslandNamen[std::size_t(State)]);
+}
+
+std::string DayTooltip(TGermanState State, TDateTime Date, int Code, bool Marked)
+{
+    std::string text = FormatDateTime("dddd, dd. mmmm yyyy", Date);
+    if (Code != 0) {
+        text += '\n';
+        text += HolidayCodeName(Code);
+        text += '\n';
+        if (IsStatutoryHolidayCode(Code, State, Date)) {
+            text += IsRegionalHolidayCode(Code, State, Date) ? "gesetzlicher Feiertag in Teilen von "
+                                                             : "gesetzlicher Feiertag in ";
+            text += StateDisplayName(State);
+        } else {
+            text += "kein gesetzlicher Feiertag";
+        }
+    }
+    if (Marked)
+        text += "\nmarkiert";
+    return text;
+}
