@@ -3,14 +3,13 @@
 #include "Feiertag.h"
 #include "StateCodes.h"
 
-#include <libical/ical.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <libical/ical.h>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -144,8 +143,8 @@ std::string HolidaysToICalendar(TDEBundesland State, int Year, TDateTime StampUt
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(std::string(ProductId).c_str()));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    const std::string title = "Feiertage " + std::string(BundeslandNamen[static_cast<std::size_t>(State)]) + ' '
-        + std::to_string(Year);
+    const std::string title
+        = "Feiertage " + std::string(BundeslandNamen[static_cast<std::size_t>(State)]) + ' ' + std::to_string(Year);
     icalproperty* name = icalproperty_new_x(title.c_str());
     icalproperty_set_x_name(name, "X-WR-CALNAME");
     icalcomponent_add_property(calendar.get(), name);
@@ -157,7 +156,8 @@ std::string HolidaysToICalendar(TDEBundesland State, int Year, TDateTime StampUt
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, icalproperty_new_dtstart(IcalDate(h.Day)));
         icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(h.Day + 1)));
-        icalcomponent_add_property(event, icalproperty_new_summary(std::string(StatutoryHolidayName(h.Holiday)).c_str()));
+        icalcomponent_add_property(
+            event, icalproperty_new_summary(std::string(StatutoryHolidayName(h.Holiday)).c_str()));
         icalcomponent_add_property(event, icalproperty_new_description(Description(State, h.Holiday).c_str()));
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         icalcomponent_add_component(calendar.get(), event);

@@ -26,7 +26,7 @@ constexpr std::string_view Version = KAL_VERSION;
 
 // Terminal attributes of the year overview (ECMA-48 SGR).
 constexpr std::string_view SgrFeiertag = "\x1b[1;31m"; // bold red
-constexpr std::string_view SgrHeute = "\x1b[7m";       // inverse
+constexpr std::string_view SgrHeute = "\x1b[7m"; // inverse
 constexpr std::string_view SgrFeiertagHeute = "\x1b[1;31;7m";
 constexpr std::string_view SgrAus = "\x1b[0m";
 
@@ -70,7 +70,8 @@ der heutige Tag im Terminal invers; darunter die Feiertage des Jahres.
   -h, --help   diese Hilfe
 )";
 
-constexpr std::string_view HilfeFeiertage = R"(Aufruf: kalender-cli feiertage [--land LAND] [--ics [--datei DATEI]] [JAHR]
+constexpr std::string_view HilfeFeiertage
+    = R"(Aufruf: kalender-cli feiertage [--land LAND] [--ics [--datei DATEI]] [JAHR]
 
 Die Liste der Feiertage und Gedenktage eines Jahres, wie das Fenster sie zeigt.
 
@@ -253,7 +254,8 @@ std::string IsoUtc(TDateTime Zivilzeit, int UtcOffsetStunden)
     s -= utcTag * 86400; // [0, 86399]
     const TCivilDate d = CivilDate(int(utcTag));
     std::string text;
-    Anhaengen(text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.Year, d.Month, d.Day, int(s / 3600), int(s / 60 % 60), int(s % 60));
+    Anhaengen(
+        text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.Year, d.Month, d.Day, int(s / 3600), int(s / 60 % 60), int(s % 60));
     return text;
 }
 
@@ -489,11 +491,11 @@ std::string SpanneText(const TSpanne& s)
 
 std::string SpanneJson(const TSpanne& s)
 {
-    return "{\"land\":" + JsonText(KuerzelVon(s.Land)) + ",\"bundesland\":" + JsonText(LandName(s.Land))
-        + ",\"von\":\"" + IsoDatum(s.Von) + "\",\"bis\":\"" + IsoDatum(s.Bis)
-        + "\",\"arbeitstage\":" + std::to_string(s.Arbeitstage) + ",\"freie_tage\":" + std::to_string(s.FreieTage)
-        + ",\"tage\":" + std::to_string(s.Tage) + ",\"naechster_arbeitstag\":\"" + IsoDatum(s.NaechsterArbeitstag)
-        + "\",\"naechster_freier_tag\":\"" + IsoDatum(s.NaechsterFreierTag) + "\"}\n";
+    return "{\"land\":" + JsonText(KuerzelVon(s.Land)) + ",\"bundesland\":" + JsonText(LandName(s.Land)) + ",\"von\":\""
+        + IsoDatum(s.Von) + "\",\"bis\":\"" + IsoDatum(s.Bis) + "\",\"arbeitstage\":" + std::to_string(s.Arbeitstage)
+        + ",\"freie_tage\":" + std::to_string(s.FreieTage) + ",\"tage\":" + std::to_string(s.Tage)
+        + ",\"naechster_arbeitstag\":\"" + IsoDatum(s.NaechsterArbeitstag) + "\",\"naechster_freier_tag\":\""
+        + IsoDatum(s.NaechsterFreierTag) + "\"}\n";
 }
 
 // tag --------------------------------------------------------------------------
@@ -586,17 +588,16 @@ std::string TagJson(const TTagesDaten& t)
     s += ",\"tag_im_jahr\":" + std::to_string(t.TagImJahr) + ",\"kw\":" + std::to_string(t.WocheImJahr);
     s += ",\"code\":" + std::to_string(t.FeiertagCode) + ",\"name\":" + JsonText(t.FeiertagName);
     s += ",\"ist_feiertag\":" + JsonBool(t.IstFeiertag);
-    s += ",\"jahreszeit\":" + std::to_string(t.JahreszeitIndex) + ",\"jahreszeit_name\":"
-        + JsonText(Name(SeasonNames, t.JahreszeitIndex));
-    s += ",\"sternzeichen\":" + std::to_string(t.SternzeichenIndex) + ",\"sternzeichen_name\":"
-        + JsonText(Name(ZodiacNames, t.SternzeichenIndex));
-    s += ",\"mond\":{\"aufgang\":" + UtcOderNull(t.Mond.Rise, o) + ",\"hoechststand\":"
-        + UtcOderNull(t.Mond.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Mond.Set, o)
-        + ",\"entfernung_km\":" + JsonZahl(double(t.Mond.DistanceKm), 1) + ",\"phase\":"
-        + std::to_string(t.Mond.PhaseIndex) + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex))
-        + "}";
-    s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o) + ",\"hoechststand\":"
-        + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o)
+    s += ",\"jahreszeit\":" + std::to_string(t.JahreszeitIndex)
+        + ",\"jahreszeit_name\":" + JsonText(Name(SeasonNames, t.JahreszeitIndex));
+    s += ",\"sternzeichen\":" + std::to_string(t.SternzeichenIndex)
+        + ",\"sternzeichen_name\":" + JsonText(Name(ZodiacNames, t.SternzeichenIndex));
+    s += ",\"mond\":{\"aufgang\":" + UtcOderNull(t.Mond.Rise, o) + ",\"hoechststand\":" + UtcOderNull(t.Mond.Transit, o)
+        + ",\"untergang\":" + UtcOderNull(t.Mond.Set, o) + ",\"entfernung_km\":"
+        + JsonZahl(double(t.Mond.DistanceKm), 1) + ",\"phase\":" + std::to_string(t.Mond.PhaseIndex)
+        + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex)) + "}";
+    s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o)
+        + ",\"hoechststand\":" + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o)
         + ",\"entfernung_km\":" + JsonZahl(double(t.Sonne.DistanceKm), 1) + "}";
     s += "}\n";
     return s;

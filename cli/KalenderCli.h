@@ -17,7 +17,7 @@
 #include <vector>
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFehler = 1;  // a file could not be written
+inline constexpr int ExitFehler = 1; // a file could not be written
 inline constexpr int ExitEingabe = 2; // bad input: state, date, year, option
 
 // Years every subcommand accepts (the holiday component's range).
@@ -34,8 +34,8 @@ public:
 
 // What the program takes from its surroundings, so tests can fix it.
 struct TCliKontext {
-    TDateTime Heute = 0;  // today; default year and day, marked in the overview
-    bool Farbe = false;   // standard output is a terminal that shows colours
+    TDateTime Heute = 0; // today; default year and day, marked in the overview
+    bool Farbe = false; // standard output is a terminal that shows colours
 };
 
 // Runs one command line (Args without the program name). Writes the answer
@@ -91,7 +91,7 @@ struct TTagesDaten {
     TDEBundesland Land = StandardLand;
     TDateTime Datum = 0;
     double BreiteNord = 0; // deg
-    double LaengeOst = 0;  // deg, east positive
+    double LaengeOst = 0; // deg, east positive
     int UtcOffsetStunden = 1; // German civil time - UT on that day
     int TagImJahr = 0;
     int WocheImJahr = 0;

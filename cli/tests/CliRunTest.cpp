@@ -5,13 +5,12 @@
 #include "MiniJson.h"
 #include "WZUtils.h"
 
-#include <gtest/gtest.h>
-#include <libical/ical.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -85,7 +84,8 @@ struct TKomponente {
     TFeiertag F;
 };
 
-const char* const Codes[] = { "BW", "BY", "BE", "BB", "HB", "HH", "HE", "MV", "NI", "NW", "RP", "SL", "SN", "ST", "SH", "TH" };
+const char* const Codes[]
+    = { "BW", "BY", "BE", "BB", "HB", "HH", "HE", "MV", "NI", "NW", "RP", "SL", "SN", "ST", "SH", "TH" };
 
 // feiertage ----------------------------------------------------------------------
 
@@ -138,8 +138,9 @@ TEST(CliRun, FeiertageIcsIntoAFile)
 
     const TLauf kaputt = Starte({ "feiertage", "--ics", "--datei", "/nicht/da/x.ics" });
     EXPECT_EQ(kaputt.Status, 1);
-    EXPECT_EQ(kaputt.Err, "kalender-cli: Die Datei „/nicht/da/x.ics“ konnte nicht geschrieben werden: "
-                          "Der Ordner existiert nicht.\n");
+    EXPECT_EQ(kaputt.Err,
+        "kalender-cli: Die Datei „/nicht/da/x.ics“ konnte nicht geschrieben werden: "
+        "Der Ordner existiert nicht.\n");
 }
 
 // arbeitstage --------------------------------------------------------------------
@@ -182,7 +183,8 @@ TEST(CliRun, ArbeitstageBbAndSh2025)
                     return std::optional(static_cast<TDEBundesland>(i));
             return std::optional<TDEBundesland>();
         }());
-        const minijson::TValue json = minijson::Parse(Starte({ "arbeitstage", "--json", "--land", c.Land, c.Von, c.Bis }).Out);
+        const minijson::TValue json
+            = minijson::Parse(Starte({ "arbeitstage", "--json", "--land", c.Land, c.Von, c.Bis }).Out);
         EXPECT_EQ(json["arbeitstage"].Int(), c.Arbeitstage);
         EXPECT_EQ(json["freie_tage"].Int(), c.FreieTage);
         EXPECT_EQ(json["tage"].Int(), c.Tage);

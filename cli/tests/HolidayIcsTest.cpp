@@ -1,13 +1,13 @@
 // The iCalendar writer: the text parses back with libical into the days the
 // holiday component calls holidays, and keeps the line rules of RFC 5545.
-#include "Feiertag.h"
 #include "HolidayIcs.h"
 
-#include <gtest/gtest.h>
-#include <libical/ical.h>
+#include "Feiertag.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <libical/ical.h>
 #include <memory>
 #include <set>
 #include <sstream>

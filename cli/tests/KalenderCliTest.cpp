@@ -6,7 +6,6 @@
 #include "StateCodes.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace {
@@ -27,8 +26,8 @@ TEST(KalenderCli, DatesInBothSpellings)
         EXPECT_EQ(DatumAusText(c.Text), EncodeDate(c.Year, c.Month, c.Day)) << c.Text;
 
     // Impossible, malformed or outside the years 1900..2399.
-    for (const char* bad : { "2025-02-29", "29.02.2025", "2025-1-01", "2025-12-24x", "24.12.25", "24.12.02025",
-             "", "24..2025", "-1.12.2025", "1899-12-31", "2400-01-01", "0.1.2025", "2025-00-10" })
+    for (const char* bad : { "2025-02-29", "29.02.2025", "2025-1-01", "2025-12-24x", "24.12.25", "24.12.02025", "",
+             "24..2025", "-1.12.2025", "1899-12-31", "2400-01-01", "0.1.2025", "2025-00-10" })
         EXPECT_THROW((void)DatumAusText(bad), ECliEingabe) << bad;
 }
 
@@ -42,7 +41,8 @@ TEST(KalenderCli, YearsAndStates)
     for (std::size_t i = 0; i < BundeslandKuerzel.size(); ++i) {
         EXPECT_EQ(LandAusText(BundeslandKuerzel[i]), static_cast<TDEBundesland>(i));
         // The calendar's states and the component's states share their order.
-        EXPECT_NEAR(StateLatitudes[i], TagesDaten(static_cast<TDEBundesland>(i), EncodeDate(2025, 3, 1)).BreiteNord, 1e-5);
+        EXPECT_NEAR(
+            StateLatitudes[i], TagesDaten(static_cast<TDEBundesland>(i), EncodeDate(2025, 3, 1)).BreiteNord, 1e-5);
     }
     EXPECT_EQ(LandAusText("nw"), TDEBundesland::NW);
     for (const char* bad : { "", "N", "NRW", "DE", "Bayern" })
