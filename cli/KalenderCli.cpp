@@ -420,7 +420,7 @@ std::string JahrJson(TDEBundesland Land, int Jahr)
     const bool mitJahreszeiten = SeasonDaysOfYear(Jahr, jahreszeiten);
 
     std::string s;
-    s.reserve(370 * 260);
+    s.reserve(std::size_t { 366 } * 260); // one record is about 230 bytes
     s += "{\"jahr\":" + std::to_string(Jahr) + ",\"land\":" + JsonText(KuerzelVon(Land))
         + ",\"bundesland\":" + JsonText(LandName(Land)) + ",\"tage\":[\n";
     const TDateTime erster = EncodeDate(Jahr, 1, 1);
@@ -733,7 +733,8 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
             Out << Programm << ' ' << Version << '\n';
             return ExitOk;
         }
-        const auto b = std::find_if(Befehle.begin(), Befehle.end(), [&](const TBefehl& x) { return x.Name == erstes; });
+        const auto* const b
+            = std::find_if(Befehle.begin(), Befehle.end(), [&](const TBefehl& x) { return x.Name == erstes; });
         if (b == Befehle.end()) {
             if (erstes.size() > 1 && erstes[0] == '-')
                 throw ECliEingabe("unbekannte Option " + Zitat(erstes) + " (kalender-cli --help zeigt die Optionen)");
@@ -748,5 +749,8 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
     } catch (const ECliEingabe& e) {
         Err << Programm << ": " << e.what() << '\n';
         return ExitEingabe;
+    } catch (const std::exception& e) { // a fault of the program, not of the input
+        Err << Programm << ": interner Fehler: " << e.what() << '\n';
+        return ExitFehler;
     }
 }
