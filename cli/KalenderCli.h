@@ -17,7 +17,7 @@
 #include <vector>
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFehler = 1; // a file could not be written
+inline constexpr int ExitFehler = 1; // a file could not be written, or an internal fault
 inline constexpr int ExitEingabe = 2; // bad input: state, date, year, option
 
 // Years every subcommand accepts (the holiday component's range).
