@@ -1,16 +1,22 @@
 #include "KalMain.h"
 
 #include "Feiertag.h"
+#include "HolidayIcs.h"
 #include "WZCal.h"
 #include "WZUtils.h"
 #include "ui_KalMain.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -138,7 +144,12 @@ TMainForm::TMainForm(QWidget* Parent)
     setFixedSize(1242, 779);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
+    AskExportFile = [this](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Feiertage als iCalendar exportieren"), Suggested,
+            QStringLiteral("iCalendar (*.ics)"));
+    };
     ApplyFontsAndColours();
+    AddComforts();
     ConnectHandlers();
     FormCreate();
 }
@@ -220,6 +231,119 @@ void TMainForm::ConnectHandlers()
     connect(ui->DateTimePicker2, &QDateEdit::dateChanged, this, &TMainForm::DateTimePicker2Change);
 }
 
+namespace {
+
+// Names for assistive technology, by control.
+// clang-format off
+constexpr std::array<std::pair<const char*, const char*>, 24> AccessibleNames = { {
+    { "Button1", "Nächster Monat" }, { "Button2", "Vorheriger Monat" }, { "Button3", "Nächstes Jahr" },
+    { "Button4", "Vorheriges Jahr" }, { "ComboGermanState", "Bundesland des Kalenders" },
+    { "ComboDrawStyle", "Zeichenstil" }, { "ComboStartTag", "Erster Wochentag" },
+    { "CBSatAsSun", "Samstage wie Sonntage zeichnen" }, { "CBShowMarks", "Markierte Tage anzeigen" },
+    { "CBShowHolidays", "Feiertage anzeigen" }, { "CBDeleteMarks", "Markierungen automatisch löschen" },
+    { "CBGridLines", "Gitterlinien anzeigen" }, { "CBAstroDaten", "Astronomische Daten berechnen" },
+    { "CBFrameSelection", "Auswahl als Umrahmung" }, { "PanelAstroDaten", "Astronomische Daten" },
+    { "SpinEdit1", "Jahr der Feiertagsliste" }, { "DateTimePicker1", "Startdatum" },
+    { "DateTimePicker2", "Enddatum" }, { "GroupBox1", "Zeitraum" }, { "Edit2", "Anzahl Gesamt-Tage" },
+    { "ComboBox1", "Bundesland der Feiertagsliste" }, { "lb1", "Angaben zum Jahr" },
+    { "ListBox1", "Feiertage des Jahres" }, { "ComboBox2", "Berechnungsmodus" },
+} };
+// clang-format on
+
+} // namespace
+
+void TMainForm::AddComforts()
+{
+    // "Heute" in the free corner below the astronomical panel.
+    auto* heute = new QPushButton(QStringLiteral("Heute"), this);
+    heute->setObjectName(QStringLiteral("ButtonHeute"));
+    heute->setGeometry(1101, 745, 100, 28);
+    heute->setFont(PixelFont("MS Sans Serif", 18, false));
+    heute->setAccessibleName(QStringLiteral("Heute auswählen"));
+    connect(heute, &QPushButton::clicked, this, &TMainForm::HeuteClick);
+
+    ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
+
+    for (const auto& [name, text] : AccessibleNames)
+        findChild<QWidget*>(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(text));
+    // Labels need no name of their own: assistive technology reads their text.
+}
+
+void TMainForm::HeuteClick()
+{
+    ui->Kalender->SetSelectedDate(Now());
+}
+
+void TMainForm::ListBox1ContextMenu(const QPoint& Position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ListBox1Menu"));
+    menu.addAction(QStringLiteral("Liste kopieren"), this, &TMainForm::CopyHolidayList);
+    menu.addAction(QStringLiteral("Als iCalendar exportieren …"), this, &TMainForm::ExportHolidayList);
+    menu.exec(ui->ListBox1->viewport()->mapToGlobal(Position));
+}
+
+void TMainForm::CopyHolidayList()
+{
+    QStringList lines;
+    for (const std::string& line : FFeiertag->FeiertagsListe())
+        lines << Q(line);
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TMainForm::ExportHolidayList()
+{
+    const TFeiertag& f = *FFeiertag;
+    const QString suggested
+        = QStringLiteral("Feiertage-%1-%2.ics").arg(Q(f.BundeslandName()).replace(QLatin1Char(' '), QLatin1Char('-'))).arg(f.Jahr());
+    const QString path = AskExportFile(suggested);
+    if (path.isEmpty())
+        return;
+    std::string meldung;
+    if (!WriteFileAtomically(path.toStdString(), HolidaysToICalendar(f.Bundesland(), f.Jahr()), meldung))
+        ShowMessage(Q(meldung));
+}
+
+double TMainForm::FitScale(QSize Available, QSize WindowSize)
+{
+    if (WindowSize.isEmpty())
+        return 1.0;
+    const double factor = std::min(double(Available.width()) / WindowSize.width(),
+        double(Available.height()) / WindowSize.height());
+    return std::min(1.0, factor);
+}
+
+void TMainForm::ScaleContent(double Factor)
+{
+    if (Factor >= 1.0)
+        return;
+    auto scaled = [Factor](int v) { return int(std::lround(v * Factor)); };
+    // Read every place and font first: a child inherits its parent's font.
+    struct TPlace {
+        QWidget* Widget;
+        QRect Geometry;
+        QFont Font;
+    };
+    std::vector<TPlace> places;
+    for (QWidget* child : findChildren<QWidget*>())
+        if (!child->isWindow())
+            places.push_back({ child, child->geometry(), child->font() });
+    const QFont own = font();
+    for (auto& [widget, g, f] : places) {
+        widget->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
+        if (f.pixelSize() > 0) {
+            f.setPixelSize(std::max(6, scaled(f.pixelSize())));
+            widget->setFont(f);
+        }
+    }
+    QFont smaller = own;
+    if (own.pixelSize() > 0)
+        smaller.setPixelSize(std::max(6, scaled(own.pixelSize())));
+    setFont(smaller);
+    setFixedSize(scaled(width()), scaled(height()));
+}
+
 void TMainForm::FormCreate()
 {
     FFeiertag = std::make_unique<TFeiertag>([this](const std::string& Text) { ShowMessage(Q(Text)); });
@@ -245,6 +369,10 @@ void TMainForm::showEvent(QShowEvent* Event)
     // appears; later activations (after a message box) keep the user's choice.
     if (!FActivated) {
         FActivated = true;
+        // On a screen smaller than the window, everything shrinks together;
+        // the title bar takes about 32 pixels.
+        if (const QScreen* screen = this->screen(); screen && FitToScreen)
+            ScaleContent(FitScale(screen->availableGeometry().size() - QSize(0, 32), size()));
         FormActivate();
     }
 }

@@ -31,7 +31,17 @@ public:
     // unless a test replaces it.
     std::function<void(const QString&)> ShowMessage;
 
+    // Asks for the file to export the holiday list to; empty for none.
+    std::function<QString(const QString& Suggested)> AskExportFile;
+
     [[nodiscard]] TWZCalendar* Kalender() const;
+    // Whether a window shrinks to fit a smaller screen when first shown (tests
+    // on the small offscreen screen switch it off).
+    static inline bool FitToScreen = true;
+    // The factor that fits a window of WindowSize into Available, at most 1.
+    static double FitScale(QSize Available, QSize WindowSize);
+    // Scales the window's content as one piece: every place, size and font.
+    void ScaleContent(double Factor);
     [[nodiscard]] TFeiertag& Feiertag() const { return *FFeiertag; }
 
 public slots:
@@ -61,6 +71,10 @@ public slots:
     void SpinEdit1Change();
     void DateTimePicker1Change();
     void DateTimePicker2Change();
+    void HeuteClick();
+    void ListBox1ContextMenu(const QPoint& Position);
+    void CopyHolidayList();
+    void ExportHolidayList();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -68,6 +82,7 @@ protected:
 private:
     void ApplyFontsAndColours();
     void ConnectHandlers();
+    void AddComforts();
     void SetOption(int Option, bool On);
     void RefreshFeiertage();
     // Writes a label's text; labels size themselves to their text, the

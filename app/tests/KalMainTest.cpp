@@ -6,6 +6,9 @@
 #include "WZCal.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -15,6 +18,9 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +73,11 @@ class KalMainTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpKalenderApplication(); }
+    void initTestCase()
+    {
+        SetUpKalenderApplication();
+        TMainForm::FitToScreen = false; // the offscreen screen is smaller than the window
+    }
     void startUp();
     void labelsOfAFixedDay();
     void navigationButtonsAndYearSpin();
@@ -76,6 +86,10 @@ private slots:
     void doubleClickTogglesTheMarkAndKeepsThePanel();
     void yearPanel();
     void eventsWithoutATimeShowADash();
+    void heuteButtonAndAccessibleNames();
+    void holidayListCopiedAndExported();
+    void exportFailureLeavesNothingBehind();
+    void scaleForSmallScreens();
 };
 
 void KalMainTest::startUp()
@@ -342,6 +356,135 @@ void KalMainTest::eventsWithoutATimeShowADash()
         }
     }
     QFAIL("every day of January 2024 had a moonrise");
+}
+
+void KalMainTest::heuteButtonAndAccessibleNames()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    w.Kalender()->SetSelectedDate(EncodeDate(2020, 2, 2));
+    QTest::mouseClick(Child<QPushButton>(w, "ButtonHeute"), Qt::LeftButton);
+    QCOMPARE(Trunc(w.Kalender()->SelectedDate()), Trunc(Now()));
+    QCOMPARE(Label(w, "LblDatum"), ToQ(FormatDateTime("dddd, dd. mmmm yyyy", Date())));
+    // Every control that takes focus has a name for assistive technology.
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+        if (child->focusPolicy() == Qt::NoFocus || !child->objectName().size() || child->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QLineEdit*>(child) && child->parentWidget() != w.findChild<QWidget*>(QStringLiteral("GroupBox1")))
+            continue; // the editors inside combo and spin boxes
+        QVERIFY2(!child->accessibleName().isEmpty() || qobject_cast<QAbstractButton*>(child),
+            qPrintable(child->objectName()));
+    }
+    // The calendar names the selected day after a click.
+    TWZCalendar* k = w.Kalender();
+    k->SetSelectedDate(EncodeDate(2025, 12, 1));
+    QTest::mouseClick(k, Qt::LeftButton, {}, k->CellRect(2, 4).center());
+    QCOMPARE(k->accessibleName(), QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend"));
+}
+
+namespace {
+
+// The events of an iCalendar text as "yyyyMMdd SUMMARY" lines.
+QStringList EventsOf(QString ics)
+{
+    ics.replace(QStringLiteral("\r\n "), QString()); // unfold
+    QStringList events;
+    QString start;
+    for (const QString& line : ics.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1String("DTSTART;VALUE=DATE:")))
+            start = line.mid(19);
+        if (line.startsWith(QLatin1String("SUMMARY:")))
+            events << start + QLatin1Char(' ') + line.mid(8);
+    }
+    return events;
+}
+
+} // namespace
+
+void KalMainTest::holidayListCopiedAndExported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    struct Case {
+        int state;
+        int year;
+    };
+    for (const Case c : { Case { 12, 2025 }, Case { 2, 2020 }, Case { 1, 2017 } }) {
+        TMainForm w;
+        w.ShowMessage = [](const QString& text) { QFAIL(qPrintable(text)); };
+        const QString path = dir.filePath(QStringLiteral("feiertage-%1-%2.ics").arg(c.state).arg(c.year));
+        w.AskExportFile = [&path](const QString&) { return path; };
+        w.show();
+        Choose(Child<QComboBox>(w, "ComboBox1"), c.state);
+        Child<QSpinBox>(w, "SpinEdit1")->setValue(c.year);
+
+        w.CopyHolidayList();
+        QStringList expected;
+        for (const std::string& line : w.Feiertag().FeiertagsListe())
+            expected << ToQ(line);
+        QCOMPARE(QApplication::clipboard()->text(), expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+        w.ExportHolidayList();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList events = EventsOf(QString::fromUtf8(file.readAll()));
+        // Exactly the days that the year panel holds for holidays.
+        QStringList days;
+        for (TDateTime d = EncodeDate(c.year, 1, 1); d <= EncodeDate(c.year, 12, 31); d += 1)
+            if (w.Feiertag().IstFeiertag(d))
+                days << ToQ(FormatDateTime("yyyymmdd", d));
+        QStringList eventDays;
+        for (const QString& e : events)
+            eventDays << e.left(8);
+        QCOMPARE(eventDays, days);
+        // Each name appears in the holiday list of the panel.
+        for (const QString& e : events) {
+            const QString date = ToQ(FormatDateTime("dd.mm.yyyy", StrToDate(QStringLiteral("%1.%2.%3").arg(e.mid(6, 2), e.mid(4, 2), e.left(4)).toStdString())));
+            QVERIFY2(std::any_of(expected.begin(), expected.end(), [&date](const QString& l) { return l.startsWith(date); }),
+                qPrintable(e));
+        }
+    }
+}
+
+void KalMainTest::exportFailureLeavesNothingBehind()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("keinOrdner")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TMainForm w;
+    QStringList messages;
+    w.ShowMessage = [&messages](const QString& text) { messages << text; };
+    const QString path = dir.filePath(QStringLiteral("keinOrdner/feiertage.ics")); // below a plain file
+    w.AskExportFile = [&path](const QString&) { return path; };
+    w.show();
+    w.ExportHolidayList();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList { QStringLiteral("keinOrdner") });
+}
+
+void KalMainTest::scaleForSmallScreens()
+{
+    const QSize window(1242, 779);
+    QCOMPARE(TMainForm::FitScale(QSize(1920, 1040), window), 1.0);
+    QCOMPARE(TMainForm::FitScale(QSize(1366, 736), window), 736.0 / 779.0);
+    QCOMPARE(TMainForm::FitScale(QSize(1280, 688), window), 688.0 / 779.0);
+    QCOMPARE(TMainForm::FitScale(QSize(1000, 900), window), 1000.0 / 1242.0);
+
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    auto* calendar = w.Kalender();
+    const QRect before = calendar->geometry();
+    const int fontBefore = calendar->font().pixelSize();
+    w.ScaleContent(0.5);
+    QCOMPARE(w.size(), QSize(621, 390));
+    QCOMPARE(calendar->geometry(), QRect(17, 81, 248, 188));
+    QCOMPARE(calendar->font().pixelSize(), fontBefore / 2);
+    QVERIFY(before != calendar->geometry());
+    // A child inside a group box keeps its place relative to the box.
+    QCOMPARE(Child<QLineEdit>(w, "Edit2")->geometry(), QRect(83, 24, 22, 12));
 }
 
 QTEST_MAIN(KalMainTest)
