@@ -1,7 +1,8 @@
 // Rise, transit and set of the Sun and the Moon (Meeus ch. 15): positions at
 // 0h UT of the day before, the day and the day after, approximate times from
 // the middle one, each time corrected by three-point interpolation until the
-// correction falls below a second.
+// correction falls below a second. Civil twilight is the Sun's rise and set
+// with the standard altitude -6 deg.
 #include "TimeFunc.h"
 
 #include <array>
@@ -18,10 +19,12 @@ constexpr int MaxCorrections = 10;
 
 // The state of one rise/transit/set computation: the three positions at 0h UT
 // of D0 - 1, D0, D0 + 1, the sidereal time at 0h of D0, the observer and the
-// standard altitude.
+// standard altitude (for the Sun SunAltitude, deg; for the Moon from its
+// parallax).
 class TRiseTransitSetWork {
 public:
-    TRiseTransitSetWork(bool IsSun, TDateTime Date, Extended Latitude, Extended Longitude);
+    TRiseTransitSetWork(
+        bool IsSun, TDateTime Date, Extended Latitude, Extended Longitude, Extended SunAltitude = SunStandardAltitude);
 
     TDateTime Rise() const { return D0 + Refine(false, m1); }
     TDateTime Set() const { return D0 + Refine(false, m2); }
@@ -51,7 +54,8 @@ Extended DayFraction(Extended m)
     return f;
 }
 
-TRiseTransitSetWork::TRiseTransitSetWork(bool IsSun, TDateTime Date, Extended Latitude, Extended Longitude)
+TRiseTransitSetWork::TRiseTransitSetWork(
+    bool IsSun, TDateTime Date, Extended Latitude, Extended Longitude, Extended SunAltitude)
     : D0(static_cast<TDateTime>(Trunc(Date)))
     , Phi(Latitude)
     , L(Longitude)
@@ -65,7 +69,7 @@ TRiseTransitSetWork::TRiseTransitSetWork(bool IsSun, TDateTime Date, Extended La
             MoonPosition(P[k], instant);
     }
     if (IsSun) {
-        H0 = SunStandardAltitude;
+        H0 = SunAltitude;
     } else {
         // The geocentric positions above take the parallax through h0 alone
         // (Meeus 15.1); it is the parallax at Date, time of day included.
@@ -189,4 +193,20 @@ TRiseTransitSet MoonRiseTransitSetUT(TDateTime Date, Extended Latitude, Extended
 {
     const TRiseTransitSetWork work(false, Date, Latitude, Longitude);
     return { work.Rise(), work.Transit(), work.Set() };
+}
+
+TDateTime CivilDawnUT(TDateTime Date, Extended Latitude, Extended Longitude)
+{
+    return TRiseTransitSetWork(true, Date, Latitude, Longitude, CivilTwilightAltitude).Rise();
+}
+
+TDateTime CivilDuskUT(TDateTime Date, Extended Latitude, Extended Longitude)
+{
+    return TRiseTransitSetWork(true, Date, Latitude, Longitude, CivilTwilightAltitude).Set();
+}
+
+TCivilTwilight CivilTwilightUT(TDateTime Date, Extended Latitude, Extended Longitude)
+{
+    const TRiseTransitSetWork work(true, Date, Latitude, Longitude, CivilTwilightAltitude);
+    return { work.Rise(), work.Set() };
 }

@@ -1,6 +1,7 @@
 // Astronomy of the calendar: angles in degrees, Julian days and sidereal
 // time, nutation, the positions of the Sun and the Moon, the moon phase, the
-// rise, transit and set of both bodies, and the equinoxes and solstices.
+// rise, transit and set of both bodies, civil twilight, and the equinoxes
+// and solstices.
 // The low-precision methods of Meeus, Astronomical Algorithms (2nd ed., 1998).
 //
 // Conventions: angles in degrees; latitude north positive, longitude WEST
@@ -143,6 +144,32 @@ TDateTime ComputeRiseTransitSet(bool IsSun, std::uint8_t Event, TDateTime Date, 
 // (Meeus 3.3); a daily difference beyond +-100 deg is taken as a 360 deg jump
 // of the right ascension.
 Extended ThreePointInterpolation(Extended Y1, Extended Y2, Extended Y3, Extended N);
+
+// ---------------------------------------------------------------------------
+// Civil twilight (Meeus ch. 15, the Sun's rise and set with h0 = -6 deg)
+//
+// The instants when the Sun's centre is at -6 deg (geometric, no refraction)
+// rising in the morning (dawn) and setting in the evening (dusk) of the UT
+// day of Date, for an observer at Latitude (deg, north +) and Longitude
+// (deg, west +), height 0: the rise/transit/set method above with its
+// corrections, the same conventions for the day and for results just outside
+// it. Accuracy against a full ephemeris: about 10 s (1950-2100, 47-55 N;
+// largest difference measured 6 s). Raise E_NoRiseSet when the Sun's centre
+// does not pass -6 deg on that day (white nights from about 60.5 N near the
+// June solstice; the polar night; never at 47-55 N, where the Sun falls to
+// at least -11.6 deg).
+
+inline constexpr Extended CivilTwilightAltitude = -6; // deg, the Sun's centre
+
+struct TCivilTwilight {
+    TDateTime Dawn = 0;
+    TDateTime Dusk = 0;
+};
+TDateTime CivilDawnUT(TDateTime Date, Extended Latitude, Extended Longitude);
+TDateTime CivilDuskUT(TDateTime Date, Extended Latitude, Extended Longitude);
+// Both from one set of positions; each field equals the single entry point's
+// result.
+TCivilTwilight CivilTwilightUT(TDateTime Date, Extended Latitude, Extended Longitude);
 
 // ---------------------------------------------------------------------------
 // Equinoxes and solstices (Meeus ch. 27), years -1000 .. 3000, about one

@@ -4,11 +4,13 @@
 
 #include "MyMath.h"
 #include "fixtures/RiseSetEphemeris.h"
+#include "fixtures/TwilightEphemeris.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -676,6 +678,100 @@ TEST(Seasons, OutOfRangeAndUnknownCode)
     // Local time: the zone offset in force now.
     EXPECT_TRUE(Near("SeasonBeginning - SeasonBeginningUT", -TimeZoneBias() / 1440.0,
         SeasonBeginning(2000, 1) - SeasonBeginningUT(2000, 1), 1e-9));
+}
+
+// --- Civil twilight ---------------------------------------------------------------------
+
+TEST(CivilTwilight, AgainstEphemeris)
+{
+    // astronomy-engine 2.1.19 (fixtures/TwilightEphemeris.h, the Sun's centre
+    // at -6 deg geometric altitude): within 15 s, as the Sun's rise and set.
+    std::map<std::tuple<double, double, double, char>, std::vector<double>> reference;
+    std::vector<std::tuple<double, double, double>> days;
+    for (const TEphemerisTwilight& e : EphemerisTwilights) {
+        reference[{ e.Latitude, e.LongitudeEast, e.Day, e.Kind }].push_back(e.Instant);
+        days.emplace_back(e.Latitude, e.LongitudeEast, e.Day);
+    }
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    double worst = 0;
+    for (const auto& [lat, lonEast, day] : days) {
+        const TCivilTwilight got = CivilTwilightUT(day, lat, -lonEast);
+        for (const auto& [kind, instant] : { std::pair { 'D', got.Dawn }, std::pair { 'K', got.Dusk } }) {
+            const auto it = reference.find({ lat, lonEast, day, kind });
+            if (it == reference.end()) {
+                ADD_FAILURE() << "no reference event " << kind << " for " << day;
+                continue;
+            }
+            const double nearest = *std::min_element(it->second.begin(), it->second.end(),
+                [t = instant](double a, double b) { return std::fabs(a - t) < std::fabs(b - t); });
+            const std::string input = std::string(kind == 'D' ? "CivilDawnUT" : "CivilDuskUT") + " day "
+                + std::to_string(day) + " at " + std::to_string(lat) + " N " + std::to_string(lonEast) + " E";
+            EXPECT_TRUE(Near(input, nearest, instant, 15 * Second));
+            worst = std::max(worst, std::fabs(instant - nearest));
+        }
+    }
+    std::cout << "Civil twilight, largest difference to the ephemeris: " << worst / Second << " s\n";
+}
+
+TEST(CivilTwilight, AtTheExamplePlace)
+{
+    struct Row {
+        TDateTime Day;
+        TDateTime Dawn, Dusk;
+    };
+    // 51.6 N 7.5 E; astronomy-engine 2.1.19 (fixtures/TwilightEphemeris.h),
+    // rounded to the second; within 15 s.
+    const Row rows[] = {
+        { UT(2000, 6, 21), UT(2000, 6, 21, 2, 24, 5), UT(2000, 6, 21, 20, 39, 29) },
+        { UT(2000, 12, 21), UT(2000, 12, 21, 6, 53, 27), UT(2000, 12, 21, 16, 3, 1) },
+    };
+    for (const Row& r : rows) {
+        const std::string input = std::to_string(r.Day) + " at 51.6, -7.5";
+        EXPECT_TRUE(Near("CivilDawnUT " + input, r.Dawn, CivilDawnUT(r.Day, 51.6, -7.5), 15 * Second));
+        EXPECT_TRUE(Near("CivilDuskUT " + input, r.Dusk, CivilDuskUT(r.Day, 51.6, -7.5), 15 * Second));
+        // Twilight brackets the Sun's rise and set.
+        const TRiseTransitSet sun = SunRiseTransitSetUT(r.Day, 51.6, -7.5);
+        EXPECT_LT(CivilDawnUT(r.Day, 51.6, -7.5), sun.Rise) << input;
+        EXPECT_GT(CivilDuskUT(r.Day, 51.6, -7.5), sun.Set) << input;
+    }
+}
+
+TEST(CivilTwilight, SingleEntryPointsEqualTheCombinedOne)
+{
+    for (const TDateTime day : { UT(2000, 6, 21), UT(2031, 3, 9, 17, 45), UT(1961, 11, 2) }) {
+        const TCivilTwilight both = CivilTwilightUT(day, 54.3, -10.1);
+        EXPECT_EQ(both.Dawn, CivilDawnUT(day, 54.3, -10.1)) << day;
+        EXPECT_EQ(both.Dusk, CivilDuskUT(day, 54.3, -10.1)) << day;
+    }
+}
+
+TEST(CivilTwilight, WhiteNightsAndPolarNightRaiseNoRiseSet)
+{
+    struct Row {
+        TDateTime Day;
+        double Latitude;
+        bool Raises;
+    };
+    // The Sun's lowest altitude at the June solstice is -(90 - phi - 23.44):
+    // -11.7 deg at 54.9 N (Germany's northern tip), -5.6 deg at 61 N. At 80 N
+    // in December its highest altitude is -13.4 deg.
+    const Row rows[] = {
+        { UT(2000, 6, 21), 54.9, false },
+        { UT(2000, 6, 21), 61, true },
+        { UT(2000, 6, 21), 65, true },
+        { UT(2000, 12, 21), 80, true },
+        { UT(2000, 12, 21), 65, false },
+    };
+    for (const Row& r : rows) {
+        const std::string input = std::to_string(r.Day) + " at " + std::to_string(r.Latitude) + " N";
+        if (r.Raises) {
+            EXPECT_THROW((void)CivilTwilightUT(r.Day, r.Latitude, -7.5), E_NoRiseSet) << input;
+            EXPECT_THROW((void)CivilDawnUT(r.Day, r.Latitude, -7.5), E_NoRiseSet) << input;
+            EXPECT_THROW((void)CivilDuskUT(r.Day, r.Latitude, -7.5), E_NoRiseSet) << input;
+        } else {
+            EXPECT_NO_THROW((void)CivilTwilightUT(r.Day, r.Latitude, -7.5)) << input;
+        }
+    }
 }
 
 } // namespace
