@@ -1,13 +1,14 @@
 // Astronomy of the calendar: angles in degrees, Julian days and sidereal
 // time, nutation, the positions of the Sun and the Moon, the moon phase, the
-// rise, transit and set of both bodies, civil twilight, and the equinoxes
-// and solstices.
+// rise, transit and set of both bodies, civil twilight, the equinoxes and
+// solstices, and the instants of new and full moon.
 // The low-precision methods of Meeus, Astronomical Algorithms (2nd ed., 1998).
 //
 // Conventions: angles in degrees; latitude north positive, longitude WEST
 // positive (7.5 deg east is -7.5); distances in km; every TDateTime argument
 // is universal time (UT), and no difference between dynamical time and UT is
-// applied. Every function computes from scratch; nothing is cached.
+// applied, except by the last section (delta T, new and full moon). Every
+// function computes from scratch; nothing is cached.
 #pragma once
 
 #include "DateServices.h"
@@ -192,3 +193,42 @@ inline constexpr std::uint8_t ssSeptemberEquinox = 3;
 TDateTime SeasonBeginningUT(int Year, std::uint8_t Season);
 // The same in local time, with the zone offset in force now.
 TDateTime SeasonBeginning(int Year, std::uint8_t Season);
+
+// ---------------------------------------------------------------------------
+// Dynamical time and the phases of the Moon
+//
+// Unlike the rest of this unit, these functions tell dynamical time (TT) from
+// universal time: the phases come as Julian Ephemeris Days (TT) and are
+// turned into UT with delta T.
+
+// Delta T = TT - UT, seconds, at the instant D (UT): the polynomials of
+// Espenak and Meeus (Five Millennium Canon of Solar Eclipses, NASA/TP-2006-
+// 214141, section 2.6) for the years -500 .. 2150 in the decimal year
+// y = 2000.0 at 2000-01-01 0h (mean Gregorian years of 365.2425 days), and
+// their parabola -20 + 32 ((y - 1820) / 100)^2 outside. Equals the published
+// polynomials to 1 ms. As the Earth's real rotation: about 1 s off in
+// 1900-2005, 5 s too large in 2024 (the 2005-2050 polynomial is a forecast),
+// tens of seconds before 1600, minutes before 1000 and after 2150.
+Extended DeltaTSeconds(TDateTime D);
+
+// The true new moon of lunation K (K = 0: 2000-01-06, negative before), as
+// a Julian Ephemeris Day (TT): the mean phase (Meeus 49.1), the periodic
+// corrections for the new moon and the 14 additional corrections
+// (Meeus ch. 49); NextNewMoonUT gives the measured accuracy.
+Extended NewMoonJDE(int K);
+// The true full moon that follows new moon K (the book's k = K + 0.5), JDE,
+// with the periodic corrections for the full moon.
+Extended FullMoonJDE(int K);
+
+// The first new moon, or full moon, strictly after the UT instant AfterUT,
+// as a UT instant: NewMoonJDE / FullMoonJDE minus delta T (delta T the same
+// as the reference's). Against astronomy-engine 2.1.19, geocentric apparent
+// longitudes of Moon and Sun equal (or 180 deg apart), every phase of
+// 1900-2100 within 30 s (measured: largest 20 s, RMS 5 s); against the
+// package's SearchMoonPhase, which leaves out aberration and comes about
+// 38 s later, within 1 minute. Outside 1900-2100 the error of delta T adds
+// to this (see DeltaTSeconds). AfterUT in the years
+// 1 .. 9999 (day numbers -693593 <= AfterUT < 2958466); raises
+// E_OutOfAlgorithRange outside and for NaN.
+TDateTime NextNewMoonUT(TDateTime AfterUT);
+TDateTime NextFullMoonUT(TDateTime AfterUT);

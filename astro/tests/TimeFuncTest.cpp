@@ -3,6 +3,7 @@
 #include "TimeFunc.h"
 
 #include "MyMath.h"
+#include "fixtures/MoonPhaseEphemeris.h"
 #include "fixtures/RiseSetEphemeris.h"
 #include "fixtures/TwilightEphemeris.h"
 
@@ -770,6 +771,144 @@ TEST(CivilTwilight, WhiteNightsAndPolarNightRaiseNoRiseSet)
             EXPECT_THROW((void)CivilDuskUT(r.Day, r.Latitude, -7.5), E_NoRiseSet) << input;
         } else {
             EXPECT_NO_THROW((void)CivilTwilightUT(r.Day, r.Latitude, -7.5)) << input;
+        }
+    }
+}
+
+// --- Delta T -------------------------------------------------------------------------------
+
+TEST(DeltaT, EveryPolynomialAgainstEphemerisPackage)
+{
+    // DeltaT_EspenakMeeus of astronomy-engine 2.1.19 for the same decimal
+    // year (fixtures/MoonPhaseEphemeris.h): half a year inside both ends of
+    // each polynomial of Espenak and Meeus, and the parabola before -500 and
+    // after 2150. Within 1 ms (the table's figures are to 0.1 ms).
+    for (const TEphemerisDeltaT& r : EphemerisDeltaT)
+        EXPECT_TRUE(
+            Near("DeltaTSeconds(" + std::to_string(r.Instant) + ")", r.Seconds, DeltaTSeconds(r.Instant), 1e-3));
+}
+
+TEST(DeltaT, PublishedFigures)
+{
+    struct Row {
+        TDateTime D;
+        double Seconds, Tolerance;
+    };
+    // The constants of the polynomials at their origins (Espenak and Meeus,
+    // Five Millennium Canon, section 2.6): 1900.0, 1950.0, 1975.0 and 2000.0
+    // (the 1986-2005 polynomial). January 1 0h is the decimal year to within
+    // 0.001 year: within 2 ms at their rates of at most 1.5 s per year.
+    const Row rows[] = {
+        { UT(1900, 1, 1), -2.79, 2e-3 },
+        { UT(1950, 1, 1), 29.07, 2e-3 },
+        { UT(1975, 1, 1), 45.45, 2e-3 },
+        { UT(2000, 1, 1), 63.86, 2e-3 },
+    };
+    for (const Row& r : rows)
+        EXPECT_TRUE(Near("DeltaTSeconds(" + std::to_string(r.D) + ")", r.Seconds, DeltaTSeconds(r.D), r.Tolerance));
+}
+
+// --- New and full moon -----------------------------------------------------------------------
+
+TEST(MoonPhases, MeeusExample49a)
+{
+    // Meeus example 49.a: the new moon of 1977 February, k = -283,
+    // JDE 2443192.65118 (1977-02-18 3h37m42s TD), to the book's five decimals.
+    EXPECT_TRUE(Near("NewMoonJDE(-283)", 2443192.65118, NewMoonJDE(-283), 0.000005));
+    // k = 0 is the first new moon of 2000: 2000-01-06 18:14 UT (USNO), within a minute.
+    EXPECT_TRUE(Near("NewMoonJDE(0) as UT", UT(2000, 1, 6, 18, 14),
+        JulianDayToDateTime(NewMoonJDE(0)) - DeltaTSeconds(UT(2000, 1, 6)) / 86400, Minute));
+    // Full moon 2000-01-21 04:40 UT (USNO), within a minute.
+    EXPECT_TRUE(Near("FullMoonJDE(0) as UT", UT(2000, 1, 21, 4, 40),
+        JulianDayToDateTime(FullMoonJDE(0)) - DeltaTSeconds(UT(2000, 1, 21)) / 86400, Minute));
+}
+
+// Compares NextNewMoonUT / NextFullMoonUT with every phase of the ephemeris
+// table (its Instant, or with Astrometric its SearchMoonPhase figure), asked
+// for from Offset days before the reference instant (an Offset below one
+// lunation); returns the largest and the RMS difference in seconds.
+std::pair<double, double> CheckPhasesAgainstEphemeris(
+    bool IsFull, bool Astrometric, double OffsetDays, double ToleranceDays)
+{
+    double worst = 0;
+    double sumSquares = 0;
+    int count = 0;
+    for (const TEphemerisPhase& r : EphemerisPhases) {
+        if (r.IsFull != IsFull)
+            continue;
+        const double expected = Astrometric ? r.Astrometric : r.Instant;
+        const TDateTime after = expected - OffsetDays;
+        const TDateTime got = IsFull ? NextFullMoonUT(after) : NextNewMoonUT(after);
+        const std::string input
+            = std::string(IsFull ? "NextFullMoonUT(" : "NextNewMoonUT(") + std::to_string(after) + ")";
+        EXPECT_TRUE(Near(input, expected, got, ToleranceDays));
+        const double diff = (got - expected) / Second;
+        worst = std::max(worst, std::fabs(diff));
+        sumSquares += diff * diff;
+        ++count;
+    }
+    return { worst, std::sqrt(sumSquares / std::max(count, 1)) };
+}
+
+TEST(MoonPhases, AgainstEphemeris)
+{
+    // astronomy-engine 2.1.19 (fixtures/MoonPhaseEphemeris.h): every new and
+    // full moon 1900-2100, asked for from half a lunation and from three
+    // minutes before. The apparent phases, the method's definition, within
+    // 30 s; the package's own SearchMoonPhase, without aberration and some
+    // 40 s later, within the 2 minutes asked of the calendar.
+    for (const bool isFull : { false, true }) {
+        const char* name = isFull ? "Full moon" : "New moon";
+        const auto [worst, rms] = CheckPhasesAgainstEphemeris(isFull, false, 14.8, 30 * Second);
+        (void)CheckPhasesAgainstEphemeris(isFull, false, 3 * Minute, 30 * Second);
+        const auto [worstAstrometric, rmsAstrometric] = CheckPhasesAgainstEphemeris(isFull, true, 14.8, 2 * Minute);
+        std::cout << name << " 1900-2100, difference to the apparent phases: largest " << worst << " s, RMS " << rms
+                  << " s; to SearchMoonPhase: largest " << worstAstrometric << " s, RMS " << rmsAstrometric << " s\n";
+    }
+}
+
+TEST(MoonPhases, StrictlyAfterTheInstant)
+{
+    // At the instant of a phase the next one is a lunation later (29.27 ..
+    // 29.84 days); a millisecond before, the phase itself.
+    for (const TDateTime start : { UT(1977, 2, 1), UT(2000, 1, 1), UT(2024, 6, 15, 12), UT(2099, 12, 1) }) {
+        const TDateTime newMoon = NextNewMoonUT(start);
+        const TDateTime fullMoon = NextFullMoonUT(start);
+        const std::string input = std::to_string(start);
+        EXPECT_EQ(NextNewMoonUT(newMoon - 0.001 * Second), newMoon) << input;
+        EXPECT_EQ(NextFullMoonUT(fullMoon - 0.001 * Second), fullMoon) << input;
+        EXPECT_TRUE(Near("next new moon after " + input, 29.53, NextNewMoonUT(newMoon) - newMoon, 0.32));
+        EXPECT_TRUE(Near("next full moon after " + input, 29.53, NextFullMoonUT(fullMoon) - fullMoon, 0.32));
+        EXPECT_GT(newMoon, start) << input;
+        EXPECT_TRUE(Near("first new moon after " + input, start, newMoon, 29.9)) << input;
+    }
+}
+
+TEST(MoonPhases, RangeOfTheCalendar)
+{
+    struct Row {
+        TDateTime AfterUT;
+        bool Raises;
+    };
+    // Years 1 .. 9999: day numbers -693593 (0001-01-01) .. 2958466 (10000-01-01).
+    const Row rows[] = {
+        { UT(1, 1, 1), false },
+        { UT(1, 1, 1) - 0.001, true },
+        { UT(9999, 12, 31, 23, 59), false },
+        { UT(9999, 12, 31) + 1, true },
+        { std::numeric_limits<double>::quiet_NaN(), true },
+        { std::numeric_limits<double>::infinity(), true },
+    };
+    for (const Row& r : rows) {
+        const std::string input = std::to_string(r.AfterUT);
+        if (r.Raises) {
+            EXPECT_THROW((void)NextNewMoonUT(r.AfterUT), E_OutOfAlgorithRange) << input;
+            EXPECT_THROW((void)NextFullMoonUT(r.AfterUT), E_OutOfAlgorithRange) << input;
+        } else {
+            const TDateTime n = NextNewMoonUT(r.AfterUT);
+            const TDateTime f = NextFullMoonUT(r.AfterUT);
+            EXPECT_TRUE(n > r.AfterUT && n - r.AfterUT < 29.9) << input << " -> " << n;
+            EXPECT_TRUE(f > r.AfterUT && f - r.AfterUT < 29.9) << input << " -> " << f;
         }
     }
 }
