@@ -43,6 +43,28 @@ void MoonRiseTransitSet(benchmark::State& state)
     }
 }
 BENCHMARK(MoonRiseTransitSet)->Name("MoonRiseTransitSetUT");
+BENCHMARK(RiseTransitSetEntry<CivilDawnUT>)->Name("CivilDawnUT");
+
+void CivilTwilight(benchmark::State& state)
+{
+    TDateTime day = FirstDay;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CivilTwilightUT(day, Latitude, Longitude));
+        day += 1;
+    }
+}
+BENCHMARK(CivilTwilight)->Name("CivilTwilightUT");
+
+template <TDateTime (*Entry)(TDateTime)> void NextPhaseEntry(benchmark::State& state)
+{
+    TDateTime instant = FirstDay;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Entry(instant));
+        instant += 1; // a new day each call, as the calendar does
+    }
+}
+BENCHMARK(NextPhaseEntry<NextNewMoonUT>)->Name("NextNewMoonUT");
+BENCHMARK(NextPhaseEntry<NextFullMoonUT>)->Name("NextFullMoonUT");
 
 template <Extended (*Entry)(TDateTime)> void InstantEntry(benchmark::State& state)
 {
@@ -56,6 +78,7 @@ BENCHMARK(InstantEntry<LunarPhaseAngle>)->Name("LunarPhaseAngle");
 BENCHMARK(InstantEntry<LunarIllumination>)->Name("LunarIllumination");
 BENCHMARK(InstantEntry<EarthMoonDistanceKm>)->Name("EarthMoonDistanceKm");
 BENCHMARK(InstantEntry<EarthSunDistanceAU>)->Name("EarthSunDistanceAU");
+BENCHMARK(InstantEntry<DeltaTSeconds>)->Name("DeltaTSeconds");
 
 void Seasons(benchmark::State& state)
 {
