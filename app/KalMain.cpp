@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -41,7 +42,11 @@ struct TFontRow {
 };
 
 // clang-format off
-constexpr std::array<TFontRow, 50> FontRows = { {
+constexpr std::array<TFontRow, 55> FontRows = { {
+    // The astronomical extras fit below and beside the Sun's column.
+    { "LblIllumination", 12, false, clWindowText }, { "LblDayLength", 12, false, clWindowText },
+    { "LblTwilight", 12, false, clWindowText }, { "LblFullMoon", 12, false, clWindowText },
+    { "LblNewMoon", 12, false, clWindowText },
     { "LblDatum", 24, true, clRed }, { "LblFeiertag", 24, false, clRed }, { "LblTagImJahr", 21, false, clTeal },
     { "LblWocheImJahr", 21, false, clTeal }, { "Button4", 24, false, clWindowText },
     { "LblJahr", 24, true, clBlue }, { "Button3", 24, false, clWindowText }, { "Button2", 18, false, clWindowText },
@@ -103,6 +108,18 @@ QDate ToQDate(TDateTime Value)
 QString EventText(const char* Caption, const TCivilEvent& Event)
 {
     return QString::fromUtf8(Caption) + (Event.Valid ? Q(TimeToStr(Event.Time)) + QStringLiteral(" h") : QStringLiteral("—"));
+}
+
+// "hh:mm" of a civil time, or a dash.
+QString ShortTime(const TCivilEvent& Event)
+{
+    return Event.Valid ? Q(FormatDateTime("hh:nn", Event.Time)) : QStringLiteral("—");
+}
+
+// "24.06.2026 13:04 h" of a civil instant, or a dash.
+QString DateAndTime(const TCivilEvent& Event)
+{
+    return Event.Valid ? Q(FormatDateTime("dd.mm.yyyy hh:nn", Event.Time)) + QStringLiteral(" h") : QStringLiteral("—");
 }
 
 void SetTextColour(QWidget* Widget, const QColor& Colour)
@@ -518,6 +535,15 @@ void TMainForm::KalenderChange()
     SetLabelText(ui->LblSunDist, QStringLiteral("Entfernung zur Sonne: ")
             + Q(FloatToStrF(double(k.Sun.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2))
             + QStringLiteral(" mio km"));
+    const TSunData& sun = k.Sun;
+    SetLabelText(ui->LblDayLength, QStringLiteral("Tageslänge: ") + ShortTime(sun.DayLength)
+            + (sun.DayLength.Valid ? QStringLiteral(" h") : QString()));
+    SetLabelText(ui->LblTwilight, QStringLiteral("Dämmerung: ") + ShortTime(sun.CivilDawn) + QStringLiteral(" – ")
+            + ShortTime(sun.CivilDusk) + QStringLiteral(" h"));
+    SetLabelText(ui->LblIllumination,
+        QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
+    SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
+    SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
 }
 
 void TMainForm::KalenderMonthChange() { SetLabelText(ui->LblMonat, Q(LongMonthName(ui->Kalender->Month()))); }

@@ -64,9 +64,10 @@ bool SeasonDaysOfYear(int Year, TSeasonDays& Days)
 namespace {
 
 // The events of one body for the UT days around a civil date.
+template <typename TResults>
 class TCivilEvents {
 public:
-    using TCompute = TRiseTransitSet (*)(TDateTime, Extended, Extended);
+    using TCompute = TResults (*)(TDateTime, Extended, Extended);
 
     TCivilEvents(TCompute Compute, TDateTime Date, double Latitude, double Longitude)
         : FCompute(Compute)
@@ -80,10 +81,10 @@ public:
     // The event that falls on the civil date, looked for among the results
     // of the UT day itself, then the days before and after; the UT day itself
     // raises E_NoRiseSet when the body neither rises nor sets.
-    TCivilEvent Find(TDateTime TRiseTransitSet::*Event)
+    TCivilEvent Find(TDateTime TResults::*Event)
     {
         for (int k : { 0, -1, 1 }) {
-            const std::optional<TRiseTransitSet>& r = Results(k);
+            const std::optional<TResults>& r = Results(k);
             if (!r)
                 continue;
             const TDateTime civil = (*r).*Event + FOffset;
@@ -94,7 +95,7 @@ public:
     }
 
 private:
-    const std::optional<TRiseTransitSet>& Results(int k)
+    const std::optional<TResults>& Results(int k)
     {
         const auto i = std::size_t(k + 1);
         if (!FDone[i]) {
@@ -115,7 +116,7 @@ private:
     TDateTime FDay;
     double FOffset;
     double FLatitude, FLongitude;
-    std::array<std::optional<TRiseTransitSet>, 3> FResults {};
+    std::array<std::optional<TResults>, 3> FResults {};
     std::array<bool, 3> FDone {};
 };
 
@@ -136,15 +137,38 @@ std::uint8_t MoonPhaseOfCivilDate(TDateTime Date)
     return a1 > 0 ? 1 : 3;
 }
 
+TDateTime UniversalToGermanCivil(TDateTime UT)
+{
+    // The summer-time rule goes by whole civil days; judge by the winter-time day.
+    return UT + GermanCivilOffsetHours(UT + 1.0 / 24) / 24.0;
+}
+
 TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
 {
     TMoonData data;
     data.DistanceKm = EarthMoonDistanceKm(Date);
     data.PhaseIndex = MoonPhaseOfCivilDate(Date);
-    TCivilEvents events(&MoonRiseTransitSetUT, Date, Latitude, Longitude);
+    TCivilEvents<TRiseTransitSet> events(&MoonRiseTransitSetUT, Date, Latitude, Longitude);
     data.Rise = events.Find(&TRiseTransitSet::Rise);
     data.Set = events.Find(&TRiseTransitSet::Set);
     data.Transit = events.Find(&TRiseTransitSet::Transit);
+    const double offset = GermanCivilOffsetHours(Date) / 24.0;
+    const double startUT = double(Trunc(Date)) - offset;
+    data.Illumination = double(LunarIllumination(startUT + 0.5));
+    // From the start of the date on, so a full moon of the date itself counts.
+    // Valid within the calendar's years only (not after 9999-12-31).
+    auto phase = [startUT](TDateTime (*next)(TDateTime)) -> TCivilEvent {
+        try {
+            const TDateTime civil = UniversalToGermanCivil(next(startUT - 1e-9));
+            std::uint16_t y = 0, m = 0, d = 0;
+            DecodeDate(civil, y, m, d);
+            return { civil, y != 0 };
+        } catch (const E_OutOfAlgorithRange&) {
+            return {};
+        }
+    };
+    data.NextNewMoon = phase(&NextNewMoonUT);
+    data.NextFullMoon = phase(&NextFullMoonUT);
     return data;
 }
 
@@ -152,9 +176,14 @@ TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude)
 {
     TSunData data;
     data.DistanceKm = EarthSunDistanceAU(Date) * KmPerAU;
-    TCivilEvents events(&SunRiseTransitSetUT, Date, Latitude, Longitude);
+    TCivilEvents<TRiseTransitSet> events(&SunRiseTransitSetUT, Date, Latitude, Longitude);
     data.Rise = events.Find(&TRiseTransitSet::Rise);
     data.Set = events.Find(&TRiseTransitSet::Set);
     data.Transit = events.Find(&TRiseTransitSet::Transit);
+    TCivilEvents<TCivilTwilight> twilight(&CivilTwilightUT, Date, Latitude, Longitude);
+    data.CivilDawn = twilight.Find(&TCivilTwilight::Dawn);
+    data.CivilDusk = twilight.Find(&TCivilTwilight::Dusk);
+    if (data.Rise.Valid && data.Set.Valid)
+        data.DayLength = { data.Set.Time - data.Rise.Time, true };
     return data;
 }

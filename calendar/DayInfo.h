@@ -53,12 +53,22 @@ struct TMoonData {
     long double DistanceKm = 0;
     std::uint8_t PhaseIndex = 0; // index into MoonPhaseNames
     TCivilEvent Rise, Transit, Set;
+    double Illumination = 0; // lit fraction 0..1 at noon of the date, German civil time
+    // The first new and full moon from 00:00 of the date on, German civil
+    // time; not valid at the end of the calendar (year 9999).
+    TCivilEvent NextNewMoon, NextFullMoon;
 };
 
 struct TSunData {
     long double DistanceKm = 0;
     TCivilEvent Rise, Transit, Set;
+    TCivilEvent CivilDawn, CivilDusk; // the Sun's centre at -6 degrees
+    // Sunset minus sunrise in days; valid when both are.
+    TCivilEvent DayLength;
 };
+
+// An UT instant in German civil time, with the summer-time rule of its own day.
+TDateTime UniversalToGermanCivil(TDateTime UT);
 
 // Moon data of the civil date of Date (its whole day) at the observer
 // (latitude north positive, longitude west positive); the distance at the

@@ -541,6 +541,24 @@ std::string UtcOderNull(const TCivilEvent& e, int Offset)
     return e.Valid ? "\"" + IsoUtc(e.Time, Offset) + "\"" : "null";
 }
 
+// "hh:mm" of a civil time, or a dash.
+std::string StundenMinuten(const TCivilEvent& e)
+{
+    return e.Valid ? FormatDateTime("hh:nn", e.Time) : std::string("—");
+}
+
+// "24.06.2026 13:04 h" of a civil instant, or a dash.
+std::string DatumUndZeit(const TCivilEvent& e)
+{
+    return e.Valid ? FormatDateTime("dd.mm.yyyy hh:nn", e.Time) + " h" : std::string("—");
+}
+
+// The UT instant of a civil time whose offset follows its own day.
+std::string EigeneZeitzoneUtc(const TCivilEvent& e)
+{
+    return e.Valid ? "\"" + IsoUtc(e.Time, GermanCivilOffsetHours(e.Time - 2.0 / 24)) + "\"" : "null";
+}
+
 std::string Grad(double Wert)
 {
     return FloatToStrF(Wert, TFloatFormat::ffFixed, 8, 1);
@@ -574,6 +592,11 @@ std::string TagText(const TTagesDaten& t)
     s += "Sonnenuntergang: " + Uhrzeit(t.Sonne.Set) + '\n';
     s += "Entfernung zur Sonne: " + FloatToStrF(double(t.Sonne.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2)
         + " mio km\n";
+    s += "Tageslänge: " + StundenMinuten(t.Sonne.DayLength) + (t.Sonne.DayLength.Valid ? " h\n" : "\n");
+    s += "Dämmerung: " + StundenMinuten(t.Sonne.CivilDawn) + " – " + StundenMinuten(t.Sonne.CivilDusk) + " h\n";
+    s += "Beleuchtung: " + std::to_string(int(std::lround(t.Mond.Illumination * 100))) + " %\n";
+    s += "Vollmond: " + DatumUndZeit(t.Mond.NextFullMoon) + '\n';
+    s += "Neumond: " + DatumUndZeit(t.Mond.NextNewMoon) + '\n';
     return s;
 }
 
@@ -595,10 +618,17 @@ std::string TagJson(const TTagesDaten& t)
     s += ",\"mond\":{\"aufgang\":" + UtcOderNull(t.Mond.Rise, o) + ",\"hoechststand\":" + UtcOderNull(t.Mond.Transit, o)
         + ",\"untergang\":" + UtcOderNull(t.Mond.Set, o) + ",\"entfernung_km\":"
         + JsonZahl(double(t.Mond.DistanceKm), 1) + ",\"phase\":" + std::to_string(t.Mond.PhaseIndex)
-        + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex)) + "}";
+        + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex))
+        + ",\"beleuchtung\":" + JsonZahl(t.Mond.Illumination, 4)
+        + ",\"naechster_vollmond\":" + EigeneZeitzoneUtc(t.Mond.NextFullMoon)
+        + ",\"naechster_neumond\":" + EigeneZeitzoneUtc(t.Mond.NextNewMoon) + "}";
     s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o)
         + ",\"hoechststand\":" + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o)
-        + ",\"entfernung_km\":" + JsonZahl(double(t.Sonne.DistanceKm), 1) + "}";
+        + ",\"entfernung_km\":" + JsonZahl(double(t.Sonne.DistanceKm), 1)
+        + ",\"daemmerung_beginn\":" + UtcOderNull(t.Sonne.CivilDawn, o)
+        + ",\"daemmerung_ende\":" + UtcOderNull(t.Sonne.CivilDusk, o) + ",\"tageslaenge_minuten\":"
+        + (t.Sonne.DayLength.Valid ? JsonZahl(t.Sonne.DayLength.Time * 1440.0, 1) : std::string("null")) + "}";
+
     s += "}\n";
     return s;
 }

@@ -90,6 +90,7 @@ private slots:
     void holidayListCopiedAndExported();
     void exportFailureLeavesNothingBehind();
     void scaleForSmallScreens();
+    void astronomicalExtras();
 };
 
 void KalMainTest::startUp()
@@ -485,6 +486,27 @@ void KalMainTest::scaleForSmallScreens()
     QVERIFY(before != calendar->geometry());
     // A child inside a group box keeps its place relative to the box.
     QCOMPARE(Child<QLineEdit>(w, "Edit2")->geometry(), QRect(83, 24, 22, 12));
+}
+
+void KalMainTest::astronomicalExtras()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    // 21 June 2000 in NRW: sunrise 05:12, sunset 21:52; full moon 16 July 2000
+    // 13:55 UT (the total lunar eclipse), new moon 1 July 2000 19:20 UT.
+    w.Kalender()->SetSelectedDate(EncodeDate(2000, 6, 21));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Tageslänge: 16:(39|40) h$")).match(Label(w, "LblDayLength")).hasMatch(),
+        qPrintable(Label(w, "LblDayLength")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Dämmerung: 04:2\\d – 22:[34]\\d h$")).match(Label(w, "LblTwilight")).hasMatch(),
+        qPrintable(Label(w, "LblTwilight")));
+    QCOMPARE(Label(w, "LblIllumination"), QStringLiteral("Beleuchtung: 83 %"));
+    QVERIFY2(Label(w, "LblFullMoon").startsWith(QStringLiteral("Vollmond: 16.07.2000 15:5")), qPrintable(Label(w, "LblFullMoon")));
+    QVERIFY2(Label(w, "LblNewMoon").startsWith(QStringLiteral("Neumond: 01.07.2000 21:")), qPrintable(Label(w, "LblNewMoon")));
+    // The extras stay inside the panel.
+    const QRect panel = Child<QWidget>(w, "PanelAstroDaten")->contentsRect();
+    for (const char* name : { "LblDayLength", "LblTwilight", "LblIllumination", "LblFullMoon", "LblNewMoon" })
+        QVERIFY2(panel.contains(Child<QLabel>(w, name)->geometry()), name);
 }
 
 QTEST_MAIN(KalMainTest)

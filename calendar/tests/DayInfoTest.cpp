@@ -142,6 +142,31 @@ TEST(DayInfo, MoonPhaseOnTheCivilDate)
     EXPECT_EQ(fulls, 12);
 }
 
+TEST(DayInfo, DayLengthTwilightIlluminationAndTheNextPhases)
+{
+    // 51.6 N 7.5 E on 21 June 2000: sunrise 05:12, sunset 21:52 (German summer time).
+    const TSunData sun = CalcSunData(EncodeDate(2000, 6, 21), 51.6, -7.5);
+    ASSERT_TRUE(sun.DayLength.Valid);
+    EXPECT_NEAR(sun.DayLength.Time * 1440, 16 * 60 + 40, 2.0);
+    ASSERT_TRUE(sun.CivilDawn.Valid && sun.CivilDusk.Valid);
+    EXPECT_LT(sun.CivilDawn.Time, sun.Rise.Time);
+    EXPECT_GT(sun.CivilDusk.Time, sun.Set.Time);
+    EXPECT_NEAR((sun.Rise.Time - sun.CivilDawn.Time) * 1440, 47, 6); // about 45 minutes in June at 51.6 N
+
+    // Full moon 24 April 2024 01:49 German time, new moon 8 April 2024 20:21.
+    const TMoonData before = CalcMoonData(EncodeDate(2024, 4, 20), 51.6, -7.5);
+    ASSERT_TRUE(before.NextFullMoon.Valid && before.NextNewMoon.Valid);
+    EXPECT_NEAR(MinutesOff(before.NextFullMoon.Time, 2024, 4, 24, 1, 49), 0, 2.0);
+    EXPECT_NEAR(MinutesOff(before.NextNewMoon.Time, 2024, 5, 8, 5, 22), 0, 2.0);
+    const TMoonData sameDay = CalcMoonData(EncodeDate(2024, 4, 24), 51.6, -7.5);
+    EXPECT_NEAR(MinutesOff(sameDay.NextFullMoon.Time, 2024, 4, 24, 1, 49), 0, 2.0);
+    EXPECT_GT(sameDay.Illumination, 0.97);
+    EXPECT_LT(CalcMoonData(EncodeDate(2024, 4, 8), 51.6, -7.5).Illumination, 0.03);
+
+    const TMoonData last = CalcMoonData(EncodeDate(9999, 12, 31), 51.6, -7.5);
+    EXPECT_FALSE(last.NextNewMoon.Valid && last.NextFullMoon.Valid);
+}
+
 TEST(DayInfo, ResultsDoNotDependOnTheComputersZone)
 {
     const TDateTime day = EncodeDate(2000, 6, 21);
