@@ -396,6 +396,15 @@ void TCalendarModel::Click()
 
 bool TCalendarModel::ArrowKeyDown(TArrowKey Key)
 {
+    // At the ends of the calendar there is no month to step into; the key
+    // rules would otherwise move the day within the month and stop there.
+    const TYmd ymd = Decode(FSelectedDate);
+    const bool firstMonth = ymd.Year == MinYear && ymd.Month == 1;
+    const bool lastMonth = ymd.Year == MaxYear && ymd.Month == 12;
+    if ((firstMonth && ((Key == TArrowKey::Left && ymd.Day == 1) || (Key == TArrowKey::Up && FCurrentRow == 1)))
+        || (lastMonth
+            && ((Key == TArrowKey::Right && ymd.Day == DaysInShownMonth()) || (Key == TArrowKey::Down && FCurrentRow == 6))))
+        return true;
     switch (Key) {
     case TArrowKey::Left:
         if (Day() == 1) {

@@ -2,6 +2,7 @@
 // layout and the arrow keys, driven without a window.
 #include "CalendarModel.h"
 
+#include "Feiertag.h"
 #include "HolidayCodes.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,60 @@ TEST(CalendarModel, PolarLatitudeRaisesFromTheWrite)
     calendar.Start(2000, 6, 21);
     EXPECT_THROW(calendar.SetLatitude(80.0F), Exception);
     EXPECT_FALSE(calendar.Updating);
+}
+
+} // namespace
+
+namespace {
+
+// The edges of what the calendar and the holiday rules handle.
+TEST(CalendarModelExtremes, NavigationAtTheEndsOfTheCalendar)
+{
+    RecordingCalendar calendar;
+    using Key = TCalendarModel::TArrowKey;
+    calendar.Start(9999, 12, 31);
+    EXPECT_TRUE(calendar.ArrowKeyDown(Key::Right)); // consumed: there is no next month
+    EXPECT_EQ(calendar.Log, "");
+    calendar.ArrowKeyDown(Key::Down);
+    calendar.NextYear();
+    calendar.NextMonth();
+    EXPECT_EQ(calendar.Ymd(), "9999-12-31");
+    EXPECT_FALSE(std::isnan(double(calendar.Moon.DistanceKm)));
+    calendar.Start(1, 1, 1);
+    calendar.ArrowKeyDown(Key::Left);
+    calendar.ArrowKeyDown(Key::Up);
+    calendar.PrevYear();
+    calendar.PrevMonth();
+    EXPECT_EQ(calendar.Ymd(), "1-1-1");
+    EXPECT_LE(calendar.SeasonIndex, 4);
+    EXPECT_FALSE(std::isnan(double(calendar.Sun.DistanceKm)));
+}
+
+TEST(CalendarModelExtremes, EveryStateAndYearOfBothHolidayRuleSets)
+{
+    // The grid's codes name every statutory holiday of every state and year
+    // as a public holiday, and the year panel's component counts every year
+    // completely, without a message.
+    int messages = 0;
+    TFeiertag feiertag([&messages](const std::string&) { ++messages; });
+    for (int y = 1900; y <= 2399; ++y) {
+        TSeasonDays seasons;
+        ASSERT_TRUE(SeasonDaysOfYear(y, seasons));
+        for (int state = 0; state < StateCount; ++state) {
+            for (const TDatedHoliday& h : HolidaysOfYear(TDEBundesland(state), y)) {
+                const int code = GetHolidayCode(TGermanState(state), h.Day, &seasons);
+                ASSERT_GT(code, 0) << state << ' ' << FormatDateTime("dd.MM.yyyy", h.Day);
+                ASSERT_TRUE(IsStatutoryHolidayCode(code, TGermanState(state), h.Day));
+            }
+            feiertag.SetBundesland(TDEBundesland(state));
+            feiertag.SetJahr(y);
+            feiertag.SetStartdatum(EncodeDate(y, 1, 1));
+            feiertag.SetEnddatum(EncodeDate(y, 12, 31));
+            ASSERT_EQ(feiertag.Arbeitstage() + feiertag.FreieTage(), IsLeapYear(y) ? 366 : 365) << state << ' ' << y;
+        }
+    }
+    // Only the searches after 31 December 2399 reach beyond the years handled.
+    EXPECT_LE(messages, 2 * StateCount);
 }
 
 } // namespace
