@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-
 #include <array>
 #include <cmath>
 #include <vector>
@@ -74,8 +73,8 @@ constexpr std::array<TFontRow, 55> FontRows = { {
 constexpr std::array<const char*, 10> PaleGreenControls = { "ComboGermanState", "ComboDrawStyle", "ComboStartTag",
     "SpinEdit1", "DateTimePicker1", "DateTimePicker2", "Edit2", "ComboBox1", "lb1", "ListBox1" };
 
-constexpr std::array<TCalendarOption, 6> OptionOfBox = { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays,
-    coGridLines, coFrameSelection, coShowMarks };
+constexpr std::array<TCalendarOption, 6> OptionOfBox
+    = { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines, coFrameSelection, coShowMarks };
 enum TOptionBox { obDeleteMarks, obAstroDaten, obShowHolidays, obGridLines, obFrameSelection, obShowMarks };
 
 QFont PixelFont(const char* Family, int Pixels, bool Bold)
@@ -107,7 +106,8 @@ QDate ToQDate(TDateTime Value)
 // "hh:mm:ss h" of an event, or a dash where the date has no such event.
 QString EventText(const char* Caption, const TCivilEvent& Event)
 {
-    return QString::fromUtf8(Caption) + (Event.Valid ? Q(TimeToStr(Event.Time)) + QStringLiteral(" h") : QStringLiteral("—"));
+    return QString::fromUtf8(Caption)
+        + (Event.Valid ? Q(TimeToStr(Event.Time)) + QStringLiteral(" h") : QStringLiteral("—"));
 }
 
 // "hh:mm" of a civil time, or a dash.
@@ -312,8 +312,9 @@ void TMainForm::CopyHolidayList()
 void TMainForm::ExportHolidayList()
 {
     const TFeiertag& f = *FFeiertag;
-    const QString suggested
-        = QStringLiteral("Feiertage-%1-%2.ics").arg(Q(f.BundeslandName()).replace(QLatin1Char(' '), QLatin1Char('-'))).arg(f.Jahr());
+    const QString suggested = QStringLiteral("Feiertage-%1-%2.ics")
+                                  .arg(Q(f.BundeslandName()).replace(QLatin1Char(' '), QLatin1Char('-')))
+                                  .arg(f.Jahr());
     const QString path = AskExportFile(suggested);
     if (path.isEmpty())
         return;
@@ -326,8 +327,8 @@ double TMainForm::FitScale(QSize Available, QSize WindowSize)
 {
     if (WindowSize.isEmpty())
         return 1.0;
-    const double factor = std::min(double(Available.width()) / WindowSize.width(),
-        double(Available.height()) / WindowSize.height());
+    const double factor
+        = std::min(double(Available.width()) / WindowSize.width(), double(Available.height()) / WindowSize.height());
     return std::min(1.0, factor);
 }
 
@@ -406,8 +407,8 @@ void TMainForm::FormActivate()
         ui->ComboBox1->setCurrentIndex(int(FFeiertag->Bundesland()));
     }
     ui->ComboBox2->clear();
-    ui->ComboBox2->addItems({ QStringLiteral("AnfangEnde"), QStringLiteral("bmAnfangDauer"),
-        QStringLiteral("bmEndeDauer") });
+    ui->ComboBox2->addItems(
+        { QStringLiteral("AnfangEnde"), QStringLiteral("bmAnfangDauer"), QStringLiteral("bmEndeDauer") });
     ui->ComboBox2->setCurrentIndex(int(FFeiertag->Berechnungsmodus()));
     const std::string year = DateToStr(Date()).substr(6, 4);
     {
@@ -421,9 +422,15 @@ void TMainForm::FormActivate()
     RefreshFeiertage();
 }
 
-void TMainForm::Button1Click() { ui->Kalender->NextMonth(); }
+void TMainForm::Button1Click()
+{
+    ui->Kalender->NextMonth();
+}
 
-void TMainForm::Button2Click() { ui->Kalender->PrevMonth(); }
+void TMainForm::Button2Click()
+{
+    ui->Kalender->PrevMonth();
+}
 
 void TMainForm::Button3Click()
 {
@@ -459,7 +466,10 @@ void TMainForm::ComboDrawStyleChange()
         ui->Kalender->SetDrawStyle(TCalendarDrawStyle(index));
 }
 
-void TMainForm::CBSatAsSunClick() { ui->Kalender->SetSaturdayAsSunday(ui->CBSatAsSun->isChecked()); }
+void TMainForm::CBSatAsSunClick()
+{
+    ui->Kalender->SetSaturdayAsSunday(ui->CBSatAsSun->isChecked());
+}
 
 void TMainForm::SetOption(int Option, bool On)
 {
@@ -478,13 +488,25 @@ void TMainForm::CBShowHolidaysClick()
     SetLabelText(ui->LblFeiertag, Q(ui->Kalender->HolidayName));
 }
 
-void TMainForm::CBGridLinesClick() { SetOption(obGridLines, ui->CBGridLines->isChecked()); }
+void TMainForm::CBGridLinesClick()
+{
+    SetOption(obGridLines, ui->CBGridLines->isChecked());
+}
 
-void TMainForm::CBFrameSelectionClick() { SetOption(obFrameSelection, ui->CBFrameSelection->isChecked()); }
+void TMainForm::CBFrameSelectionClick()
+{
+    SetOption(obFrameSelection, ui->CBFrameSelection->isChecked());
+}
 
-void TMainForm::CBShowMarksClick() { SetOption(obShowMarks, ui->CBShowMarks->isChecked()); }
+void TMainForm::CBShowMarksClick()
+{
+    SetOption(obShowMarks, ui->CBShowMarks->isChecked());
+}
 
-void TMainForm::CBDeleteMarksClick() { SetOption(obDeleteMarks, ui->CBDeleteMarks->isChecked()); }
+void TMainForm::CBDeleteMarksClick()
+{
+    SetOption(obDeleteMarks, ui->CBDeleteMarks->isChecked());
+}
 
 void TMainForm::CBAstroDatenClick()
 {
@@ -522,7 +544,8 @@ void TMainForm::KalenderChange()
     SetLabelText(ui->LblMoonRise, EventText("Mondaufgang: ", k.Moon.Rise));
     SetLabelText(ui->LblMoonTransit, EventText("Mondhöchststand: ", k.Moon.Transit));
     SetLabelText(ui->LblMoonSet, EventText("Monduntergang: ", k.Moon.Set));
-    SetLabelText(ui->LblMoonDist, QStringLiteral("Entfernung zum Mond: ")
+    SetLabelText(ui->LblMoonDist,
+        QStringLiteral("Entfernung zum Mond: ")
             + Q(FloatToStrF(double(k.Moon.DistanceKm), TFloatFormat::ffNumber, 8, 0)) + QStringLiteral(" km"));
     static constexpr std::array<QColor, 4> PhaseColours = { clBlue, clMaroon, clRed, clNavy };
     if (k.Moon.PhaseIndex < PhaseColours.size()) {
@@ -532,23 +555,32 @@ void TMainForm::KalenderChange()
     SetLabelText(ui->LblSunRise, EventText("Sonnenaufgang: ", k.Sun.Rise));
     SetLabelText(ui->LblSunTransit, EventText("Sonnenhöchststand: ", k.Sun.Transit));
     SetLabelText(ui->LblSunSet, EventText("Sonnenuntergang: ", k.Sun.Set));
-    SetLabelText(ui->LblSunDist, QStringLiteral("Entfernung zur Sonne: ")
+    SetLabelText(ui->LblSunDist,
+        QStringLiteral("Entfernung zur Sonne: ")
             + Q(FloatToStrF(double(k.Sun.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2))
             + QStringLiteral(" mio km"));
     const TSunData& sun = k.Sun;
-    SetLabelText(ui->LblDayLength, QStringLiteral("Tageslänge: ") + ShortTime(sun.DayLength)
+    SetLabelText(ui->LblDayLength,
+        QStringLiteral("Tageslänge: ") + ShortTime(sun.DayLength)
             + (sun.DayLength.Valid ? QStringLiteral(" h") : QString()));
-    SetLabelText(ui->LblTwilight, QStringLiteral("Dämmerung: ") + ShortTime(sun.CivilDawn) + QStringLiteral(" – ")
-            + ShortTime(sun.CivilDusk) + QStringLiteral(" h"));
-    SetLabelText(ui->LblIllumination,
-        QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
+    SetLabelText(ui->LblTwilight,
+        QStringLiteral("Dämmerung: ") + ShortTime(sun.CivilDawn) + QStringLiteral(" – ") + ShortTime(sun.CivilDusk)
+            + QStringLiteral(" h"));
+    SetLabelText(
+        ui->LblIllumination, QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
     SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
     SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
 }
 
-void TMainForm::KalenderMonthChange() { SetLabelText(ui->LblMonat, Q(LongMonthName(ui->Kalender->Month()))); }
+void TMainForm::KalenderMonthChange()
+{
+    SetLabelText(ui->LblMonat, Q(LongMonthName(ui->Kalender->Month())));
+}
 
-void TMainForm::KalenderYearChange() { SetLabelText(ui->LblJahr, QString::number(ui->Kalender->Year())); }
+void TMainForm::KalenderYearChange()
+{
+    SetLabelText(ui->LblJahr, QString::number(ui->Kalender->Year()));
+}
 
 void TMainForm::KalenderDblClick()
 {
@@ -570,7 +602,8 @@ void TMainForm::ComboBox1TextChange(const QString& Text)
     for (std::size_t i = 0; i < BundeslandNamen.size(); ++i) {
         const QString name = Q(BundeslandNamen[i]);
         const bool same = typed.compare(name, Qt::CaseInsensitive) == 0
-            || QString(typed).replace(QLatin1Char('-'), QLatin1Char(' '))
+            || QString(typed)
+                    .replace(QLatin1Char('-'), QLatin1Char(' '))
                     .compare(QString(name).replace(QLatin1Char('-'), QLatin1Char(' ')), Qt::CaseInsensitive)
                 == 0;
         if (same && int(i) != int(FFeiertag->Bundesland())) {

@@ -6,9 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <spawn.h>

@@ -403,7 +403,8 @@ bool TCalendarModel::ArrowKeyDown(TArrowKey Key)
     const bool lastMonth = ymd.Year == MaxYear && ymd.Month == 12;
     if ((firstMonth && ((Key == TArrowKey::Left && ymd.Day == 1) || (Key == TArrowKey::Up && FCurrentRow == 1)))
         || (lastMonth
-            && ((Key == TArrowKey::Right && ymd.Day == DaysInShownMonth()) || (Key == TArrowKey::Down && FCurrentRow == 6))))
+            && ((Key == TArrowKey::Right && ymd.Day == DaysInShownMonth())
+                || (Key == TArrowKey::Down && FCurrentRow == 6))))
         return true;
     switch (Key) {
     case TArrowKey::Left:

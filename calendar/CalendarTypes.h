@@ -62,16 +62,28 @@ constexpr TCalendarOptions operator|(TCalendarOption a, TCalendarOption b)
 inline constexpr TCalendarOptions DefaultCalendarOptions = coAutoDeleteMarks | coCalcAstroData | coCalcHolidays
     | coGridLines | coFrameSelection | coShowMarks | coUseCurrentDate;
 
-enum TDayOfWeek : std::uint8_t {
-    dowSunday, dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday
-};
+enum TDayOfWeek : std::uint8_t { dowSunday, dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday };
 
 // In the order of the state codes BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP,
 // SL, SN, ST, SH, TH; gsNone has no position and no state's holidays.
 enum TGermanState : std::uint8_t {
-    gsBaden_Wuerttemberg, gsBayern, gsBerlin, gsBrandenburg, gsBremen, gsHamburg, gsHessen,
-    gsMecklenburg_Vorpommern, gsNiedersachsen, gsNordrhein_Westfalen, gsRheinland_Pfalz, gsSaarland,
-    gsSachsen, gsSachsen_Anhalt, gsSchleswig_Holstein, gsThueringen, gsNone
+    gsBaden_Wuerttemberg,
+    gsBayern,
+    gsBerlin,
+    gsBrandenburg,
+    gsBremen,
+    gsHamburg,
+    gsHessen,
+    gsMecklenburg_Vorpommern,
+    gsNiedersachsen,
+    gsNordrhein_Westfalen,
+    gsRheinland_Pfalz,
+    gsSaarland,
+    gsSachsen,
+    gsSachsen_Anhalt,
+    gsSchleswig_Holstein,
+    gsThueringen,
+    gsNone
 };
 inline constexpr int StateCount = 16;
 

@@ -78,8 +78,8 @@ void TCustomGrid::SetDefaultRowHeight(int Value)
 
 QRect TCustomGrid::CellRect(int ACol, int ARow) const
 {
-    return { ACol * (FDefaultColWidth + FGridLineWidth), ARow * (FDefaultRowHeight + FGridLineWidth),
-        FDefaultColWidth, FDefaultRowHeight };
+    return { ACol * (FDefaultColWidth + FGridLineWidth), ARow * (FDefaultRowHeight + FGridLineWidth), FDefaultColWidth,
+        FDefaultRowHeight };
 }
 
 bool TCustomGrid::CellAt(QPoint Point, int& ACol, int& ARow) const
@@ -100,9 +100,13 @@ void TCustomGrid::InvalidateCell(int ACol, int ARow)
     update(CellRect(ACol, ARow));
 }
 
-void TCustomGrid::KeyDown(int& /*Key*/, Qt::KeyboardModifiers /*Shift*/) { }
+void TCustomGrid::KeyDown(int& /*Key*/, Qt::KeyboardModifiers /*Shift*/)
+{
+}
 
-void TCustomGrid::SizeChanged(int /*Width*/, int /*Height*/) { }
+void TCustomGrid::SizeChanged(int /*Width*/, int /*Height*/)
+{
+}
 
 void TCustomGrid::paintEvent(QPaintEvent* Event)
 {
@@ -123,15 +127,15 @@ void TCustomGrid::paintEvent(QPaintEvent* Event)
                                      : (FOptions & (goVertLine | goHorzLine)) != 0;
             painter.fillRect(withLines, lines ? lineColour : pal.color(fixed ? QPalette::Button : QPalette::Base));
             if (FDefaultDrawing) {
-                const bool current = !fixed && col == GridCol() && row == GridRow()
-                    && (FOptions & goDrawFocusSelected) != 0;
+                const bool current
+                    = !fixed && col == GridCol() && row == GridRow() && (FOptions & goDrawFocusSelected) != 0;
                 painter.fillRect(cell,
-                    pal.color(fixed       ? QPalette::Button
+                    pal.color(fixed   ? QPalette::Button
                             : current ? QPalette::Highlight
                                       : QPalette::Base));
-                painter.setPen(pal.color(fixed       ? QPalette::ButtonText
-                        : current ? QPalette::HighlightedText
-                                  : QPalette::Text));
+                painter.setPen(pal.color(fixed ? QPalette::ButtonText
+                        : current              ? QPalette::HighlightedText
+                                               : QPalette::Text));
                 painter.setFont(font());
             }
             painter.save();

@@ -64,8 +64,7 @@ bool SeasonDaysOfYear(int Year, TSeasonDays& Days)
 namespace {
 
 // The events of one body for the UT days around a civil date.
-template <typename TResults>
-class TCivilEvents {
+template <typename TResults> class TCivilEvents {
 public:
     using TCompute = TResults (*)(TDateTime, Extended, Extended);
 

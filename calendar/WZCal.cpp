@@ -4,9 +4,9 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QStyleOptionButton>
 
 namespace {
 
@@ -29,8 +29,9 @@ TWZCalendar::TWZCalendar(QWidget* Parent)
     resize(192, 115);
 
     const QPalette& pal = palette();
-    FBackgroundColors = { pal.color(QPalette::Button), pal.color(QPalette::Base), clAqua,
-        pal.color(QPalette::Highlight), pal.color(QPalette::Base), pal.color(QPalette::Base), pal.color(QPalette::Base) };
+    FBackgroundColors
+        = { pal.color(QPalette::Button), pal.color(QPalette::Base), clAqua, pal.color(QPalette::Highlight),
+              pal.color(QPalette::Base), pal.color(QPalette::Base), pal.color(QPalette::Base) };
     FTextColors = { pal.color(QPalette::ButtonText), clRed, pal.color(QPalette::Text),
         pal.color(QPalette::HighlightedText), pal.color(QPalette::Text), clBlue, clMaroon };
 

@@ -12,7 +12,7 @@ using namespace std::chrono;
 
 constexpr sys_days DayZero = sys_days { year { 1899 } / December / 30 };
 // Day numbers of 0001-01-01 and 9999-12-31.
-constexpr std::int64_t FirstDayNumber = (sys_days { year { 1 } / January / 1 } - DayZero).count();  // -693593
+constexpr std::int64_t FirstDayNumber = (sys_days { year { 1 } / January / 1 } - DayZero).count(); // -693593
 constexpr std::int64_t LastDayNumber = (sys_days { year { 9999 } / December / 31 } - DayZero).count(); // 2958465
 static_assert(FirstDayNumber == -693593);
 static_assert(LastDayNumber == 2958465);
@@ -71,16 +71,12 @@ std::size_t RunLength(std::string_view Text, char c)
 
 std::string ShortDateFormat = "dd.MM.yyyy";
 
-const std::array<std::string_view, 12> LongMonthNames = {
-    "Januar", "Februar", "März", "April", "Mai", "Juni",
-    "Juli", "August", "September", "Oktober", "November", "Dezember"
-};
-const std::array<std::string_view, 12> ShortMonthNames = {
-    "Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"
-};
-const std::array<std::string_view, 7> LongDayNames = {
-    "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"
-};
+const std::array<std::string_view, 12> LongMonthNames = { "Januar", "Februar", "März", "April", "Mai", "Juni", "Juli",
+    "August", "September", "Oktober", "November", "Dezember" };
+const std::array<std::string_view, 12> ShortMonthNames
+    = { "Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez" };
+const std::array<std::string_view, 7> LongDayNames
+    = { "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag" };
 const std::array<std::string_view, 7> ShortDayNames = { "So", "Mo", "Di", "Mi", "Do", "Fr", "Sa" };
 
 std::string_view LongMonthName(int Month)
@@ -199,9 +195,15 @@ LocalClock ReadLocalClock()
 
 } // namespace
 
-TDateTime Now() { return ReadLocalClock().now; }
+TDateTime Now()
+{
+    return ReadLocalClock().now;
+}
 
-TDateTime Date() { return double(Trunc(Now())); }
+TDateTime Date()
+{
+    return double(Trunc(Now()));
+}
 
 TDateTime Time()
 {
@@ -209,7 +211,10 @@ TDateTime Time()
     return now - double(Trunc(now));
 }
 
-int CurrentUtcOffsetMinutes() { return ReadLocalClock().offsetMinutes; }
+int CurrentUtcOffsetMinutes()
+{
+    return ReadLocalClock().offsetMinutes;
+}
 
 std::string FormatDateTime(std::string_view Format, TDateTime Value)
 {
@@ -279,11 +284,20 @@ std::string FormatDateTime(std::string_view Format, TDateTime Value)
     return out;
 }
 
-std::string DateTimeToString(std::string_view Format, TDateTime Value) { return FormatDateTime(Format, Value); }
+std::string DateTimeToString(std::string_view Format, TDateTime Value)
+{
+    return FormatDateTime(Format, Value);
+}
 
-std::string DateToStr(TDateTime Date) { return FormatDateTime(ShortDateFormat, Date); }
+std::string DateToStr(TDateTime Date)
+{
+    return FormatDateTime(ShortDateFormat, Date);
+}
 
-std::string TimeToStr(TDateTime Time) { return FormatDateTime(LongTimeFormat, Time); }
+std::string TimeToStr(TDateTime Time)
+{
+    return FormatDateTime(LongTimeFormat, Time);
+}
 
 namespace {
 
@@ -331,7 +345,10 @@ TDateTime StrToDate(std::string_view Text)
     return result;
 }
 
-std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
+std::string IntToStr(std::int64_t Value)
+{
+    return std::to_string(Value);
+}
 
 bool TryStrToInt(std::string_view Text, int& Result)
 {

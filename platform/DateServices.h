@@ -90,10 +90,10 @@ TDateTime StrToDate(std::string_view Text);
 bool TryStrToDate(std::string_view Text, TDateTime& Result);
 
 // German name tables, Sunday first for the days.
-extern const std::array<std::string_view, 12> LongMonthNames;  // [0] = "Januar"
+extern const std::array<std::string_view, 12> LongMonthNames; // [0] = "Januar"
 extern const std::array<std::string_view, 12> ShortMonthNames; // [0] = "Jan"
-extern const std::array<std::string_view, 7> LongDayNames;     // [0] = "Sonntag"
-extern const std::array<std::string_view, 7> ShortDayNames;    // [0] = "So"
+extern const std::array<std::string_view, 7> LongDayNames; // [0] = "Sonntag"
+extern const std::array<std::string_view, 7> ShortDayNames; // [0] = "So"
 // The same by number: month 1..12, day of week 1..7 (1 = Sunday, as DayOfWeek).
 std::string_view LongMonthName(int Month);
 std::string_view LongDayName(int DayOfWeek);

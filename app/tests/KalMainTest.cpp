@@ -7,19 +7,18 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QDir>
-
 #include <algorithm>
 
 namespace {
@@ -35,8 +34,7 @@ QColor LabelColour(const TMainForm& w, const char* name)
     return w.findChild<QLabel*>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
 }
 
-template <typename T>
-T* Child(const TMainForm& w, const char* name)
+template <typename T> T* Child(const TMainForm& w, const char* name)
 {
     auto* child = w.findChild<T*>(QString::fromLatin1(name));
     Q_ASSERT(child);
@@ -236,7 +234,8 @@ void KalMainTest::optionBoxes()
     QCOMPARE(Label(w, "LblSunRise"), sunRise); // the last computed values
     Click(astro);
     QVERIFY(panel->isVisible());
-    QVERIFY2(Label(w, "LblSunRise").startsWith(QStringLiteral("Sonnenaufgang: 05:")), qPrintable(Label(w, "LblSunRise")));
+    QVERIFY2(
+        Label(w, "LblSunRise").startsWith(QStringLiteral("Sonnenaufgang: 05:")), qPrintable(Label(w, "LblSunRise")));
 
     struct Box {
         const char* name;
@@ -370,9 +369,11 @@ void KalMainTest::heuteButtonAndAccessibleNames()
     QCOMPARE(Label(w, "LblDatum"), ToQ(FormatDateTime("dddd, dd. mmmm yyyy", Date())));
     // Every control that takes focus has a name for assistive technology.
     for (QWidget* child : w.findChildren<QWidget*>()) {
-        if (child->focusPolicy() == Qt::NoFocus || !child->objectName().size() || child->objectName().startsWith(QLatin1String("qt_")))
+        if (child->focusPolicy() == Qt::NoFocus || !child->objectName().size()
+            || child->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        if (qobject_cast<QLineEdit*>(child) && child->parentWidget() != w.findChild<QWidget*>(QStringLiteral("GroupBox1")))
+        if (qobject_cast<QLineEdit*>(child)
+            && child->parentWidget() != w.findChild<QWidget*>(QStringLiteral("GroupBox1")))
             continue; // the editors inside combo and spin boxes
         QVERIFY2(!child->accessibleName().isEmpty() || qobject_cast<QAbstractButton*>(child),
             qPrintable(child->objectName()));
@@ -441,8 +442,10 @@ void KalMainTest::holidayListCopiedAndExported()
         QCOMPARE(eventDays, days);
         // Each name appears in the holiday list of the panel.
         for (const QString& e : events) {
-            const QString date = ToQ(FormatDateTime("dd.mm.yyyy", StrToDate(QStringLiteral("%1.%2.%3").arg(e.mid(6, 2), e.mid(4, 2), e.left(4)).toStdString())));
-            QVERIFY2(std::any_of(expected.begin(), expected.end(), [&date](const QString& l) { return l.startsWith(date); }),
+            const QString date = ToQ(FormatDateTime("dd.mm.yyyy",
+                StrToDate(QStringLiteral("%1.%2.%3").arg(e.mid(6, 2), e.mid(4, 2), e.left(4)).toStdString())));
+            QVERIFY2(
+                std::any_of(expected.begin(), expected.end(), [&date](const QString& l) { return l.startsWith(date); }),
                 qPrintable(e));
         }
     }
@@ -463,7 +466,8 @@ void KalMainTest::exportFailureLeavesNothingBehind()
     w.ExportHolidayList();
     QCOMPARE(messages.size(), 1);
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList { QStringLiteral("keinOrdner") });
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList { QStringLiteral("keinOrdner") });
 }
 
 void KalMainTest::scaleForSmallScreens()
@@ -496,13 +500,18 @@ void KalMainTest::astronomicalExtras()
     // 21 June 2000 in NRW: sunrise 05:12, sunset 21:52; full moon 16 July 2000
     // 13:55 UT (the total lunar eclipse), new moon 1 July 2000 19:20 UT.
     w.Kalender()->SetSelectedDate(EncodeDate(2000, 6, 21));
-    QVERIFY2(QRegularExpression(QStringLiteral("^Tageslänge: 16:(39|40) h$")).match(Label(w, "LblDayLength")).hasMatch(),
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Tageslänge: 16:(39|40) h$")).match(Label(w, "LblDayLength")).hasMatch(),
         qPrintable(Label(w, "LblDayLength")));
-    QVERIFY2(QRegularExpression(QStringLiteral("^Dämmerung: 04:2\\d – 22:[34]\\d h$")).match(Label(w, "LblTwilight")).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^Dämmerung: 04:2\\d – 22:[34]\\d h$"))
+                 .match(Label(w, "LblTwilight"))
+                 .hasMatch(),
         qPrintable(Label(w, "LblTwilight")));
     QCOMPARE(Label(w, "LblIllumination"), QStringLiteral("Beleuchtung: 83 %"));
-    QVERIFY2(Label(w, "LblFullMoon").startsWith(QStringLiteral("Vollmond: 16.07.2000 15:5")), qPrintable(Label(w, "LblFullMoon")));
-    QVERIFY2(Label(w, "LblNewMoon").startsWith(QStringLiteral("Neumond: 01.07.2000 21:")), qPrintable(Label(w, "LblNewMoon")));
+    QVERIFY2(Label(w, "LblFullMoon").startsWith(QStringLiteral("Vollmond: 16.07.2000 15:5")),
+        qPrintable(Label(w, "LblFullMoon")));
+    QVERIFY2(Label(w, "LblNewMoon").startsWith(QStringLiteral("Neumond: 01.07.2000 21:")),
+        qPrintable(Label(w, "LblNewMoon")));
     // The extras stay inside the panel.
     const QRect panel = Child<QWidget>(w, "PanelAstroDaten")->contentsRect();
     for (const char* name : { "LblDayLength", "LblTwilight", "LblIllumination", "LblFullMoon", "LblNewMoon" })

@@ -2,9 +2,8 @@
 // the whole window; afterwards the window must still tell the truth: the day
 // labels show the calendar's selected day and the year panel shows what its
 // holiday component holds. Runs under the sanitizers with `make test-asan`.
-#include "KalMain.h"
-
 #include "Feiertag.h"
+#include "KalMain.h"
 #include "WZCal.h"
 
 #include <QApplication>
@@ -12,7 +11,6 @@
 #include <QListWidget>
 #include <QTest>
 #include <QWheelEvent>
-
 #include <random>
 
 class MonkeyTest : public QObject {
@@ -104,13 +102,16 @@ void MonkeyTest::tenThousandRandomInputs()
     QCOMPARE(lines.size(), 10);
     QCOMPARE(lines[0], QStringLiteral("Jahr: %1").arg(f.Jahr()));
     QCOMPARE(lines[3], QStringLiteral("Bundesland: %1").arg(int(f.Bundesland())));
-    QCOMPARE(lines[5], QStringLiteral("Startdatum: ") + QString::fromStdString(FormatDateTime("dddd dd.MM.yyyy", f.Startdatum())));
-    QCOMPARE(lines[6], QStringLiteral("Enddatum: ") + QString::fromStdString(FormatDateTime("dddd dd.MM.yyyy", f.Enddatum())));
+    QCOMPARE(lines[5],
+        QStringLiteral("Startdatum: ") + QString::fromStdString(FormatDateTime("dddd dd.MM.yyyy", f.Startdatum())));
+    QCOMPARE(lines[6],
+        QStringLiteral("Enddatum: ") + QString::fromStdString(FormatDateTime("dddd dd.MM.yyyy", f.Enddatum())));
     QStringList expected;
     for (const std::string& line : f.FeiertagsListe())
         expected << QString::fromStdString(line);
     QCOMPARE(Lines(w.findChild<QListWidget*>(QStringLiteral("ListBox1"))), expected);
-    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("%1 Arbeitstage").arg(f.Arbeitstage()));
+    QCOMPARE(
+        w.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("%1 Arbeitstage").arg(f.Arbeitstage()));
 }
 
 QTEST_MAIN(MonkeyTest)

@@ -5,9 +5,8 @@
 #include "Feiertag.h"
 #include "HolidayCodes.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -53,8 +52,8 @@ const EventCase EventCases[] = {
     { "Month := 2 on 31 January", 2024, 1, 31, [](RecordingCalendar& c) { c.SetMonth(2); }, "BCM", "2024-1-31" },
     { "Month write", 2024, 5, 15, [](RecordingCalendar& c) { c.SetMonth(7); }, "BCM", "2024-7-15" },
     { "Year write", 2024, 5, 10, [](RecordingCalendar& c) { c.SetYear(2025); }, "BCMY", "2025-5-10" },
-    { "SelectedDate, same month", 2024, 5, 10,
-        [](RecordingCalendar& c) { c.SetSelectedDate(EncodeDate(2024, 5, 20)); }, "BC", "2024-5-20" },
+    { "SelectedDate, same month", 2024, 5, 10, [](RecordingCalendar& c) { c.SetSelectedDate(EncodeDate(2024, 5, 20)); },
+        "BC", "2024-5-20" },
     { "SelectedDate, other month", 2024, 5, 10,
         [](RecordingCalendar& c) { c.SetSelectedDate(EncodeDate(2024, 6, 20)); }, "BCM", "2024-6-20" },
     { "SelectedDate, other year, same month", 2024, 5, 10,
@@ -65,23 +64,19 @@ const EventCase EventCases[] = {
         "2023-2-28" },
     { "NextMonth from 31 January 2024", 2024, 1, 31, [](RecordingCalendar& c) { c.NextMonth(); }, "BBCMM",
         "2024-2-29" },
-    { "PrevMonth from 31 March 2023", 2023, 3, 31, [](RecordingCalendar& c) { c.PrevMonth(); }, "BBCMM",
-        "2023-2-28" },
+    { "PrevMonth from 31 March 2023", 2023, 3, 31, [](RecordingCalendar& c) { c.PrevMonth(); }, "BBCMM", "2023-2-28" },
     { "NextMonth across the year end", 2024, 12, 15, [](RecordingCalendar& c) { c.NextMonth(); }, "BBCMYM",
         "2025-1-15" },
     { "PrevMonth across the year start", 2025, 1, 15, [](RecordingCalendar& c) { c.PrevMonth(); }, "BBCMYM",
         "2024-12-15" },
-    { "NextYear from 29 February", 2024, 2, 29, [](RecordingCalendar& c) { c.NextYear(); }, "BCBCMY",
-        "2025-2-28" },
+    { "NextYear from 29 February", 2024, 2, 29, [](RecordingCalendar& c) { c.NextYear(); }, "BCBCMY", "2025-2-28" },
     { "PrevYear", 2024, 6, 25, [](RecordingCalendar& c) { c.PrevYear(); }, "BCMY", "2023-6-25" },
-    { "GermanState write", 2024, 5, 10, [](RecordingCalendar& c) { c.SetGermanState(gsBayern); }, "BC",
+    { "GermanState write", 2024, 5, 10, [](RecordingCalendar& c) { c.SetGermanState(gsBayern); }, "BC", "2024-5-10" },
+    { "GermanState, same state", 2024, 5, 10, [](RecordingCalendar& c) { c.SetGermanState(gsNordrhein_Westfalen); }, "",
         "2024-5-10" },
-    { "GermanState, same state", 2024, 5, 10,
-        [](RecordingCalendar& c) { c.SetGermanState(gsNordrhein_Westfalen); }, "", "2024-5-10" },
     { "Year := 10000 cannot be encoded", 9999, 5, 10, [](RecordingCalendar& c) { c.SetYear(10000); }, "BCMY",
         "9999-5-10" },
-    { "NextMonth from December 9999", 9999, 12, 31, [](RecordingCalendar& c) { c.NextMonth(); }, "B",
-        "9999-12-31" },
+    { "NextMonth from December 9999", 9999, 12, 31, [](RecordingCalendar& c) { c.NextMonth(); }, "B", "9999-12-31" },
     { "PrevMonth from January 1", 1, 1, 1, [](RecordingCalendar& c) { c.PrevMonth(); }, "B", "1-1-1" },
 };
 

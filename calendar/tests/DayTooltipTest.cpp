@@ -17,7 +17,8 @@ TEST(DayTooltip, TextsForDaysAndStates)
         const char* text;
     };
     const Case cases[] = {
-        { gsNordrhein_Westfalen, 2025, 12, 24, false, "Mittwoch, 24. Dezember 2025\nHeiligabend\nkein gesetzlicher Feiertag" },
+        { gsNordrhein_Westfalen, 2025, 12, 24, false,
+            "Mittwoch, 24. Dezember 2025\nHeiligabend\nkein gesetzlicher Feiertag" },
         { gsNordrhein_Westfalen, 2025, 12, 25, false,
             "Donnerstag, 25. Dezember 2025\n1. Weihnachtstag\ngesetzlicher Feiertag in Nordrhein-Westfalen" },
         { gsSachsen, 2025, 6, 19, false,

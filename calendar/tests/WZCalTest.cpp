@@ -62,22 +62,21 @@ void WZCalTest::lookOfACell_data()
     QTest::newRow("today") << int(cdsColorGrid) << true << "DWT" << bg.Today << tx.Today << true << false;
     QTest::newRow("holiday over today") << int(cdsColorGrid) << true << "DTF" << bg.Holiday << tx.Holiday << true
                                         << false;
-    QTest::newRow("mark over holiday, bold stays") << int(cdsColorGrid) << true << "DFM" << bg.Marked << tx.Marked
-                                                   << true << false;
+    QTest::newRow("mark over holiday, bold stays")
+        << int(cdsColorGrid) << true << "DFM" << bg.Marked << tx.Marked << true << false;
     QTest::newRow("framed selection keeps the day's colours")
         << int(cdsColorGrid) << true << "DFS" << bg.Holiday << tx.Holiday << true << false;
-    QTest::newRow("filled selection wins") << int(cdsColorGrid) << false << "DFMS" << bg.Selected << tx.Selected
-                                           << true << false;
+    QTest::newRow("filled selection wins")
+        << int(cdsColorGrid) << false << "DFMS" << bg.Selected << tx.Selected << true << false;
     QTest::newRow("header") << int(cdsColorGrid) << true << "H" << bg.Headers << tx.Headers << true << true;
     QTest::newRow("weekend header") << int(cdsColorGrid) << true << "HW" << bg.Headers << tx.Weekend << true << true;
     QTest::newRow("buttons: holiday bold, not coloured")
         << int(cdsButtons) << true << "DF" << bg.Headers << tx.Headers << true << true;
-    QTest::newRow("buttons: marks not shown") << int(cdsButtons) << true << "DM" << bg.Headers << tx.Headers << false
-                                              << true;
-    QTest::newRow("buttons: today bold") << int(cdsButtons) << true << "DT" << bg.Headers << tx.Headers << true
-                                         << true;
-    QTest::newRow("mono: grid colours, regular") << int(cdsMonoGrid) << true << "DFT" << QColor(Qt::white)
-                                                 << QColor(Qt::black) << false << false;
+    QTest::newRow("buttons: marks not shown")
+        << int(cdsButtons) << true << "DM" << bg.Headers << tx.Headers << false << true;
+    QTest::newRow("buttons: today bold") << int(cdsButtons) << true << "DT" << bg.Headers << tx.Headers << true << true;
+    QTest::newRow("mono: grid colours, regular")
+        << int(cdsMonoGrid) << true << "DFT" << QColor(Qt::white) << QColor(Qt::black) << false << false;
     QTest::newRow("mono: selected") << int(cdsMonoGrid) << true << "DS" << QColor(Qt::blue) << QColor(Qt::yellow)
                                     << false << false;
 }
@@ -176,8 +175,7 @@ void WZCalTest::buttonFacesPushedAndRaisedDiffer()
                 != image.pixel(raised.left() + dx, raised.top() + dy);
     QVERIFY2(differing > 100, qPrintable(QString::number(differing)));
     // The inset rectangle of the pushed face in the selection colour.
-    QCOMPARE(QColor(image.pixel(pushed.left() + 1, pushed.center().y())),
-        calendar.BackgroundColors().Selected);
+    QCOMPARE(QColor(image.pixel(pushed.left() + 1, pushed.center().y())), calendar.BackgroundColors().Selected);
 }
 
 void WZCalTest::keysAndClicksThroughTheEventPath()
@@ -278,12 +276,12 @@ void WZCalTest::quickerNavigationKeysAndWheel()
 
     calendar.SetSelectedDate(EncodeDate(2024, 5, 10));
     const QPoint centre = calendar.rect().center();
-    QWheelEvent down(centre, calendar.mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
-        false);
+    QWheelEvent down(
+        centre, calendar.mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&calendar, &down);
     QCOMPARE(Ymd(calendar), QStringLiteral("2024-6-10"));
-    QWheelEvent up(centre, calendar.mapToGlobal(centre), {}, QPoint(0, 240), Qt::NoButton, {}, Qt::NoScrollPhase,
-        false);
+    QWheelEvent up(
+        centre, calendar.mapToGlobal(centre), {}, QPoint(0, 240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&calendar, &up);
     QCOMPARE(Ymd(calendar), QStringLiteral("2024-4-10"));
 }
@@ -297,7 +295,8 @@ void WZCalTest::toolTipsAndAccessibleName()
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
     calendar.SetSelectedDate(EncodeDate(2025, 12, 1));
     QCOMPARE(calendar.ToolTipOfCell(3, 4),
-        QStringLiteral("Donnerstag, 25. Dezember 2025\n1. Weihnachtstag\ngesetzlicher Feiertag in Nordrhein-Westfalen"));
+        QStringLiteral(
+            "Donnerstag, 25. Dezember 2025\n1. Weihnachtstag\ngesetzlicher Feiertag in Nordrhein-Westfalen"));
     QCOMPARE(calendar.ToolTipOfCell(3, 0), QString());
     QCOMPARE(calendar.ToolTipOfCell(6, 6), QString());
 

@@ -31,8 +31,14 @@ TEST(WZUtils, IsoWeeksAroundNewYear)
     };
     // ISO 8601 weeks, checked against a printed calendar.
     const Case cases[] = {
-        { 2021, 1, 1, 53 }, { 2020, 12, 31, 53 }, { 2024, 12, 31, 1 }, { 2027, 1, 1, 53 },
-        { 2025, 12, 24, 52 }, { 2026, 12, 28, 53 }, { 2027, 1, 4, 1 }, { 2008, 12, 29, 1 },
+        { 2021, 1, 1, 53 },
+        { 2020, 12, 31, 53 },
+        { 2024, 12, 31, 1 },
+        { 2027, 1, 1, 53 },
+        { 2025, 12, 24, 52 },
+        { 2026, 12, 28, 53 },
+        { 2027, 1, 4, 1 },
+        { 2008, 12, 29, 1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(WeekOfTheYear(EncodeDate(c.y, c.m, c.d)), c.week) << c.y << '-' << c.m << '-' << c.d;

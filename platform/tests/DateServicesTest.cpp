@@ -2,11 +2,10 @@
 // and names, and the conversion errors with their German messages.
 #include "DateServices.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,8 +43,12 @@ TEST(DateServices, KnownDayNumbersAndWeekdays)
     };
     // Day 0 is 1899-12-30; 2000-01-01 is 36526 (a Saturday).
     const Case cases[] = {
-        { 1899, 12, 30, 0, 7 }, { 1900, 1, 1, 2, 2 }, { 2000, 1, 1, 36526, 7 },
-        { 2026, 12, 14, 46370, 2 }, { 1582, 10, 15, -115858, 6 }, { 2024, 2, 29, 45351, 5 },
+        { 1899, 12, 30, 0, 7 },
+        { 1900, 1, 1, 2, 2 },
+        { 2000, 1, 1, 36526, 7 },
+        { 2026, 12, 14, 46370, 2 },
+        { 1582, 10, 15, -115858, 6 },
+        { 2024, 2, 29, 45351, 5 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.number) << c.y << '-' << c.m << '-' << c.d;
@@ -77,8 +80,8 @@ TEST(DateServices, LeapYears)
 
 TEST(DateServices, ImpossibleDatesRaiseTheGermanMessage)
 {
-    const int bad[][3] = { { 2023, 2, 29 }, { 2024, 4, 31 }, { 2024, 13, 1 }, { 2024, 0, 1 },
-        { 2024, 1, 0 }, { 0, 1, 1 }, { 10000, 1, 1 }, { -5, 3, 1 } };
+    const int bad[][3] = { { 2023, 2, 29 }, { 2024, 4, 31 }, { 2024, 13, 1 }, { 2024, 0, 1 }, { 2024, 1, 0 },
+        { 0, 1, 1 }, { 10000, 1, 1 }, { -5, 3, 1 } };
     for (const auto& b : bad) {
         try {
             (void)EncodeDate(b[0], b[1], b[2]);
@@ -134,8 +137,8 @@ TEST(DateServices, ParsesDatesAndRejectsNonDates)
     EXPECT_EQ(StrToDate(" 1.1.1900 "), EncodeDate(1900, 1, 1));
     EXPECT_EQ(StrToDate("31.12.2399"), EncodeDate(2399, 12, 31));
 
-    const char* bad[] = { "", "17.11.", "31.02.2025", "17/11/2025", "1.1.19000", "a.b.c", "17.11.2025x",
-        "-1.1.2000", "17..2025", "001.1.2000" };
+    const char* bad[] = { "", "17.11.", "31.02.2025", "17/11/2025", "1.1.19000", "a.b.c", "17.11.2025x", "-1.1.2000",
+        "17..2025", "001.1.2000" };
     for (const char* text : bad) {
         try {
             (void)StrToDate(text);
@@ -173,8 +176,8 @@ TEST(DateServices, NumberFormatWithGermanSeparators)
     };
     const Case cases[] = {
         { 147.1, 2, "147,10" }, { 384400.0, 0, "384.400" }, { 149597870.7, 0, "149.597.870" },
-        { 147098290.0, 0, "147.098.290" }, { 0.0, 2, "0,00" }, { -1234.5, 1, "-1.234,5" },
-        { 999.999, 2, "1.000,00" }, { 123456789.0, 0, "123.456.790" }, // precision 8 rounds the ninth digit
+        { 147098290.0, 0, "147.098.290" }, { 0.0, 2, "0,00" }, { -1234.5, 1, "-1.234,5" }, { 999.999, 2, "1.000,00" },
+        { 123456789.0, 0, "123.456.790" }, // precision 8 rounds the ninth digit
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStrF(c.value, TFloatFormat::ffNumber, 8, c.digits), c.text) << c.value;
