@@ -4,18 +4,21 @@
 # Every Debian package the project needs, listed once.
 PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
         fonts-liberation2 xvfb xauth
-# Only `make bench` installs these (the peer of the comparison benchmark).
+# Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
+FUZZ_PKGS  := clang libclang-rt-14-dev
 
 BUILD      := build
 BUILD_ASAN := build-asan
 BUILD_REL  := build-release
+BUILD_FUZZ := build-fuzz
+FUZZ_SECONDS ?= 60
 APP        := $(BUILD)/app/kalender
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKAL_WERROR=ON,)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps build test run bench test-asan clean
+.PHONY: all deps build test run bench fuzz test-asan clean
 
 all: build
 
@@ -62,5 +65,18 @@ bench: deps
 	@for b in $(BUILD_REL)/bench/*_bench; do \
 	  echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
+# Each libFuzzer target for FUZZ_SECONDS, starting from the checked-in corpus;
+# new inputs go to $(BUILD_FUZZ)/corpus, crashes to $(BUILD_FUZZ)/crashes.
+fuzz: deps
+	$(call apt_install,$(FUZZ_PKGS))
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKAL_FUZZ=ON -DKAL_GUI=OFF -DKAL_TESTS=OFF
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target fuzz_targets
+	@for f in $(BUILD_FUZZ)/fuzz/fuzz_*; do \
+	  t=$${f##*/fuzz_}; echo "== $$t"; \
+	  mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes/$$t; \
+	  TZ=Europe/Berlin $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t/ $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t || exit 1; done
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL) $(BUILD_FUZZ)
