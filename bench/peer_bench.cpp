@@ -6,15 +6,14 @@
 // Targets: the Sun at least 10 times, the Moon at least 50 times faster per call.
 #include "TimeFunc.h"
 
-#include <benchmark/benchmark.h>
-#include <libnova/lunar.h>
-#include <libnova/solar.h>
-
 #include <algorithm>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <libnova/lunar.h>
+#include <libnova/solar.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,7 +58,8 @@ std::vector<TCase> MakeCases()
     cases.reserve(Places.size() * DayCount);
     for (int d = 0; d < DayCount; ++d)
         for (const TPlace& p : Places)
-            cases.push_back({ FirstDay + d * DayStep, p.LatitudeDeg, -p.EastLongitudeDeg, { p.EastLongitudeDeg, p.LatitudeDeg } });
+            cases.push_back(
+                { FirstDay + d * DayStep, p.LatitudeDeg, -p.EastLongitudeDeg, { p.EastLongitudeDeg, p.LatitudeDeg } });
     return cases;
 }
 
@@ -161,7 +161,8 @@ int main(int argc, char** argv)
 {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
+    if (std::none_of(args.begin(), args.end(),
+            [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
         args.push_back(repetitions.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
@@ -176,7 +177,8 @@ int main(int argc, char** argv)
     int moonCompared = 0;
     const double sunMinutes = LargestDifferenceMinutes<OursRise<SunRiseUT>, PeerRise<ln_get_solar_rst>>(sunCompared);
     const double moonMinutes = LargestDifferenceMinutes<OursRise<MoonRiseUT>, PeerRise<ln_get_lunar_rst>>(moonCompared);
-    std::printf("\n%zu places x %d days (2020-01-01, every %d days), the same for both sides\n", Places.size(), DayCount, DayStep);
+    std::printf("\n%zu places x %d days (2020-01-01, every %d days), the same for both sides\n", Places.size(),
+        DayCount, DayStep);
     std::printf("rise times apart at most: Sun %.2f min (%d days), Moon %.2f min (%d days)\n", sunMinutes, sunCompared,
         moonMinutes, moonCompared);
     const bool sun = PrintRatio("Sun", reporter, OursSun, PeerSun, 10);
