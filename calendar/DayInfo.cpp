@@ -145,7 +145,7 @@ TDateTime UniversalToGermanCivil(TDateTime UT)
 TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
 {
     TMoonData data;
-    data.DistanceKm = EarthMoonDistanceKm(Date);
+    data.DistanceKm = static_cast<long double>(EarthMoonDistanceKm(Date));
     data.PhaseIndex = MoonPhaseOfCivilDate(Date);
     TCivilEvents<TRiseTransitSet> events(&MoonRiseTransitSetUT, Date, Latitude, Longitude);
     data.Rise = events.Find(&TRiseTransitSet::Rise);
@@ -174,7 +174,7 @@ TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
 TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude)
 {
     TSunData data;
-    data.DistanceKm = EarthSunDistanceAU(Date) * KmPerAU;
+    data.DistanceKm = static_cast<long double>(EarthSunDistanceAU(Date) * KmPerAU);
     TCivilEvents<TRiseTransitSet> events(&SunRiseTransitSetUT, Date, Latitude, Longitude);
     data.Rise = events.Find(&TRiseTransitSet::Rise);
     data.Set = events.Find(&TRiseTransitSet::Set);

@@ -163,9 +163,7 @@ void CheckFormat(std::string_view Pattern, TDateTime Value)
     std::uint16_t y = 0, m = 0, d = 0, hh = 0, nn = 0, ss = 0, ms = 0;
     DecodeDate(Value, y, m, d);
     DecodeTime(Value, hh, nn, ss, ms);
-    // Known finding: beyond +-9.2e18 (where Trunc saturates) DecodeTime gives fields outside the day.
-    if (std::fabs(Value) < 9.2e18 || std::isnan(Value) || CheckKnownFindings())
-        FuzzRequire(hh < 24 && nn < 60 && ss < 60 && ms < 1000, "DecodeTime stays within the day");
+    FuzzRequire(hh < 24 && nn < 60 && ss < 60 && ms < 1000, "DecodeTime stays within the day");
     FuzzRequire(
         FormatDateTime("hh:nn:ss", Value) == Padded(hh, 2) + ":" + Padded(nn, 2) + ":" + Padded(ss, 2), "hh:nn:ss");
     FuzzRequire(FormatDateTime("h:mm", Value) == std::to_string(hh) + ":" + Padded(nn, 2), "mm after h is minutes");

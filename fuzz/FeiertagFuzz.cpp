@@ -65,17 +65,6 @@ void CheckConsistent(const TFeiertag& F)
     FuzzRequire(Day(F.Ostersonntag()) >= Day(EncodeDate(F.Jahr(), 3, 22))
             && Day(F.Ostersonntag()) <= Day(EncodeDate(F.Jahr(), 4, 25)),
         "Easter Sunday between 22 March and 25 April of Jahr");
-    // Known finding: SetJahr moves both ends into the year by month and day,
-    // so an end in a later year, or across New Year, lands before the start.
-    if (end < start - 1 && !CheckKnownFindings())
-        return;
-    // Known finding: Enddatum takes Startdatum's time of day (the header says a
-    // whole day); a start derived from it before day 0, where the time of day
-    // counts the other way, lands one day late.
-    if (CheckKnownFindings())
-        FuzzRequire(F.Enddatum() == std::trunc(F.Enddatum()), "Enddatum is a whole day");
-    else if (F.Startdatum() < 0)
-        return;
     // The counted span is Startdatum .. Enddatum, every calendar day once;
     // an empty span (a duration of 0) ends the day before it starts.
     FuzzRequire(end - start + 1 == counted, "Arbeitstage + FreieTage == days from Startdatum to Enddatum");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -137,6 +138,13 @@ constexpr int LetzterTag = DayNumber(LetztesJahr, 12, 31);
 
 // Moves a day to the same month and day of another year; 29 February becomes
 // 28 February in a common year. The time of day is dropped.
+// The day with the time of day of Wie; before day 0 the time counts the
+// other way (ComposeDateTime), so plain addition would land a day off there.
+TDate MitTageszeit(std::int64_t Tag, TDate Wie)
+{
+    return ComposeDateTime(static_cast<TDate>(Tag), std::fabs(Wie - static_cast<TDate>(Trunc(Wie))));
+}
+
 TDate InsJahr(TDate Datum, int Jahr)
 {
     TCivilDate Tag = CivilDate(static_cast<int>(Trunc(Datum)));
@@ -229,10 +237,15 @@ void TFeiertag::SetJahr(int Wert)
         Melde(RangeMessage);
         Wert = FErstellungsjahr;
     }
+    // The start moves to its month and day of the new year; the end keeps
+    // its distance in years from the start, so a span across New Year (or
+    // over several years) keeps its ends in order.
+    const int Jahre = CivilDate(static_cast<int>(Trunc(FEnddatum))).Year
+        - CivilDate(static_cast<int>(Trunc(FStartdatum))).Year;
     FJahr = Wert;
     FSchaltjahr = IsLeapYear(FJahr);
     FStartdatum = InsJahr(FStartdatum, FJahr);
-    FEnddatum = InsJahr(FEnddatum, FJahr);
+    FEnddatum = InsJahr(FEnddatum, FJahr + std::max(Jahre, 0));
     BerechneZeitraum();
     MeldungenAusgeben();
 }
@@ -274,7 +287,9 @@ void TFeiertag::SetEnddatum(TDate Wert)
 
 void TFeiertag::SetDauer(int Wert)
 {
-    Wert = std::max(Wert, 0);
+    // At most the days of all the years the component handles: a longer
+    // span reaches outside them anyway, and the walk stays short.
+    Wert = std::clamp(Wert, 0, LaengsterZeitraum);
     if (Wert == FDauer)
         return;
     if (FBerechnungsmodus == bmAnfangEnde) {
@@ -365,18 +380,18 @@ void TFeiertag::BerechneZeitraum()
         // With NurArbeitstage, Dauer counts work days alone and the given
         // end day stays the last day of the span.
         if (!FNurArbeitstage)
-            FEnddatum = FStartdatum + FDauer - 1;
+            FEnddatum = MitTageszeit(Trunc(FStartdatum) + FDauer - 1, FStartdatum);
         break;
     }
     case bmAnfangDauer:
         for (std::int64_t Tag = Trunc(FStartdatum); Gezaehlt() < FDauer; ++Tag)
             Zaehle(Tag);
-        FEnddatum = FStartdatum + FArbeitstage + FFreieTage - 1;
+        FEnddatum = MitTageszeit(Trunc(FStartdatum) + FArbeitstage + FFreieTage - 1, FStartdatum);
         break;
     case bmEndeDauer:
         for (std::int64_t Tag = Trunc(FEnddatum); Gezaehlt() < FDauer; --Tag)
             Zaehle(Tag);
-        FStartdatum = FEnddatum - FArbeitstage - FFreieTage + 1;
+        FStartdatum = MitTageszeit(Trunc(FEnddatum) - FArbeitstage - FFreieTage + 1, FEnddatum);
         break;
     }
 

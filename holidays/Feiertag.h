@@ -45,6 +45,8 @@ inline constexpr std::array<std::string_view, BundeslandAnzahl> BundeslandNamen 
 // The years the component handles; a year outside is refused with RangeMessage.
 inline constexpr int ErstesJahr = 1900;
 inline constexpr int LetztesJahr = 2399;
+// The days from 1 January 1900 to 31 December 2399: the longest Dauer.
+inline constexpr int LaengsterZeitraum = 182621;
 inline constexpr std::string_view RangeMessage = "Wert muss zwischen 1900 und 2399 liegen";
 inline constexpr std::string_view DauerMessage = "Im Berechnungsmodus bmAnfangEnde nicht möglich";
 
@@ -67,9 +69,10 @@ public:
 
     // The year of the list, Easter and Schaltjahr, 1900 to 2399. A value
     // outside gives RangeMessage and the creation year instead. Moves
-    // Startdatum and Enddatum to the same month and day of the new year
-    // (29 February becomes 28 February in a common year) and recomputes,
-    // also when the value is unchanged.
+    // Startdatum to the same month and day of the new year and Enddatum to
+    // its month and day as many years after it as before (for a span within
+    // one year: into the new year too); 29 February becomes 28 February in a
+    // common year. Recomputes, also when the value is unchanged.
     [[nodiscard]] int Jahr() const { return FJahr; }
     void SetJahr(int Wert);
 
@@ -83,14 +86,16 @@ public:
     [[nodiscard]] TDate Startdatum() const { return FStartdatum; }
     void SetStartdatum(TDate Wert);
 
-    // Last day of the span, a whole day. In bmAnfangEnde an end before the
-    // start becomes the start's day. A negative day number becomes today.
+    // Last day of the span; derived in the duration modes with the start's
+    // time of day. In bmAnfangEnde an end before the start becomes the
+    // start's day. A negative day number becomes today.
     [[nodiscard]] TDate Enddatum() const { return FEnddatum; }
     void SetEnddatum(TDate Wert);
 
     // Length of the span in days (in work days with NurArbeitstage); derived
     // in bmAnfangEnde, where writing a new value gives DauerMessage and
-    // changes nothing. A negative value becomes 0.
+    // changes nothing. A negative value becomes 0, one beyond
+    // LaengsterZeitraum becomes LaengsterZeitraum.
     [[nodiscard]] int Dauer() const { return FDauer; }
     void SetDauer(int Wert);
 

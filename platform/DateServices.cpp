@@ -151,7 +151,8 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec)
 
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec, std::uint16_t& MSec)
 {
-    double fraction = std::isfinite(Time) ? std::fabs(Time - double(Trunc(Time))) : 0.0;
+    // The fraction of the day; beyond 2^53 a double holds no fraction at all.
+    const double fraction = std::isfinite(Time) ? std::fabs(std::fmod(Time, 1.0)) : 0.0;
     auto ms = static_cast<std::int64_t>(std::llround(fraction * 86400000.0)); // [0, 86400000]
     if (ms >= 86400000)
         ms = 86400000 - 1;

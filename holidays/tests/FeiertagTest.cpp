@@ -580,3 +580,48 @@ TEST(Bereich, MessageArrivesAfterTheRecomputationAndMayWriteAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Faults found by fuzzing, kept as cases.
+TEST(Gefunden, JahrKeepsASpanAcrossNewYearInOrder)
+{
+    TFeiertag F;
+    F.SetJahr(2025);
+    F.SetStartdatum(D(2025, 12, 1));
+    F.SetEnddatum(D(2026, 4, 30));
+    F.SetJahr(2027);
+    EXPECT_EQ(F.Startdatum(), D(2027, 12, 1));
+    EXPECT_EQ(F.Enddatum(), D(2028, 4, 30));
+    EXPECT_EQ(F.Arbeitstage() + F.FreieTage(), F.Dauer());
+    // A span within one year moves into the new year, as before.
+    F.SetStartdatum(D(2027, 1, 1));
+    F.SetEnddatum(D(2027, 12, 31));
+    F.SetJahr(2028);
+    EXPECT_EQ(F.Startdatum(), D(2028, 1, 1));
+    EXPECT_EQ(F.Enddatum(), D(2028, 12, 31));
+}
+
+TEST(Gefunden, HugeDauerIsCappedToTheYearsHandled)
+{
+    std::vector<std::string> meldungen;
+    TFeiertag F([&meldungen](const std::string& m) { meldungen.push_back(m); });
+    F.SetBerechnungsmodus(bmAnfangDauer);
+    F.SetStartdatum(D(1900, 1, 1));
+    F.SetDauer(2147483647);
+    EXPECT_EQ(F.Dauer(), LaengsterZeitraum);
+    EXPECT_EQ(F.Enddatum(), D(2399, 12, 31));
+    EXPECT_EQ(meldungen, std::vector<std::string> { std::string(RangeMessage) }); // the search after the end
+}
+
+TEST(Gefunden, DerivedStartBeforeDayZeroCountsEveryDay)
+{
+    TFeiertag F;
+    F.SetBerechnungsmodus(bmEndeDauer);
+    F.SetEnddatum(D(1900, 1, 2) + 0.25);
+    F.SetDauer(5);
+    EXPECT_EQ(Trunc(F.Startdatum()), Trunc(D(1899, 12, 29)));
+    EXPECT_EQ(F.Arbeitstage() + F.FreieTage(), 5);
+}
+
+} // namespace

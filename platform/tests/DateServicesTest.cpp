@@ -210,3 +210,19 @@ TEST(DateServices, ClockAndZoneOffsetFollowTZ)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DateServices, TimeOfDayOfHugeValuesStaysWithinTheDay)
+{
+    // Found by fuzzing: beyond the range of Trunc the fraction came out of bounds.
+    for (const double value : { 9.3e18, -9.3e18, 1e300, 4503599627370497.5 }) {
+        std::uint16_t h = 0, m = 0, s = 0, ms = 0;
+        DecodeTime(value, h, m, s, ms);
+        EXPECT_LT(h, 24) << value;
+        EXPECT_LT(m, 60) << value;
+        EXPECT_LT(s, 60) << value;
+    }
+}
+
+} // namespace
