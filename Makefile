@@ -3,7 +3,7 @@
 
 # Every Debian package the project needs, listed once.
 PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
-        fonts-liberation2 xvfb xauth
+        fonts-liberation2 xvfb xauth desktop-file-utils appstream
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev
@@ -18,7 +18,7 @@ JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKAL_WERROR=ON,)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps build test run bench fuzz test-asan clean
+.PHONY: all deps build test run bench fuzz test-asan package clean
 
 all: build
 
@@ -77,6 +77,12 @@ fuzz: deps
 	  mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes/$$t; \
 	  TZ=Europe/Berlin $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t/ $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t || exit 1; done
+
+# The Debian package, from a Release build: build-release/kalender_<version>_<arch>.deb
+package: deps
+	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DKAL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD_REL) -j$(JOBS) --target kalender kalender-cli
+	cd $(BUILD_REL) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL) $(BUILD_FUZZ)
