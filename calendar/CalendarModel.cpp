@@ -44,8 +44,9 @@ bool IsCalendarDay(TDateTime Date)
 TCalendarModel::TCalendarModel()
 {
     FSelectedDate = Now();
-    YearChanged();
-    Recalculate();
+    // This class's own steps: a derived calendar is not yet built here.
+    TCalendarModel::YearChanged();
+    TCalendarModel::Recalculate();
 }
 
 void TCalendarModel::BeforeChange()
