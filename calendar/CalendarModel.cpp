@@ -23,20 +23,9 @@ private:
     bool& FFlag;
 };
 
-struct TYmd {
-    int Year = 0, Month = 0, Day = 0;
-};
-
-TYmd Decode(TDateTime Date)
-{
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(Date, y, m, d);
-    return { y, m, d };
-}
-
 bool IsCalendarDay(TDateTime Date)
 {
-    return Decode(Date).Year != 0;
+    return DecodeYearMonthDay(Date).Year != 0;
 }
 
 } // namespace
@@ -85,8 +74,8 @@ void TCalendarModel::SetSelectedDate(TDateTime Value)
     if (Trunc(Value) == Trunc(FSelectedDate))
         return;
     BeforeChange();
-    const TYmd now = Decode(FSelectedDate);
-    const TYmd next = Decode(Value);
+    const TYearMonthDay now = DecodeYearMonthDay(FSelectedDate);
+    const TYearMonthDay next = DecodeYearMonthDay(Value);
     const bool monthFlag = next.Month != now.Month;
     const bool yearFlag = next.Year != now.Year;
     FSelectedDate = Value;
@@ -123,7 +112,7 @@ void TCalendarModel::SetCalendarOptions(TCalendarOptions Value)
         return;
     if (Value.Contains(coUseCurrentDate) && !FCalendarOptions.Contains(coUseCurrentDate)) {
         const TDateTime now = Now();
-        if (Decode(now).Year != Decode(FSelectedDate).Year) {
+        if (DecodeYearMonthDay(now).Year != DecodeYearMonthDay(FSelectedDate).Year) {
             FSelectedDate = now;
             UpdateSeasonDays();
         } else {
@@ -176,7 +165,7 @@ void TCalendarModel::SetStartOfWeek(TDayOfWeek Value)
 
 int TCalendarModel::GetDatePart(int Index) const
 {
-    const TYmd ymd = Decode(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     switch (Index) {
     case 1:
         return ymd.Year;
@@ -194,7 +183,7 @@ void TCalendarModel::SetDatePart(int Index, int Value)
     if (Value < 1)
         return;
     BeforeChange();
-    TYmd ymd = Decode(FSelectedDate);
+    TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     bool monthFlag = false;
     bool yearFlag = false;
     switch (Index) {
@@ -238,10 +227,10 @@ void TCalendarModel::StepMonth(int Delta)
 {
     BeforeChange();
     try {
-        const TYmd ymd = Decode(FSelectedDate);
+        const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
         const int saved = ymd.Day;
         const int reference = Delta > 0 ? DaysOfMonth(ymd.Year, ymd.Month) : 1;
-        const TYmd target = Decode(EncodeDate(ymd.Year, ymd.Month, reference) + Delta);
+        const TYearMonthDay target = DecodeYearMonthDay(EncodeDate(ymd.Year, ymd.Month, reference) + Delta);
         const int days = DaysOfMonth(target.Year, target.Month);
         const int day = saved < days ? saved : days;
         SetSelectedDate(ComposeDateTime(EncodeDate(target.Year, target.Month, day), Time()));
@@ -252,7 +241,7 @@ void TCalendarModel::StepMonth(int Delta)
 
 void TCalendarModel::NextYear()
 {
-    const TYmd ymd = Decode(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     if (IsLeapYear(ymd.Year) && ymd.Month == 2 && ymd.Day == 29)
         SetDatePart(3, 28);
     SetDatePart(1, ymd.Year + 1);
@@ -260,7 +249,7 @@ void TCalendarModel::NextYear()
 
 void TCalendarModel::PrevYear()
 {
-    const TYmd ymd = Decode(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     if (IsLeapYear(ymd.Year) && ymd.Month == 2 && ymd.Day == 29)
         SetDatePart(3, 28);
     SetDatePart(1, ymd.Year - 1);
@@ -305,7 +294,7 @@ std::string TCalendarModel::CellCaption(int ACol, int ARow) const
 
 int TCalendarModel::DaysInShownMonth() const
 {
-    const TYmd ymd = Decode(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     return DaysOfMonth(ymd.Year, ymd.Month);
 }
 
@@ -318,7 +307,7 @@ int TCalendarModel::GetHolidayCode(TGermanState State, TDateTime Date) const
 void TCalendarModel::UpdateSeasonDays()
 {
     TSeasonDays days;
-    SeasonDaysKnown = SeasonDaysOfYear(Decode(FSelectedDate).Year, days);
+    SeasonDaysKnown = SeasonDaysOfYear(DecodeYearMonthDay(FSelectedDate).Year, days);
     WinterStart = days.Winter;
     SpringStart = days.Spring;
     SummerStart = days.Summer;
@@ -346,7 +335,7 @@ void TCalendarModel::ComputeDayInformation()
 
 void TCalendarModel::LayOutMonth()
 {
-    const TYmd ymd = Decode(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     const int d = (DayOfWeek(EncodeDate(ymd.Year, ymd.Month, 1)) - int(FStartOfWeek) + 7) % 7; // [0, 6]
     FirstCellOffset = d == 0 ? -5 : 2 - d;
     const int diff = ymd.Day - FirstCellOffset;
@@ -399,7 +388,7 @@ bool TCalendarModel::ArrowKeyDown(TArrowKey Key)
 {
     // At the ends of the calendar there is no month to step into; the key
     // rules would otherwise move the day within the month and stop there.
-    const TYmd ymd = Decode(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     const bool firstMonth = ymd.Year == MinYear && ymd.Month == 1;
     const bool lastMonth = ymd.Year == MaxYear && ymd.Month == 12;
     if ((firstMonth && ((Key == TArrowKey::Left && ymd.Day == 1) || (Key == TArrowKey::Up && FCurrentRow == 1)))

@@ -126,20 +126,9 @@ int Zahl(std::string_view Ziffern)
     return n;
 }
 
-struct TYmd {
-    int Jahr = 0, Monat = 0, Tag = 0;
-};
-
-TYmd Zerlege(TDateTime Datum)
-{
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(Datum, y, m, d);
-    return { y, m, d };
-}
-
 int JahrVon(TDateTime Datum)
 {
-    return Zerlege(Datum).Jahr;
+    return DecodeYearMonthDay(Datum).Year;
 }
 
 // ISO weekday 1 = Monday .. 7 = Sunday from DayOfWeek's 1 = Sunday .. 7 = Saturday.
@@ -238,9 +227,9 @@ std::size_t Zeichenzahl(std::string_view Text)
 
 std::string IsoDatum(TDateTime Datum)
 {
-    const TYmd d = Zerlege(Datum);
+    const TYearMonthDay d = DecodeYearMonthDay(Datum);
     std::string s;
-    Anhaengen(s, "%04d-%02d-%02d", d.Jahr, d.Monat, d.Tag);
+    Anhaengen(s, "%04d-%02d-%02d", d.Year, d.Month, d.Day);
     return s;
 }
 
@@ -296,23 +285,23 @@ TDEBundesland LandAusText(std::string_view Text)
 
 TDateTime DatumAusText(std::string_view Text)
 {
-    std::optional<TYmd> teile;
+    std::optional<TYearMonthDay> teile;
     // 2025-12-24
     if (Text.size() == 10 && Text[4] == '-' && Text[7] == '-' && NurZiffern(Text.substr(0, 4))
         && NurZiffern(Text.substr(5, 2)) && NurZiffern(Text.substr(8, 2)))
-        teile = TYmd { Zahl(Text.substr(0, 4)), Zahl(Text.substr(5, 2)), Zahl(Text.substr(8, 2)) };
+        teile = TYearMonthDay { Zahl(Text.substr(0, 4)), Zahl(Text.substr(5, 2)), Zahl(Text.substr(8, 2)) };
     // 24.12.2025, 1.5.2025
     const auto p1 = Text.find('.');
     const auto p2 = p1 == std::string_view::npos ? p1 : Text.find('.', p1 + 1);
     if (!teile && p2 != std::string_view::npos) {
         const std::string_view d = Text.substr(0, p1), m = Text.substr(p1 + 1, p2 - p1 - 1), y = Text.substr(p2 + 1);
         if (NurZiffern(d) && d.size() <= 2 && NurZiffern(m) && m.size() <= 2 && NurZiffern(y) && y.size() == 4)
-            teile = TYmd { Zahl(y), Zahl(m), Zahl(d) };
+            teile = TYearMonthDay { Zahl(y), Zahl(m), Zahl(d) };
     }
     TDateTime datum = 0;
-    if (!teile || !TryEncodeDate(teile->Jahr, teile->Monat, teile->Tag, datum))
+    if (!teile || !TryEncodeDate(teile->Year, teile->Month, teile->Day, datum))
         throw ECliEingabe("ungültiges Datum " + Zitat(Text) + " (erwartet z. B. 2025-12-24 oder 24.12.2025)");
-    if (teile->Jahr < CliErstesJahr || teile->Jahr > CliLetztesJahr)
+    if (teile->Year < CliErstesJahr || teile->Year > CliLetztesJahr)
         throw ECliEingabe("das Datum " + Zitat(Text) + " liegt außerhalb der Jahre 1900 bis 2399");
     return datum;
 }

@@ -142,6 +142,13 @@ void DecodeDate(TDateTime Date, std::uint16_t& Year, std::uint16_t& Month, std::
     Day = std::uint16_t(unsigned(ymd.day()));
 }
 
+TYearMonthDay DecodeYearMonthDay(TDateTime Date)
+{
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(Date, y, m, d);
+    return { y, m, d };
+}
+
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec)
 {
     if (Hour < 0 || Hour > 23 || Min < 0 || Min > 59 || Sec < 0 || Sec > 59 || MSec < 0 || MSec > 999)
