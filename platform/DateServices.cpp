@@ -158,8 +158,7 @@ TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec)
 
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec, std::uint16_t& MSec)
 {
-    // The fraction of the day; beyond 2^53 a double holds no fraction at all.
-    const double fraction = std::isfinite(Time) ? std::fabs(std::fmod(Time, 1.0)) : 0.0;
+    const double fraction = SplitDateTime(Time).Time;
     auto ms = static_cast<std::int64_t>(std::llround(fraction * 86400000.0)); // [0, 86400000]
     if (ms >= 86400000)
         ms = 86400000 - 1;
@@ -169,10 +168,34 @@ void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::ui
     MSec = std::uint16_t(ms % 1000);
 }
 
-TDateTime ComposeDateTime(TDate Date, TDateTime Time)
+TDayTime SplitDateTime(TDateTime Value)
 {
-    const double day = double(Trunc(Date));
-    return day < 0 ? day - Time : day + Time;
+    if (!std::isfinite(Value))
+        return {};
+    // fmod is exact; beyond 2^53 a double holds no fraction at all.
+    return { Trunc(Value), std::fabs(std::fmod(Value, 1.0)) };
+}
+
+TDateTime ComposeDateTime(TDate Date, double Time)
+{
+    // The instant on the straight time line, then its day and time of day.
+    const double line = double(Trunc(Date)) + Time;
+    const double day = std::floor(line);
+    const double time = line - day; // exact, [0, 1)
+    return day < 0 ? day - time : day + time;
+}
+
+TDateTime IncDateTime(TDateTime Value, double Days)
+{
+    const TDayTime t = SplitDateTime(Value);
+    return ComposeDateTime(double(t.Day), t.Time + Days);
+}
+
+double DaysBetween(TDateTime From, TDateTime To)
+{
+    const TDayTime a = SplitDateTime(From);
+    const TDayTime b = SplitDateTime(To);
+    return double(b.Day - a.Day) + (b.Time - a.Time);
 }
 
 int DayOfWeek(TDateTime Date)
@@ -215,8 +238,7 @@ TDateTime Date()
 
 TDateTime Time()
 {
-    const TDateTime now = Now();
-    return now - double(Trunc(now));
+    return SplitDateTime(Now()).Time;
 }
 
 int CurrentUtcOffsetMinutes()

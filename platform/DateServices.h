@@ -56,10 +56,29 @@ TYearMonthDay DecodeYearMonthDay(TDateTime Date);
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec, std::uint16_t& MSec);
 // Fraction of a day; raises EConvertError "Ungültiges Argument zum Codieren der Uhrzeit".
 TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);
-// A day number with a time of day. Before day 0 the whole part still counts
-// the day and the fraction is the time (-1.25 is 1899-12-29 06:00), so the
-// time is subtracted there.
-TDateTime ComposeDateTime(TDate Date, TDateTime Time);
+// The one convention for an instant: the whole part of a TDateTime (toward
+// zero) is the day, its fraction the time of day, on both sides of day 0, so
+// before 1899-12-30 the time counts the other way: -1.25 is 1899-12-29 06:00,
+// -36350.13 is 1800-06-22 03:07. Every instant is composed from a day and a
+// time of day, or split into them, by the two functions below, never by
+// plain arithmetic.
+struct TDayTime {
+    std::int64_t Day = 0; // day number, 0 = 1899-12-30
+    double Time = 0; // time of day in days, [0, 1)
+};
+// The day and the time of day of an instant. NaN and the infinities give
+// day 0 at 00:00; beyond +-9.2e18 the day saturates like Trunc.
+TDayTime SplitDateTime(TDateTime Value);
+// The instant Time days after 00:00 of the day of Date (Date's own time of
+// day is ignored). Time may lie outside 0 .. 1 (an event just before or after
+// the day, a zone offset, a span of hours): the result then lies on an
+// earlier or later day. Inverse of SplitDateTime: ComposeDateTime(d, t) for
+// a whole day d and 0 <= t < 1 splits into d and t.
+TDateTime ComposeDateTime(TDate Date, double Time);
+// Built on the two: the instant moved by Days (hours / 24 and so on) along
+// the time line, and the time from From to To in days.
+TDateTime IncDateTime(TDateTime Value, double Days);
+double DaysBetween(TDateTime From, TDateTime To);
 // 1 = Sunday, 2 = Monday ... 7 = Saturday.
 int DayOfWeek(TDateTime Date);
 bool IsLeapYear(int Year);

@@ -3,6 +3,7 @@
 #include "DateServices.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -67,6 +68,61 @@ TEST(DateServices, TimeOfDayKeepsTheDayBefore1899)
         EXPECT_EQ(Trunc(t), Trunc(day));
         EXPECT_EQ(FormatDateTime("dd.MM.yyyy hh:nn", t), FormatDateTime("dd.MM.yyyy", day) + " 12:00");
     }
+}
+
+// The day-plus-time convention on both sides of day 0: the whole part is the
+// day, the fraction the time of day (-36350.13 is 22.06.1800 03:07:12).
+TEST(DateServices, SplitAndComposeOneInstantConvention)
+{
+    struct Case {
+        TDateTime Value;
+        std::int64_t Day;
+        double Time;
+        const char* Text; // "dd.MM.yyyy hh:nn:ss"
+    };
+    // clang-format off
+    const Case cases[] = {
+        { 45000.75,    45000,  0.75, "15.03.2023 18:00:00" },
+        { 0.25,        0,      0.25, "30.12.1899 06:00:00" },
+        { -1.25,       -1,     0.25, "29.12.1899 06:00:00" },
+        { -36350.13,   -36350, 0.13, "22.06.1800 03:07:12" },
+        { -693593.5,   -693593, 0.5, "01.01.0001 12:00:00" },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const TDayTime t = SplitDateTime(c.Value);
+        EXPECT_EQ(t.Day, c.Day) << c.Value;
+        EXPECT_NEAR(t.Time, c.Time, 1e-9) << c.Value;
+        EXPECT_EQ(FormatDateTime("dd.MM.yyyy hh:nn:ss", c.Value), c.Text) << c.Value;
+        EXPECT_EQ(ComposeDateTime(double(t.Day), t.Time), c.Value) << c.Value;
+    }
+    EXPECT_EQ(SplitDateTime(std::nan("")).Day, 0);
+    EXPECT_EQ(SplitDateTime(INFINITY).Time, 0.0);
+
+    // A time of day outside 0..1 reaches into the days around, in order along
+    // the time line, also across day 0.
+    struct Shift {
+        double Day, Time;
+        TDateTime Expected;
+    };
+    // clang-format off
+    const Shift shifts[] = {
+        { 10, 1.25, 11.25 },   { 10, -0.25, 9.75 },    { 0, -0.25, -1.75 },
+        { -1, 1.5, 0.5 },      { -1, -0.25, -2.75 },   { -36524, -1.0 / 24, -36525 - 23.0 / 24 },
+        { -36524, 1.0 + 2.0 / 24, -36523 - 2.0 / 24 },
+    };
+    // clang-format on
+    for (const Shift& s : shifts)
+        EXPECT_NEAR(ComposeDateTime(s.Day, s.Time), s.Expected, 1e-9) << s.Day << " + " << s.Time;
+
+    // Moving an instant along the time line and measuring between two.
+    EXPECT_NEAR(IncDateTime(-36524.25, 1.0), -36523.25, 1e-9);
+    EXPECT_NEAR(IncDateTime(-36524.25, -0.5), -36525.75, 1e-9);
+    EXPECT_NEAR(IncDateTime(-0.75, 1.0), 1.75, 1e-9); // day 0 at 18:00, like 0.75
+    EXPECT_NEAR(IncDateTime(-1.75, 1.0), 0.75, 1e-9);
+    EXPECT_NEAR(DaysBetween(-36524.25, -36524.75), 0.5, 1e-9);
+    EXPECT_NEAR(DaysBetween(-1.75, 0.25), 0.5, 1e-9);
+    EXPECT_NEAR(DaysBetween(45000.5, 44999.75), -0.75, 1e-9);
 }
 
 TEST(DateServices, LeapYears)
