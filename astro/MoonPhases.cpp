@@ -161,25 +161,27 @@ Extended PhaseJDE(bool Full, Extended k)
 // The first new or full moon strictly after AfterUT, UT.
 TDateTime NextPhaseUT(bool Full, TDateTime AfterUT)
 {
-    if (!(AfterUT >= FirstDay && AfterUT < EndDay))
+    const auto day = static_cast<TDateTime>(SplitDateTime(AfterUT).Day);
+    if (!std::isfinite(AfterUT) || !(day >= FirstDay && day < EndDay))
         throw E_OutOfAlgorithRange();
     const Extended offset = Full ? 0.5 : 0;
+    // On the time line of Julian days: the instants are compared there.
+    const Extended afterJD = DateTimeToJulianDay(AfterUT);
     // Lunation number of the last mean phase at or before AfterUT, in
     // dynamical time (Meeus 49.1 solved for k).
-    const TDateTime afterTT = AfterUT + DeltaTSeconds(AfterUT) / SecondsPerDay;
-    const int K
-        = static_cast<int>(std::floor((DateTimeToJulianDay(afterTT) - MeanNewMoon2000) / SynodicMonth - offset));
+    const Extended afterJDE = afterJD + DeltaTSeconds(AfterUT) / SecondsPerDay;
+    const int K = static_cast<int>(std::floor((afterJDE - MeanNewMoon2000) / SynodicMonth - offset));
     // The true phase lies within 0.63 day of the mean one, and delta T changes
     // by less than a minute in a month: the phase sought is one of K .. K + 2
     // (K + 1 unless AfterUT is within 0.63 day of a mean phase).
-    TDateTime ut = 0;
+    Extended ut = 0;
     for (int k = K; k <= K + 2; ++k) {
-        const TDateTime tt = JulianDayToDateTime(PhaseJDE(Full, k + offset));
-        ut = tt - DeltaTSeconds(tt) / SecondsPerDay;
-        if (ut > AfterUT)
+        const Extended jde = PhaseJDE(Full, k + offset);
+        ut = jde - DeltaTSeconds(JulianDayToDateTime(jde)) / SecondsPerDay;
+        if (ut > afterJD)
             break;
     }
-    return ut;
+    return JulianDayToDateTime(ut);
 }
 
 } // namespace

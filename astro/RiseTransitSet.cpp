@@ -26,9 +26,9 @@ public:
     TRiseTransitSetWork(
         bool IsSun, TDateTime Date, Extended Latitude, Extended Longitude, Extended SunAltitude = SunStandardAltitude);
 
-    TDateTime Rise() const { return D0 + Refine(false, m1); }
-    TDateTime Set() const { return D0 + Refine(false, m2); }
-    TDateTime Transit() const { return D0 + Refine(true, m0); }
+    TDateTime Rise() const { return ComposeDateTime(D0, Refine(false, m1)); }
+    TDateTime Set() const { return ComposeDateTime(D0, Refine(false, m2)); }
+    TDateTime Transit() const { return ComposeDateTime(D0, Refine(true, m0)); }
 
 private:
     Extended EventTimeCorrection(bool Transit, Extended m) const;
@@ -56,7 +56,7 @@ Extended DayFraction(Extended m)
 
 TRiseTransitSetWork::TRiseTransitSetWork(
     bool IsSun, TDateTime Date, Extended Latitude, Extended Longitude, Extended SunAltitude)
-    : D0(static_cast<TDateTime>(Trunc(Date)))
+    : D0(static_cast<TDateTime>(SplitDateTime(Date).Day))
     , Phi(Latitude)
     , L(Longitude)
 {

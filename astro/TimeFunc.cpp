@@ -62,17 +62,18 @@ int TimeZoneBias()
 
 TDateTime UniversalToLocal(TDateTime D)
 {
-    return D - static_cast<Extended>(TimeZoneBias()) / 1440;
+    return IncDateTime(D, -static_cast<Extended>(TimeZoneBias()) / 1440);
 }
 
 Extended DateTimeToJulianDay(TDateTime D)
 {
-    return D + JulianDayOfDay0;
+    const TDayTime t = SplitDateTime(D);
+    return static_cast<Extended>(t.Day) + t.Time + JulianDayOfDay0;
 }
 
 TDateTime JulianDayToDateTime(Extended JD)
 {
-    return JD - JulianDayOfDay0;
+    return ComposeDateTime(0, JD - JulianDayOfDay0);
 }
 
 Extended GreenwichSiderealTime(TDateTime D)

@@ -38,14 +38,15 @@ Extended ArcTanDeg(Extended X);
 // Minutes, universal time = local time + bias, for the zone offset in force
 // at the moment of the call (Central European Time -60, summer time -120).
 int TimeZoneBias();
-// The UT instant D in local time: D - TimeZoneBias / 1440, with the offset in
-// force now, not at D.
+// The UT instant D in local time: D moved by -TimeZoneBias minutes, with the
+// offset in force now, not at D.
 TDateTime UniversalToLocal(TDateTime D);
 
-// Julian day of a day number, D + 2415018.5, proleptic Gregorian for every
-// day (2000-01-01 0h UT -> 2451544.5).
+// Julian day of an instant, its day plus its time of day plus 2415018.5
+// (SplitDateTime; before 1899-12-30 the time of day counts the other way in
+// D), proleptic Gregorian for every day (2000-01-01 0h UT -> 2451544.5).
 Extended DateTimeToJulianDay(TDateTime D);
-// Inverse of DateTimeToJulianDay.
+// Inverse of DateTimeToJulianDay (ComposeDateTime).
 TDateTime JulianDayToDateTime(Extended JD);
 // Mean sidereal time at Greenwich at the UT instant D, degrees 0 .. 360
 // (Meeus 12.4); for a whole day number, the sidereal time at 0h UT.
@@ -105,8 +106,8 @@ Extended LunarIllumination(TDateTime Date);
 // observer at Latitude (deg, north +) and Longitude (deg, west +), height 0.
 // The Sun's centre at -0.8333 deg, the Moon's upper limb at -34' (standard
 // altitude 0.7275 p - 34' of the geocentric centre, p the parallax at Date).
-// Results are UT instants: the day number plus a fraction, which may leave
-// 0 .. 1 when the event falls just outside the day. Each correction is
+// Results are UT instants: the day composed with the event's time of day
+// (ComposeDateTime), which may fall just before or after the day. Each correction is
 // repeated until it moves the time by less than a second. Accuracy against a
 // full ephemeris: Sun about 10 s, Moon within 1 min (1950-2100, 47-55 N).
 // Raise E_NoRiseSet when the body neither rises nor sets on that day (also
@@ -227,8 +228,8 @@ Extended FullMoonJDE(int K);
 // 1900-2100 within 30 s (measured: largest 20 s, RMS 5 s); against the
 // package's SearchMoonPhase, which leaves out aberration and comes about
 // 38 s later, within 1 minute. Outside 1900-2100 the error of delta T adds
-// to this (see DeltaTSeconds). AfterUT in the years
-// 1 .. 9999 (day numbers -693593 <= AfterUT < 2958466); raises
+// to this (see DeltaTSeconds). AfterUT on a day of the years
+// 1 .. 9999 (day numbers -693593 .. 2958465); raises
 // E_OutOfAlgorithRange outside and for NaN.
 TDateTime NextNewMoonUT(TDateTime AfterUT);
 TDateTime NextFullMoonUT(TDateTime AfterUT);

@@ -3,6 +3,7 @@
 #include "TimeFunc.h"
 
 #include "MyMath.h"
+#include "fixtures/EarlyEphemeris.h"
 #include "fixtures/MoonPhaseEphemeris.h"
 #include "fixtures/RiseSetEphemeris.h"
 #include "fixtures/TwilightEphemeris.h"
@@ -27,7 +28,7 @@ constexpr double Second = 1.0 / 86400; // day
 // Day number of a UT instant.
 TDateTime UT(int Year, int Month, int Day, int Hour = 0, int Min = 0, double Sec = 0)
 {
-    return EncodeDate(Year, Month, Day) + (Hour * 3600 + Min * 60 + Sec) / 86400;
+    return ComposeDateTime(EncodeDate(Year, Month, Day), (Hour * 3600 + Min * 60 + Sec) / 86400);
 }
 
 // Day number of a date of any year (proleptic Gregorian), also outside 1..9999:
@@ -53,6 +54,27 @@ TDateTime AnyDate(std::int64_t y, unsigned m, unsigned d)
     s << input << ": expected " << expected << ", actual " << actual << ", difference " << diff << " (tolerance "
       << tolerance << ")";
     return testing::AssertionFailure() << s.str();
+}
+
+// Two instants compared along the time line (before 1899-12-30 a day
+// number's fraction counts the other way, so plain subtraction misleads).
+[[nodiscard]] testing::AssertionResult NearInstant(
+    const std::string& input, TDateTime expected, TDateTime actual, double tolerance)
+{
+    const double diff = DaysBetween(expected, actual);
+    if (std::fabs(diff) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << input << ": expected " << FormatDateTime("dd.mm.yyyy hh:nn:ss", expected)
+                                       << ", actual " << FormatDateTime("dd.mm.yyyy hh:nn:ss", actual)
+                                       << ", difference " << diff * 86400 << " s (tolerance " << tolerance * 86400
+                                       << " s)";
+}
+
+// An instant given on the straight time line (days since 1899-12-30 0h as a
+// plain number, as the reference tables write it).
+TDateTime FromLine(double Days)
+{
+    return ComposeDateTime(0, Days);
 }
 
 // Angles compared modulo 360.
@@ -163,13 +185,19 @@ TEST(TimeFunc, JulianDays)
         { UT(2000, 1, 1), 2451544.5 }, { UT(2000, 1, 1, 12), 2451545.0 }, { UT(1582, 10, 15), 2299160.5 },
         { UT(1582, 10, 14), 2299159.5 }, { UT(1957, 10, 4, 19, 26, 24), 2436116.31 }, // Meeus example 7.a
         { UT(1987, 6, 19, 12), 2446966.0 }, { UT(1, 1, 1), 1721425.5 },
-        { AnyDate(-4713, 11, 24) + 0.5, 0.0 }, // Julian day 0: -4712 January 1.5 Julian = -4713-11-24 12h Gregorian
+        { ComposeDateTime(AnyDate(-4713, 11, 24), 0.5),
+            0.0 }, // Julian day 0: -4712 January 1.5 Julian = -4713-11-24 12h Gregorian
     };
     for (const Row& r : rows) {
         EXPECT_TRUE(Near("DateTimeToJulianDay(" + std::to_string(r.D) + ")", r.JD, DateTimeToJulianDay(r.D), 1e-6));
-        EXPECT_TRUE(Near("JulianDayToDateTime(" + std::to_string(r.JD) + ")", r.D, JulianDayToDateTime(r.JD), 1e-6));
+        EXPECT_TRUE(
+            NearInstant("JulianDayToDateTime(" + std::to_string(r.JD) + ")", r.D, JulianDayToDateTime(r.JD), 1e-6));
     }
-    EXPECT_TRUE(Near("JulianDayToDateTime(2299160.4)", UT(1582, 10, 14) + 0.9, JulianDayToDateTime(2299160.4), 1e-9));
+    EXPECT_TRUE(
+        NearInstant("JulianDayToDateTime(2299160.4)", UT(1582, 10, 14, 21, 36), JulianDayToDateTime(2299160.4), 1e-9));
+    // Before 1899-12-30 the day stays the whole part: 1800-06-21 06:00 UT.
+    EXPECT_EQ(JulianDayToDateTime(2378667.75), EncodeDate(1800, 6, 21) - 0.25);
+    EXPECT_DOUBLE_EQ(DateTimeToJulianDay(EncodeDate(1800, 6, 21) - 0.25), 2378667.75);
 }
 
 // Meeus 7.1 for a Gregorian date, written independently of the conversion.
@@ -515,6 +543,56 @@ TEST(RiseTransitSet, SunAgainstEphemeris)
     std::cout << "Sun rise/transit/set, largest difference to the ephemeris: " << worst * 60 << " s\n";
 }
 
+// Days before 1899-12-30, where a result's time of day counts the other way
+// in its day number: every event of the day against astronomy-engine 2.1.19
+// (fixtures/EarlyEphemeris.h), compared along the time line, and the day the
+// result decodes to is the UT day asked for or its neighbour the reference
+// has. The reference applies delta T (27 min in 1000, 2 min in 1582, under
+// 20 s from 1700), this method does not: the Moon, moving 0.5 deg an hour,
+// rises up to about a minute off in 1000. Tolerance 2 min; the largest
+// difference per year is printed.
+TEST(RiseTransitSet, DaysBefore1900AgainstEphemeris)
+{
+    std::map<std::tuple<double, double, double, bool, char>, std::vector<double>> reference;
+    std::vector<std::tuple<double, double, double>> days;
+    for (const TEarlyEvent& e : EarlyEvents) {
+        reference[{ e.Latitude, e.LongitudeEast, e.Day, e.IsSun, e.Kind }].push_back(e.Instant);
+        if (days.empty() || days.back() != std::tuple { e.Latitude, e.LongitudeEast, e.Day })
+            days.emplace_back(e.Latitude, e.LongitudeEast, e.Day);
+    }
+    std::map<int, double> worstByYear; // seconds
+    for (const auto& [lat, lonEast, day] : days) {
+        const int year = DecodeYearMonthDay(day).Year;
+        for (const bool isSun : { true, false }) {
+            const TRiseTransitSet got
+                = isSun ? SunRiseTransitSetUT(day, lat, -lonEast) : MoonRiseTransitSetUT(day, lat, -lonEast);
+            for (const auto& [kind, instant] :
+                { std::pair { 'R', got.Rise }, std::pair { 'T', got.Transit }, std::pair { 'S', got.Set } }) {
+                const auto it = reference.find({ lat, lonEast, day, isSun, kind });
+                if (it == reference.end())
+                    continue; // the Moon without this event near the day
+                const TDateTime nearest = FromLine(
+                    *std::min_element(it->second.begin(), it->second.end(), [t = instant](double a, double b) {
+                        return std::fabs(DaysBetween(FromLine(a), t)) < std::fabs(DaysBetween(FromLine(b), t));
+                    }));
+                const std::string input = std::string(isSun ? "Sun " : "Moon ") + kind + " of "
+                    + FormatDateTime("dd.mm.yyyy", day) + " at " + std::to_string(lat) + " N";
+                EXPECT_TRUE(NearInstant(input, nearest, instant, 2 * Minute));
+                EXPECT_EQ(SplitDateTime(instant).Day, SplitDateTime(nearest).Day) << input;
+                double& worst = worstByYear[year];
+                worst = std::max(worst, std::fabs(DaysBetween(nearest, instant)) * 86400);
+            }
+        }
+    }
+    EXPECT_EQ(worstByYear.size(), 5U);
+    for (const auto& [year, worst] : worstByYear)
+        std::cout << "Rise/transit/set " << year << ", largest difference to the ephemeris: " << worst << " s\n";
+
+    // The case seen in the calendar: on 21.06.1800 at 51.6 N 7.5 E the Sun
+    // rises at 03:11 UT, not on the next day in the evening.
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", SunRiseUT(EncodeDate(1800, 6, 21), 51.6, -7.5)), "21.06.1800 03:11");
+}
+
 TEST(RiseTransitSet, SingleEntryPointsEqualTheCombinedOne)
 {
     struct Row {
@@ -620,7 +698,7 @@ TEST(Seasons, Figures)
     for (const Row& r : rows) {
         const std::string input
             = "SeasonBeginningUT(" + std::to_string(r.Year) + ", " + std::to_string(r.Season) + ") " + r.Source;
-        EXPECT_TRUE(Near(input, r.Expected, SeasonBeginningUT(r.Year, r.Season), r.Tolerance));
+        EXPECT_TRUE(NearInstant(input, r.Expected, SeasonBeginningUT(r.Year, r.Season), r.Tolerance));
     }
 }
 
@@ -656,8 +734,8 @@ TEST(Seasons, EdgesOfTheCoefficientSetsAgainstEphemeris)
         { 3000, 3, 402033.617834, 2 * Minute },
     };
     for (const Row& r : rows)
-        EXPECT_TRUE(Near("SeasonBeginningUT(" + std::to_string(r.Year) + ", " + std::to_string(r.Season) + ")",
-            r.ExpectedTT, SeasonBeginningUT(r.Year, r.Season), r.Tolerance));
+        EXPECT_TRUE(NearInstant("SeasonBeginningUT(" + std::to_string(r.Year) + ", " + std::to_string(r.Season) + ")",
+            FromLine(r.ExpectedTT), SeasonBeginningUT(r.Year, r.Season), r.Tolerance));
 }
 
 TEST(Seasons, OutOfRangeAndUnknownCode)
@@ -675,10 +753,11 @@ TEST(Seasons, OutOfRangeAndUnknownCode)
     static_assert(std::is_base_of_v<Exception, E_OutOfAlgorithRange>);
     // Code 4 takes Julian day 0 as the mean instant; the periodic terms move it
     // by less than 0.02 day.
-    EXPECT_TRUE(Near("SeasonBeginningUT(2000, 4)", JulianDayToDateTime(0), SeasonBeginningUT(2000, 4), 0.02));
-    // Local time: the zone offset in force now.
-    EXPECT_TRUE(Near("SeasonBeginning - SeasonBeginningUT", -TimeZoneBias() / 1440.0,
-        SeasonBeginning(2000, 1) - SeasonBeginningUT(2000, 1), 1e-9));
+    EXPECT_TRUE(NearInstant("SeasonBeginningUT(2000, 4)", JulianDayToDateTime(0), SeasonBeginningUT(2000, 4), 0.02));
+    // Local time: the zone offset in force now, also before 1899-12-30.
+    for (const int year : { 2000, 1582 })
+        EXPECT_TRUE(Near("SeasonBeginning - SeasonBeginningUT", -TimeZoneBias() / 1440.0,
+            DaysBetween(SeasonBeginningUT(year, 1), SeasonBeginning(year, 1)), 1e-9));
 }
 
 // --- Civil twilight ---------------------------------------------------------------------
@@ -784,8 +863,8 @@ TEST(DeltaT, EveryPolynomialAgainstEphemerisPackage)
     // each polynomial of Espenak and Meeus, and the parabola before -500 and
     // after 2150. Within 1 ms (the table's figures are to 0.1 ms).
     for (const TEphemerisDeltaT& r : EphemerisDeltaT)
-        EXPECT_TRUE(
-            Near("DeltaTSeconds(" + std::to_string(r.Instant) + ")", r.Seconds, DeltaTSeconds(r.Instant), 1e-3));
+        EXPECT_TRUE(Near(
+            "DeltaTSeconds(" + std::to_string(r.Instant) + ")", r.Seconds, DeltaTSeconds(FromLine(r.Instant)), 1e-3));
 }
 
 TEST(DeltaT, PublishedFigures)
@@ -893,7 +972,7 @@ TEST(MoonPhases, RangeOfTheCalendar)
     // Years 1 .. 9999: day numbers -693593 (0001-01-01) .. 2958466 (10000-01-01).
     const Row rows[] = {
         { UT(1, 1, 1), false },
-        { UT(1, 1, 1) - 0.001, true },
+        { IncDateTime(UT(1, 1, 1), -0.001), true },
         { UT(9999, 12, 31, 23, 59), false },
         { UT(9999, 12, 31) + 1, true },
         { std::numeric_limits<double>::quiet_NaN(), true },
@@ -907,8 +986,8 @@ TEST(MoonPhases, RangeOfTheCalendar)
         } else {
             const TDateTime n = NextNewMoonUT(r.AfterUT);
             const TDateTime f = NextFullMoonUT(r.AfterUT);
-            EXPECT_TRUE(n > r.AfterUT && n - r.AfterUT < 29.9) << input << " -> " << n;
-            EXPECT_TRUE(f > r.AfterUT && f - r.AfterUT < 29.9) << input << " -> " << f;
+            EXPECT_TRUE(DaysBetween(r.AfterUT, n) > 0 && DaysBetween(r.AfterUT, n) < 29.9) << input << " -> " << n;
+            EXPECT_TRUE(DaysBetween(r.AfterUT, f) > 0 && DaysBetween(r.AfterUT, f) < 29.9) << input << " -> " << f;
         }
     }
 }
