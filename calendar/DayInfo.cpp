@@ -7,7 +7,7 @@
 
 std::uint8_t GetSeasonIndex(TDateTime Date, const TSeasonDays& Days)
 {
-    const std::int64_t t = Trunc(Date);
+    const std::int64_t t = SplitDateTime(Date).Day;
     std::uint8_t index = 4;
     if (t >= Days.Winter || t < Days.Spring)
         index = 0;
@@ -50,9 +50,8 @@ bool SeasonDaysOfYear(int Year, TSeasonDays& Days)
     if (Year < -1000 || Year > 3000)
         return false;
     auto civilDay = [Year](std::uint8_t season) {
-        const TDateTime ut = SeasonBeginningUT(Year, season);
         // Equinoxes and solstices never fall on a day of the summer-time change.
-        return std::int32_t(Trunc(ut + GermanCivilOffsetHours(ut + 1.0 / 24) / 24.0));
+        return std::int32_t(SplitDateTime(UniversalToGermanCivil(SeasonBeginningUT(Year, season))).Day);
     };
     Days.Winter = civilDay(ssDecemberSolstice);
     Days.Spring = civilDay(ssMarchEquinox);
@@ -63,6 +62,12 @@ bool SeasonDaysOfYear(int Year, TSeasonDays& Days)
 
 namespace {
 
+// 00:00 German civil time of the day of Date, as an UT instant.
+TDateTime CivilDayStartUT(TDateTime Date)
+{
+    return ComposeDateTime(Date, -GermanCivilOffsetHours(Date) / 24.0);
+}
+
 // The events of one body for the UT days around a civil date.
 template <typename TResults> class TCivilEvents {
 public:
@@ -70,7 +75,7 @@ public:
 
     TCivilEvents(TCompute Compute, TDateTime Date, double Latitude, double Longitude)
         : FCompute(Compute)
-        , FDay(double(Trunc(Date)))
+        , FDay(SplitDateTime(Date).Day)
         , FOffset(GermanCivilOffsetHours(Date) / 24.0)
         , FLatitude(Latitude)
         , FLongitude(Longitude)
@@ -86,8 +91,8 @@ public:
             const std::optional<TResults>& r = Results(k);
             if (!r)
                 continue;
-            const TDateTime civil = (*r).*Event + FOffset;
-            if (Trunc(civil) == Trunc(FDay))
+            const TDateTime civil = IncDateTime((*r).*Event, FOffset);
+            if (SplitDateTime(civil).Day == FDay)
                 return { civil, true };
         }
         return {};
@@ -100,10 +105,10 @@ private:
         if (!FDone[i]) {
             FDone[i] = true;
             if (k == 0) {
-                FResults[i] = FCompute(FDay, FLatitude, FLongitude);
+                FResults[i] = FCompute(static_cast<TDateTime>(FDay), FLatitude, FLongitude);
             } else {
                 try {
-                    FResults[i] = FCompute(FDay + k, FLatitude, FLongitude);
+                    FResults[i] = FCompute(static_cast<TDateTime>(FDay + k), FLatitude, FLongitude);
                 } catch (const E_NoRiseSet&) { // the neighbouring day has no events to offer
                 }
             }
@@ -112,7 +117,7 @@ private:
     }
 
     TCompute FCompute;
-    TDateTime FDay;
+    std::int64_t FDay;
     double FOffset;
     double FLatitude, FLongitude;
     std::array<std::optional<TResults>, 3> FResults {};
@@ -123,10 +128,9 @@ private:
 
 std::uint8_t MoonPhaseOfCivilDate(TDateTime Date)
 {
-    const double offset = GermanCivilOffsetHours(Date) / 24.0;
-    const double start = double(Trunc(Date)) - offset;
+    const TDateTime start = CivilDayStartUT(Date);
     const Extended a0 = LunarPhaseAngle(start);
-    const Extended a1 = LunarPhaseAngle(start + 1);
+    const Extended a1 = LunarPhaseAngle(IncDateTime(start, 1));
     // The phase angle falls from +180 (new) through 0 (full) to -180 (new)
     // and jumps back to +180 at the new moon.
     if (a1 > a0)
@@ -139,7 +143,7 @@ std::uint8_t MoonPhaseOfCivilDate(TDateTime Date)
 TDateTime UniversalToGermanCivil(TDateTime UT)
 {
     // The summer-time rule goes by whole civil days; judge by the winter-time day.
-    return UT + GermanCivilOffsetHours(UT + 1.0 / 24) / 24.0;
+    return IncDateTime(UT, GermanCivilOffsetHours(IncDateTime(UT, 1.0 / 24)) / 24.0);
 }
 
 TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
@@ -151,14 +155,13 @@ TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
     data.Rise = events.Find(&TRiseTransitSet::Rise);
     data.Set = events.Find(&TRiseTransitSet::Set);
     data.Transit = events.Find(&TRiseTransitSet::Transit);
-    const double offset = GermanCivilOffsetHours(Date) / 24.0;
-    const double startUT = double(Trunc(Date)) - offset;
-    data.Illumination = double(LunarIllumination(startUT + 0.5));
+    const TDateTime startUT = CivilDayStartUT(Date);
+    data.Illumination = double(LunarIllumination(IncDateTime(startUT, 0.5)));
     // From the start of the date on, so a full moon of the date itself counts.
     // Valid within the calendar's years only (not after 9999-12-31).
     auto phase = [startUT](TDateTime (*next)(TDateTime)) -> TCivilEvent {
         try {
-            const TDateTime civil = UniversalToGermanCivil(next(startUT - 1e-9));
+            const TDateTime civil = UniversalToGermanCivil(next(IncDateTime(startUT, -1e-9)));
             std::uint16_t y = 0, m = 0, d = 0;
             DecodeDate(civil, y, m, d);
             return { civil, y != 0 };
@@ -183,6 +186,6 @@ TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude)
     data.CivilDawn = twilight.Find(&TCivilTwilight::Dawn);
     data.CivilDusk = twilight.Find(&TCivilTwilight::Dusk);
     if (data.Rise.Valid && data.Set.Valid)
-        data.DayLength = { data.Set.Time - data.Rise.Time, true };
+        data.DayLength = { DaysBetween(data.Rise.Time, data.Set.Time), true };
     return data;
 }

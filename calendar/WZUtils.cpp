@@ -26,7 +26,7 @@ int DayOfTheYear(TDateTime Date)
     int year = 0;
     if (!DecodeYear(Date, year))
         return 0;
-    return int(Trunc(Date - EncodeDate(year, 1, 1) + 1));
+    return int(SplitDateTime(Date).Day - Trunc(EncodeDate(year, 1, 1)) + 1);
 }
 
 int DaysOfMonth(int Year, int Month)
@@ -38,12 +38,13 @@ int DaysOfMonth(int Year, int Month)
 
 int WeekOfTheYear(TDateTime Date)
 {
+    const std::int64_t day = SplitDateTime(Date).Day;
     const int shift = (DayOfWeek(Date) - WeekStartDay + 7) % 7; // [0, 6], 0 = Monday
-    const TDateTime thursday = Date - shift + 7 - FirstWeekMinDays;
+    const std::int64_t thursday = day - shift + 7 - FirstWeekMinDays;
     int year = 0;
-    if (!DecodeYear(thursday, year))
+    if (!DecodeYear(static_cast<TDateTime>(thursday), year))
         throw EConvertError("Ungültiges Argument zum Codieren des Datums");
-    return int(Trunc(thursday - EncodeDate(year, 1, 1)) / 7 + 1);
+    return int((thursday - Trunc(EncodeDate(year, 1, 1))) / 7 + 1);
 }
 
 bool IsSummerTime(TDateTime Date)

@@ -37,7 +37,8 @@ icaltimetype IcalDate(int Day)
 
 icaltimetype IcalUtc(TDateTime Stamp)
 {
-    const auto seconds = static_cast<std::int64_t>(std::llround(Stamp * 86400.0)); // since 1899-12-30
+    const TDayTime instant = SplitDateTime(Stamp);
+    const std::int64_t seconds = instant.Day * 86400 + std::llround(instant.Time * 86400.0); // since 1899-12-30
     const std::int64_t day = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const std::int64_t rest = seconds - day * 86400; // [0, 86399]
     const TCivilDate d = CivilDate(static_cast<int>(day));
@@ -171,7 +172,7 @@ std::string HolidaysToICalendar(TDEBundesland State, int Year, TDateTime StampUt
 
 std::string HolidaysToICalendar(TDEBundesland State, int Year)
 {
-    return HolidaysToICalendar(State, Year, Now() - CurrentUtcOffsetMinutes() / 1440.0);
+    return HolidaysToICalendar(State, Year, IncDateTime(Now(), -CurrentUtcOffsetMinutes() / 1440.0));
 }
 
 bool WriteFileAtomically(const std::string& Path, std::string_view Content, std::string& Meldung)

@@ -142,7 +142,7 @@ constexpr int LetzterTag = DayNumber(LetztesJahr, 12, 31);
 // other way (ComposeDateTime), so plain addition would land a day off there.
 TDate MitTageszeit(std::int64_t Tag, TDate Wie)
 {
-    return ComposeDateTime(static_cast<TDate>(Tag), std::fabs(Wie - static_cast<TDate>(Trunc(Wie))));
+    return ComposeDateTime(static_cast<TDate>(Tag), SplitDateTime(Wie).Time);
 }
 
 TDate InsJahr(TDate Datum, int Jahr)
@@ -240,8 +240,8 @@ void TFeiertag::SetJahr(int Wert)
     // The start moves to its month and day of the new year; the end keeps
     // its distance in years from the start, so a span across New Year (or
     // over several years) keeps its ends in order.
-    const int Jahre = CivilDate(static_cast<int>(Trunc(FEnddatum))).Year
-        - CivilDate(static_cast<int>(Trunc(FStartdatum))).Year;
+    const int Jahre
+        = CivilDate(static_cast<int>(Trunc(FEnddatum))).Year - CivilDate(static_cast<int>(Trunc(FStartdatum))).Year;
     FJahr = Wert;
     FSchaltjahr = IsLeapYear(FJahr);
     FStartdatum = InsJahr(FStartdatum, FJahr);

@@ -4,11 +4,13 @@
 #include "DayInfo.h"
 
 #include "TimeFunc.h"
+#include "fixtures/EarlyEphemeris.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -61,6 +63,84 @@ TEST(DayInfo, ZodiacBounds)
         { 2024, 12, 20, 11 }, { 2023, 3, 21, 2 }, { 2023, 7, 23, 6 }, { 2023, 12, 31, 11 } };
     for (const auto& c : cases)
         EXPECT_EQ(GetZodiacIndex(EncodeDate(c.y, c.m, c.d)), c.index) << c.y << '-' << c.m << '-' << c.d;
+}
+
+// Every season day of 1500..1899 is the German civil date (UT + 1 h) of the
+// equinox or solstice after astronomy-engine 2.1.19 (fixtures/EarlyEphemeris.h).
+// The method is about a minute off there and leaves out delta T (up to 3 min
+// in 1500): an instant within 6 minutes of midnight may fall on either day.
+TEST(DayInfo, SeasonDaysOf1500To1899)
+{
+    constexpr double Window = 6.0 / 1440; // day
+    int nearMidnight = 0;
+    for (const TEarlySeasons& r : EarlySeasons) {
+        TSeasonDays days;
+        ASSERT_TRUE(SeasonDaysOfYear(r.Year, days));
+        const std::int32_t got[4] = { days.Winter, days.Spring, days.Summer, days.Autumn };
+        for (std::size_t season = 0; season < 4; ++season) {
+            const double civil = r.Instant[season] + 1.0 / 24; // on the time line
+            const double day = std::floor(civil);
+            const double time = civil - day;
+            if (time < Window || time > 1 - Window) {
+                ++nearMidnight;
+                EXPECT_TRUE(got[season] == day || got[season] == (time < 0.5 ? day - 1 : day + 1))
+                    << r.Year << " season " << season;
+                continue;
+            }
+            EXPECT_EQ(got[season], day) << r.Year << " season " << season << ": expected "
+                                        << FormatDateTime("dd.mm.yyyy", day) << ", actual "
+                                        << FormatDateTime("dd.mm.yyyy", got[season]);
+        }
+    }
+    std::cout << "Season days 1500-1899 within 6 min of midnight: " << nearMidnight << " of 1600\n";
+    // The cases seen in the calendar: spring began on 21 March 1850 (20 March
+    // 23:01 UT, 00:01 German time) and on 21 March 1582, not on the 22nd.
+    TSeasonDays days;
+    ASSERT_TRUE(SeasonDaysOfYear(1850, days));
+    EXPECT_EQ(days.Spring, int(EncodeDate(1850, 3, 21)));
+    ASSERT_TRUE(SeasonDaysOfYear(1582, days));
+    EXPECT_EQ(days.Spring, int(EncodeDate(1582, 3, 21)));
+    EXPECT_EQ(GetSeasonIndex(ComposeDateTime(EncodeDate(1582, 3, 21), 0.9), days), 1);
+    EXPECT_EQ(GetSeasonIndex(ComposeDateTime(EncodeDate(1582, 3, 20), 0.9), days), 0);
+}
+
+// Before 1899-12-30 the events land on the civil date asked for, at UT + 1 h.
+TEST(DayInfo, SunAndMoonInCivilTimeBefore1900)
+{
+    for (const TDateTime date : { EncodeDate(1800, 6, 21), EncodeDate(1800, 1, 1), EncodeDate(1582, 10, 20),
+             EncodeDate(1000, 3, 15), EncodeDate(1899, 12, 29) }) {
+        const std::string input = FormatDateTime("dd.mm.yyyy", date);
+        const TSunData sun = CalcSunData(ComposeDateTime(date, 0.4), 51.6, -7.5);
+        const TRiseTransitSet ut = SunRiseTransitSetUT(date, 51.6, -7.5);
+        for (const auto& [event, utTime] :
+            { std::pair { sun.Rise, ut.Rise }, std::pair { sun.Transit, ut.Transit }, std::pair { sun.Set, ut.Set } }) {
+            ASSERT_TRUE(event.Valid) << input;
+            EXPECT_EQ(SplitDateTime(event.Time).Day, Trunc(date)) << input;
+            EXPECT_NEAR(DaysBetween(utTime, event.Time) * 24, 1.0, 1e-9) << input;
+        }
+        for (const TCivilEvent& e : { sun.CivilDawn, sun.CivilDusk }) {
+            ASSERT_TRUE(e.Valid) << input;
+            EXPECT_EQ(SplitDateTime(e.Time).Day, Trunc(date)) << input;
+        }
+        EXPECT_LT(DaysBetween(sun.CivilDawn.Time, sun.Rise.Time), 0.05) << input;
+        EXPECT_GT(DaysBetween(sun.CivilDawn.Time, sun.Rise.Time), 0) << input;
+        EXPECT_NEAR(sun.DayLength.Time, DaysBetween(ut.Rise, ut.Set), 1e-9) << input;
+        const TMoonData moon = CalcMoonData(date, 51.6, -7.5);
+        for (const TCivilEvent& e : { moon.Rise, moon.Transit, moon.Set }) {
+            if (e.Valid) {
+                EXPECT_EQ(SplitDateTime(e.Time).Day, Trunc(date)) << input;
+            }
+        }
+        ASSERT_TRUE(moon.NextNewMoon.Valid && moon.NextFullMoon.Valid) << input;
+        EXPECT_GE(DaysBetween(date, moon.NextNewMoon.Time), 0) << input;
+        EXPECT_LT(DaysBetween(date, moon.NextNewMoon.Time), 29.6) << input;
+        EXPECT_GE(DaysBetween(date, moon.NextFullMoon.Time), 0) << input;
+        EXPECT_LT(DaysBetween(date, moon.NextFullMoon.Time), 29.6) << input;
+    }
+    // 21.06.1800 at 51.6 N 7.5 E: sunrise 04:11, sunset 20:51 German time (UT + 1 h).
+    const TSunData june = CalcSunData(EncodeDate(1800, 6, 21), 51.6, -7.5);
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", june.Rise.Time), "21.06.1800 04:11");
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", june.Set.Time), "21.06.1800 20:51");
 }
 
 TEST(DayInfo, SunInCivilTime)

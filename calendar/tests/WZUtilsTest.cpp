@@ -46,6 +46,32 @@ TEST(WZUtils, IsoWeeksAroundNewYear)
         ASSERT_EQ(WeekOfTheYear(EncodeDate(y, 1, 4)), 1) << y;
 }
 
+// Days before 1899-12-30, whose time of day counts the other way in the day
+// number: day and ISO week of the year at 00:00, 12:00 and 23:59. Expected
+// values from Python's datetime (timetuple().tm_yday, isocalendar()),
+// proleptic Gregorian.
+TEST(WZUtils, DayAndWeekOfDaysBefore1900AtAnyTime)
+{
+    struct Case {
+        int y, m, d;
+        int dayOfYear, week;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { 1800, 1, 1, 1, 1 },      { 1800, 12, 31, 365, 1 },  { 1891, 1, 7, 7, 2 },     { 1891, 1, 4, 4, 1 },
+        { 1891, 1, 5, 5, 2 },      { 1899, 12, 29, 363, 52 }, { 1896, 12, 31, 366, 53 }, { 1582, 10, 15, 288, 41 },
+        { 1, 1, 1, 1, 1 },         { 1, 12, 31, 365, 1 },     { 1899, 12, 30, 364, 52 }, { 1899, 12, 31, 365, 52 },
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        for (const TDateTime time : { 0.0, EncodeTime(12, 0, 0, 0), EncodeTime(23, 59, 0, 0) }) {
+            const TDateTime t = ComposeDateTime(EncodeDate(c.y, c.m, c.d), time);
+            const std::string input = FormatDateTime("dd.mm.yyyy hh:nn", t);
+            EXPECT_EQ(DayOfTheYear(t), c.dayOfYear) << input;
+            EXPECT_EQ(WeekOfTheYear(t), c.week) << input;
+        }
+}
+
 TEST(WZUtils, SummerTimeBounds)
 {
     const TDateTime minute = 1.0 / 1440;
