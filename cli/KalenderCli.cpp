@@ -50,7 +50,8 @@ Optionen:
   --version    die Version
 
 LAND ist ein Kürzel: BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH (Vorgabe NW).
-Daten: 2025-12-24 oder 24.12.2025; Jahre 1900 bis 2399, Vorgabe das laufende.
+Daten: 2025-12-24 oder 24.12.2025; Jahre 1900 bis 2399 (tag: 1 bis 9999),
+Vorgabe das laufende.
 Exit-Status: 0 gut, 1 Datei nicht geschrieben, 2 falsche Eingabe.
 )";
 
@@ -236,8 +237,9 @@ std::string IsoDatum(TDateTime Datum)
 std::string IsoUtc(TDateTime Zivilzeit, int UtcOffsetStunden)
 {
     // Whole milliseconds of the time of day, as the time text takes them.
-    const std::int64_t tag = Trunc(Zivilzeit);
-    const std::int64_t ms = std::llround((Zivilzeit - double(tag)) * 86400000.0);
+    const TDayTime zeit = SplitDateTime(Zivilzeit);
+    const std::int64_t tag = zeit.Day;
+    const std::int64_t ms = std::llround(zeit.Time * 86400000.0);
     std::int64_t s = tag * 86400 + ms / 1000 - std::int64_t(UtcOffsetStunden) * 3600;
     const std::int64_t utcTag = s >= 0 ? s / 86400 : (s - 86399) / 86400;
     s -= utcTag * 86400; // [0, 86399]
@@ -283,7 +285,7 @@ TDEBundesland LandAusText(std::string_view Text)
         + " (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)");
 }
 
-TDateTime DatumAusText(std::string_view Text)
+TDateTime DatumAusText(std::string_view Text, int VonJahr, int BisJahr)
 {
     std::optional<TYearMonthDay> teile;
     // 2025-12-24
@@ -301,8 +303,9 @@ TDateTime DatumAusText(std::string_view Text)
     TDateTime datum = 0;
     if (!teile || !TryEncodeDate(teile->Year, teile->Month, teile->Day, datum))
         throw ECliEingabe("ungültiges Datum " + Zitat(Text) + " (erwartet z. B. 2025-12-24 oder 24.12.2025)");
-    if (teile->Year < CliErstesJahr || teile->Year > CliLetztesJahr)
-        throw ECliEingabe("das Datum " + Zitat(Text) + " liegt außerhalb der Jahre 1900 bis 2399");
+    if (teile->Year < VonJahr || teile->Year > BisJahr)
+        throw ECliEingabe("das Datum " + Zitat(Text) + " liegt außerhalb der Jahre " + std::to_string(VonJahr) + " bis "
+            + std::to_string(BisJahr));
     return datum;
 }
 
@@ -496,7 +499,7 @@ TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum)
     TCalendarModel kalender;
     kalender.SetGermanState(KalenderLand(Land));
     if (Trunc(kalender.SelectedDate()) == Trunc(Datum)) // same day: leave it once, so the day is set at 00:00
-        kalender.SetSelectedDate(JahrVon(Datum) > CliErstesJahr ? Datum - 1 : Datum + 1);
+        kalender.SetSelectedDate(JahrVon(Datum) > MinYear ? Datum - 1 : Datum + 1);
     kalender.SetSelectedDate(Datum);
 
     TTagesDaten t;
@@ -545,7 +548,7 @@ std::string DatumUndZeit(const TCivilEvent& e)
 // The UT instant of a civil time whose offset follows its own day.
 std::string EigeneZeitzoneUtc(const TCivilEvent& e)
 {
-    return e.Valid ? "\"" + IsoUtc(e.Time, GermanCivilOffsetHours(e.Time - 2.0 / 24)) + "\"" : "null";
+    return e.Valid ? "\"" + IsoUtc(e.Time, GermanCivilOffsetHours(IncDateTime(e.Time, -2.0 / 24))) + "\"" : "null";
 }
 
 std::string Grad(double Wert)
@@ -607,14 +610,12 @@ std::string TagJson(const TTagesDaten& t)
     s += ",\"mond\":{\"aufgang\":" + UtcOderNull(t.Mond.Rise, o) + ",\"hoechststand\":" + UtcOderNull(t.Mond.Transit, o)
         + ",\"untergang\":" + UtcOderNull(t.Mond.Set, o) + ",\"entfernung_km\":"
         + JsonZahl(double(t.Mond.DistanceKm), 1) + ",\"phase\":" + std::to_string(t.Mond.PhaseIndex)
-        + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex))
-        + ",\"beleuchtung\":" + JsonZahl(t.Mond.Illumination, 4)
-        + ",\"naechster_vollmond\":" + EigeneZeitzoneUtc(t.Mond.NextFullMoon)
+        + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex)) + ",\"beleuchtung\":"
+        + JsonZahl(t.Mond.Illumination, 4) + ",\"naechster_vollmond\":" + EigeneZeitzoneUtc(t.Mond.NextFullMoon)
         + ",\"naechster_neumond\":" + EigeneZeitzoneUtc(t.Mond.NextNewMoon) + "}";
-    s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o)
-        + ",\"hoechststand\":" + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o)
-        + ",\"entfernung_km\":" + JsonZahl(double(t.Sonne.DistanceKm), 1)
-        + ",\"daemmerung_beginn\":" + UtcOderNull(t.Sonne.CivilDawn, o)
+    s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o) + ",\"hoechststand\":"
+        + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o) + ",\"entfernung_km\":"
+        + JsonZahl(double(t.Sonne.DistanceKm), 1) + ",\"daemmerung_beginn\":" + UtcOderNull(t.Sonne.CivilDawn, o)
         + ",\"daemmerung_ende\":" + UtcOderNull(t.Sonne.CivilDusk, o) + ",\"tageslaenge_minuten\":"
         + (t.Sonne.DayLength.Valid ? JsonZahl(t.Sonne.DayLength.Time * 1440.0, 1) : std::string("null")) + "}";
 
@@ -705,10 +706,11 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
 
 int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCliKontext& Kontext)
 {
-    // jahr and feiertage take a year, the others dates.
+    // jahr and feiertage take a year, the others dates; tag takes every day
+    // the calendar shows.
     const bool mitJahr = a.Befehl == "jahr" || a.Befehl == "feiertage";
     const int jahr = mitJahr && !a.Angaben.empty() ? JahrAusText(a.Angaben[0]) : JahrVon(Kontext.Heute);
-    if (jahr < CliErstesJahr || jahr > CliLetztesJahr)
+    if (a.Befehl != "tag" && (jahr < CliErstesJahr || jahr > CliLetztesJahr))
         throw ECliEingabe("das laufende Jahr " + std::to_string(jahr) + " liegt außerhalb von 1900 bis 2399");
     if (a.Befehl == "jahr") {
         Out << (a.Json ? JahrJson(a.Land, jahr) : JahresUebersicht(a.Land, jahr, Kontext.Heute, Kontext.Farbe));
@@ -729,7 +731,7 @@ int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCli
         const TSpanne s = ZaehleSpanne(a.Land, DatumAusText(a.Angaben[0]), DatumAusText(a.Angaben[1]));
         Out << (a.Json ? SpanneJson(s) : SpanneText(s));
     } else {
-        const TDateTime datum = a.Angaben.empty() ? Kontext.Heute : DatumAusText(a.Angaben[0]);
+        const TDateTime datum = a.Angaben.empty() ? Kontext.Heute : DatumAusText(a.Angaben[0], MinYear, MaxYear);
         const TTagesDaten t = TagesDaten(a.Land, datum);
         Out << (a.Json ? TagJson(t) : TagText(t));
     }

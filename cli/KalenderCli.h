@@ -47,8 +47,8 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
 // A state code as in TDEBundesland, any letter case.
 TDEBundesland LandAusText(std::string_view Text);
 // "2025-12-24" or "24.12.2025" (day and month with one or two digits, the
-// year with four); the year must lie in CliErstesJahr..CliLetztesJahr.
-TDateTime DatumAusText(std::string_view Text);
+// year with four); the year must lie in VonJahr..BisJahr.
+TDateTime DatumAusText(std::string_view Text, int VonJahr = CliErstesJahr, int BisJahr = CliLetztesJahr);
 // Four decimal digits in CliErstesJahr..CliLetztesJahr.
 int JahrAusText(std::string_view Text);
 

@@ -69,6 +69,40 @@ TEST(KalenderCli, UtInstantsOfCivilTimes)
     for (const Case& c : cases)
         EXPECT_EQ(IsoUtc(c.Civil, c.Offset), c.Expected);
     EXPECT_EQ(IsoDatum(EncodeDate(1900, 1, 1)), "1900-01-01");
+    // Before 1899-12-30 the time of day counts the other way in the day number.
+    EXPECT_EQ(IsoUtc(ComposeDateTime(EncodeDate(1800, 6, 21), EncodeTime(4, 11, 30, 0)), 1), "1800-06-21T03:11:30Z");
+    EXPECT_EQ(IsoUtc(ComposeDateTime(EncodeDate(1800, 6, 21), EncodeTime(0, 30, 0, 0)), 1), "1800-06-20T23:30:00Z");
+}
+
+// tag answers for every day the calendar shows, years 1 to 9999, with the
+// window's lines; before 1900 the Sun rises in the morning of the day asked.
+TEST(KalenderCli, TagForEveryYearOfTheCalendar)
+{
+    TCliKontext kontext;
+    kontext.Heute = EncodeDate(2025, 6, 1);
+    std::ostringstream out, err;
+    EXPECT_EQ(KalenderCli({ "tag", "--land", "NW", "21.06.1800" }, out, err, kontext), ExitOk) << err.str();
+    const std::string text = out.str();
+    for (const char* line : { "Samstag, 21. Juni 1800\n", "172. Tag im Jahr\n", "25. Woche im Jahr\n",
+             "Jahreszeit: Sommer\n", "Sonnenaufgang: 04:11:", "Sonnenuntergang: 20:51:", "Tageslänge: 16:39 h\n" })
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+    std::ostringstream json, jsonErr;
+    EXPECT_EQ(KalenderCli({ "tag", "--json", "1800-06-21" }, json, jsonErr, kontext), ExitOk);
+    EXPECT_NE(json.str().find("\"sonne\":{\"aufgang\":\"1800-06-21T03:11:"), std::string::npos) << json.str();
+
+    for (const char* datum : { "0001-01-01", "01.01.1000", "29.12.1899", "2400-01-01", "9999-12-31" }) {
+        std::ostringstream o, e;
+        EXPECT_EQ(KalenderCli({ "tag", datum }, o, e, kontext), ExitOk) << datum << ": " << e.str();
+        const TTagesDaten t = TagesDaten(StandardLand, DatumAusText(datum, MinYear, MaxYear));
+        EXPECT_EQ(o.str(), TagText(t)) << datum;
+        EXPECT_TRUE(t.Sonne.Rise.Valid && SplitDateTime(t.Sonne.Rise.Time).Day == Trunc(t.Datum)) << datum;
+    }
+    // Today outside 1900..2399 does not stop tag either.
+    kontext.Heute = EncodeDate(1850, 3, 21);
+    std::ostringstream o, e;
+    EXPECT_EQ(KalenderCli({ "tag" }, o, e, kontext), ExitOk) << e.str();
+    EXPECT_NE(o.str().find("Donnerstag, 21. März 1850\n80. Tag im Jahr"), std::string::npos) << o.str();
 }
 
 TEST(KalenderCli, JsonTextEscapes)
