@@ -1,13 +1,39 @@
+#include "Aufruf.h"
 #include "KalMain.h"
+#include "KalVersion.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
+#include <iostream>
+
+namespace {
+
+// Writes Text to standard output; 0, or 1 with a message when it cannot be written.
+int Antworte(std::string_view Text)
+{
+    std::cout << Text;
+    if (std::cout.flush())
+        return 0;
+    std::cerr << "kalender: Ausgabe konnte nicht geschrieben werden\n";
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    switch (LiesKalenderAufruf(std::vector<std::string_view>(argv + 1, argv + argc))) {
+    case TAufrufAktion::Hilfe:
+        return Antworte(KalenderHilfe);
+    case TAufrufAktion::Version:
+        return Antworte("kalender " + std::string(KalVersion) + '\n');
+    case TAufrufAktion::Fenster:
+        break;
+    }
     QApplication app(argc, argv);
     SetUpKalenderApplication();
+    QApplication::setApplicationVersion(QString::fromUtf8(KalVersion.data(), qsizetype(KalVersion.size())));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kalender.png")));
     QApplication::setDesktopFileName(QStringLiteral("de.kalender.Kalender"));
     TMainForm window;

@@ -4,6 +4,7 @@
 #include "Feiertag.h"
 #include "HolidayCodes.h"
 #include "HolidayIcs.h"
+#include "KalVersion.h"
 #include "StateCodes.h"
 #include "WZUtils.h"
 
@@ -15,14 +16,9 @@
 #include <optional>
 #include <span>
 
-#ifndef KAL_VERSION
-#define KAL_VERSION "0"
-#endif
-
 namespace {
 
 constexpr std::string_view Programm = "kalender-cli";
-constexpr std::string_view Version = KAL_VERSION;
 
 // Terminal attributes of the year overview (ECMA-48 SGR).
 constexpr std::string_view SgrFeiertag = "\x1b[1;31m"; // bold red
@@ -751,7 +747,7 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
             return ExitOk;
         }
         if (erstes == "--version") {
-            Out << Programm << ' ' << Version << '\n';
+            Out << Programm << ' ' << KalVersion << '\n';
             return ExitOk;
         }
         const auto* const b
