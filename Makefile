@@ -3,22 +3,27 @@
 
 # Every Debian package the project needs, listed once.
 PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
-        fonts-liberation2 xvfb xauth desktop-file-utils appstream
+        fonts-liberation2 xvfb xauth desktop-file-utils appstream man-db
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev
+# Only `make package` installs these: dpkg-shlibdeps computes the dependencies, lintian checks the package.
+PACKAGE_PKGS := dpkg-dev lintian
+# Only `make screenshot` installs these.
+SCREENSHOT_PKGS := faketime xdotool imagemagick
 
 BUILD      := build
 BUILD_ASAN := build-asan
 BUILD_REL  := build-release
 BUILD_FUZZ := build-fuzz
+BUILD_DEB  := build-deb
 FUZZ_SECONDS ?= 60
 APP        := $(BUILD)/app/kalender
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKAL_WERROR=ON,)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps build test run bench fuzz test-asan package clean
+.PHONY: all deps build test run bench fuzz test-asan package screenshot clean
 
 all: build
 
@@ -78,11 +83,25 @@ fuzz: deps
 	  TZ=Europe/Berlin $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t/ $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t || exit 1; done
 
-# The Debian package, from a Release build: build-release/kalender_<version>_<arch>.deb
+# Debian's compiler and linker flags with every hardening feature.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+# The Debian package, from a Release build with Debian's flags:
+# build-deb/kalender_<version>_<arch>.deb; fails when lintian finds an error or a warning.
 package: deps
-	cmake -S . -B $(BUILD_REL) -DCMAKE_BUILD_TYPE=Release -DKAL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(BUILD_REL) -j$(JOBS) --target kalender kalender-cli
-	cd $(BUILD_REL) && cpack -G DEB
+	$(call apt_install,$(PACKAGE_PKGS))
+	cmake -S . -B $(BUILD_DEB) -DCMAKE_BUILD_TYPE=Release -DKAL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build $(BUILD_DEB) -j$(JOBS) --target kalender kalender-cli packaging_docs
+	rm -f $(BUILD_DEB)/kalender_*.deb
+	cd $(BUILD_DEB) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD_DEB)/kalender_*.deb
+
+# The AppStream screenshot, packaging/screenshots/kalender.png, from the window on a virtual screen.
+screenshot: build
+	$(call apt_install,$(SCREENSHOT_PKGS))
+	packaging/screenshots/make-screenshot.sh $(APP)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL) $(BUILD_FUZZ) $(BUILD_DEB)

@@ -13,7 +13,12 @@ set(expected
     usr/share/applications/de.kalender.Kalender.desktop
     usr/share/metainfo/de.kalender.Kalender.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/de.kalender.Kalender.svg
-    usr/share/icons/hicolor/256x256/apps/de.kalender.Kalender.png)
+    usr/share/icons/hicolor/256x256/apps/de.kalender.Kalender.png
+    usr/share/man/man1/kalender.1.gz
+    usr/share/man/man1/kalender-cli.1.gz
+    usr/share/bash-completion/completions/kalender-cli
+    usr/share/doc/kalender/copyright
+    usr/share/doc/kalender/changelog.gz)
 foreach(f ${expected})
     if(NOT EXISTS ${WORK_DIR}/${f})
         message(FATAL_ERROR "not installed: ${f}")
