@@ -43,7 +43,7 @@ int WeekOfTheYear(TDateTime Date)
     const std::int64_t thursday = day - shift + 7 - FirstWeekMinDays;
     int year = 0;
     if (!DecodeYear(static_cast<TDateTime>(thursday), year))
-        throw EConvertError("Ungültiges Argument zum Codieren des Datums");
+        throw EConvertError(std::string(EncodeDateMessage));
     return int((thursday - Trunc(EncodeDate(year, 1, 1))) / 7 + 1);
 }
 

@@ -129,6 +129,17 @@ std::string DatumsZeile(int Tagesnummer, std::string_view Text)
 constexpr int ErsterTag = DayNumber(ErstesJahr, 1, 1);
 constexpr int LetzterTag = DayNumber(LetztesJahr, 12, 31);
 
+// A date property takes a day of the years 1 to 9999 (any time of day).
+void PruefeDatum(TDate Wert)
+{
+    std::uint16_t Jahr = 0;
+    std::uint16_t Monat = 0;
+    std::uint16_t Tag = 0;
+    DecodeDate(Wert, Jahr, Monat, Tag);
+    if (Jahr == 0)
+        throw EConvertError(std::string(EncodeDateMessage));
+}
+
 [[nodiscard]] bool IstWochenende(std::int64_t Tag)
 {
     // Day 0 (1899-12-30) was a Saturday, day 1 a Sunday.
@@ -213,22 +224,25 @@ private:
     std::bitset<366> FFeiertage; // bit n: day n of the year (0 = 1 January) is a holiday
 };
 
-TFeiertag::TFeiertag(TMeldung Meldung)
+TFeiertag::TFeiertag(TMeldung Meldung, THeute Heute)
     : FMeldung(std::move(Meldung))
+    , FHeute(std::move(Heute))
 {
-    std::uint16_t Jahr = 0;
-    std::uint16_t Monat = 0;
-    std::uint16_t Tag = 0;
-    DecodeDate(Now(), Jahr, Monat, Tag);
-    FErstellungsjahr = Jahr;
+    const TDate heute = this->Heute();
+    FErstellungsjahr = static_cast<std::uint16_t>(std::clamp(DecodeYearMonthDay(heute).Year, ErstesJahr, LetztesJahr));
     FJahr = FErstellungsjahr;
     FSchaltjahr = IsLeapYear(FJahr);
     FBundeslandName = BundeslandNamen.at(static_cast<std::size_t>(FBundesland));
     ShortDateFormat = "dd.MM.yyyy";
-    FStartdatum = Date();
-    FEnddatum = Date();
+    FStartdatum = heute;
+    FEnddatum = heute;
     BerechneZeitraum();
     MeldungenAusgeben();
+}
+
+TDate TFeiertag::Heute() const
+{
+    return FHeute ? static_cast<TDate>(Trunc(FHeute())) : Date();
 }
 
 void TFeiertag::SetJahr(int Wert)
@@ -260,12 +274,13 @@ void TFeiertag::SetBundesland(TDEBundesland Wert)
 
 void TFeiertag::SetStartdatum(TDate Wert)
 {
+    PruefeDatum(Wert);
     if (Wert == FStartdatum)
         return;
+    if (Trunc(Wert) < 0)
+        Wert = Heute();
     if (FBerechnungsmodus == bmAnfangEnde && Trunc(Wert) > Trunc(FEnddatum))
         FEnddatum = static_cast<TDate>(Trunc(Wert));
-    if (Trunc(Wert) < 0)
-        Wert = Date();
     FStartdatum = Wert;
     BerechneZeitraum();
     MeldungenAusgeben();
@@ -273,13 +288,14 @@ void TFeiertag::SetStartdatum(TDate Wert)
 
 void TFeiertag::SetEnddatum(TDate Wert)
 {
+    PruefeDatum(Wert);
     std::int64_t Tag = Trunc(Wert);
+    if (Tag < 0)
+        Tag = Trunc(Heute());
     if (FBerechnungsmodus == bmAnfangEnde && Tag < Trunc(FStartdatum))
         Tag = Trunc(FStartdatum);
     if (Tag == Trunc(FEnddatum))
         return;
-    if (Tag < 0)
-        Tag = Trunc(Date());
     FEnddatum = static_cast<TDate>(Tag);
     BerechneZeitraum();
     MeldungenAusgeben();
@@ -287,16 +303,20 @@ void TFeiertag::SetEnddatum(TDate Wert)
 
 void TFeiertag::SetDauer(int Wert)
 {
+    // Derived in bmAnfangEnde: any value the caller wrote other than the
+    // current one is refused, compared before any clamping.
+    if (FBerechnungsmodus == bmAnfangEnde) {
+        if (Wert == FDauer)
+            return;
+        Melde(DauerMessage);
+        MeldungenAusgeben();
+        return;
+    }
     // At most the days of all the years the component handles: a longer
     // span reaches outside them anyway, and the walk stays short.
     Wert = std::clamp(Wert, 0, LaengsterZeitraum);
     if (Wert == FDauer)
         return;
-    if (FBerechnungsmodus == bmAnfangEnde) {
-        Melde(DauerMessage);
-        MeldungenAusgeben();
-        return;
-    }
     FDauer = Wert;
     BerechneZeitraum();
     MeldungenAusgeben();

@@ -54,11 +54,14 @@ class TFeiertag {
 public:
     // Receives each message for the user (UTF-8); may be empty.
     using TMeldung = std::function<void(const std::string&)>;
+    // Gives today's day number; empty: the clock (Date()). Tests, the fuzz
+    // harness and the command line fix it, so results replay on any day.
+    using THeute = std::function<TDate()>;
 
-    // Jahr := the current year, Bundesland := BB, the span today alone,
-    // bmAnfangEnde; sets the process-wide ShortDateFormat to "dd.MM.yyyy";
-    // then one recomputation.
-    explicit TFeiertag(TMeldung Meldung = {});
+    // Jahr := the year of today (kept within 1900..2399), Bundesland := BB,
+    // the span today alone, bmAnfangEnde; sets the process-wide
+    // ShortDateFormat to "dd.MM.yyyy"; then one recomputation.
+    explicit TFeiertag(TMeldung Meldung = {}, THeute Heute = {});
     TFeiertag(const TFeiertag&) = delete;
     TFeiertag& operator=(const TFeiertag&) = delete;
     TFeiertag(TFeiertag&&) = delete;
@@ -80,22 +83,26 @@ public:
     [[nodiscard]] TDEBundesland Bundesland() const { return FBundesland; }
     void SetBundesland(TDEBundesland Wert);
 
-    // First day of the span, with any time of day it was given. In
-    // bmAnfangEnde a start after the end moves the end to it. A negative
-    // day number becomes today.
+    // First day of the span, with any time of day it was given. A negative
+    // day number becomes today first; then in bmAnfangEnde a start after the
+    // end moves the end to it. A value that is not finite or no day of the
+    // years 1 to 9999 raises EConvertError ("Ungültiges Argument zum Codieren
+    // des Datums") and changes nothing.
     [[nodiscard]] TDate Startdatum() const { return FStartdatum; }
     void SetStartdatum(TDate Wert);
 
     // Last day of the span; derived in the duration modes with the start's
-    // time of day. In bmAnfangEnde an end before the start becomes the
-    // start's day. A negative day number becomes today.
+    // time of day. A negative day number becomes today; in bmAnfangEnde an
+    // end before the start becomes the start's day. A value that is not
+    // finite or no day of the years 1 to 9999 raises EConvertError and
+    // changes nothing.
     [[nodiscard]] TDate Enddatum() const { return FEnddatum; }
     void SetEnddatum(TDate Wert);
 
     // Length of the span in days (in work days with NurArbeitstage); derived
-    // in bmAnfangEnde, where writing a new value gives DauerMessage and
-    // changes nothing. A negative value becomes 0, one beyond
-    // LaengsterZeitraum becomes LaengsterZeitraum.
+    // in bmAnfangEnde, where writing a value other than the current one
+    // gives DauerMessage and changes nothing. Otherwise a negative value
+    // becomes 0, one beyond LaengsterZeitraum becomes LaengsterZeitraum.
     [[nodiscard]] int Dauer() const { return FDauer; }
     void SetDauer(int Wert);
 
@@ -140,7 +147,10 @@ private:
     void Melde(std::string_view Text);
     void MeldungenAusgeben();
 
+    [[nodiscard]] TDate Heute() const;
+
     TMeldung FMeldung;
+    THeute FHeute;
     std::vector<std::string> FWartendeMeldungen; // shown when the write has finished
 
     std::uint16_t FErstellungsjahr;

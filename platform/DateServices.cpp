@@ -17,7 +17,6 @@ constexpr std::int64_t LastDayNumber = (sys_days { year { 9999 } / December / 31
 static_assert(FirstDayNumber == -693593);
 static_assert(LastDayNumber == 2958465);
 
-constexpr std::string_view EncodeDateMessage = "Ungültiges Argument zum Codieren des Datums";
 constexpr std::string_view EncodeTimeMessage = "Ungültiges Argument zum Codieren der Uhrzeit";
 
 bool InDateRange(double Value)

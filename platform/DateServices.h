@@ -33,6 +33,9 @@ public:
 inline constexpr int MinYear = 1; // range of EncodeDate / DecodeDate
 inline constexpr int MaxYear = 9999;
 
+// The message of EConvertError for a value that is no date.
+inline constexpr std::string_view EncodeDateMessage = "Ungültiges Argument zum Codieren des Datums";
+
 // Day number of the date; raises EConvertError
 // "Ungültiges Argument zum Codieren des Datums" for an impossible date or a
 // year outside 1..9999.

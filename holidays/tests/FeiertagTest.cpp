@@ -3,6 +3,7 @@
 
 #include "DateServices.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -622,6 +623,106 @@ TEST(Gefunden, DerivedStartBeforeDayZeroCountsEveryDay)
     F.SetDauer(5);
     EXPECT_EQ(Trunc(F.Startdatum()), Trunc(D(1899, 12, 29)));
     EXPECT_EQ(F.Arbeitstage() + F.FreieTage(), 5);
+}
+
+// Today as the component sees it can be fixed, so that results replay on
+// any day; the creation year stays within the years the component handles.
+TEST(Erstellung, InjectedToday)
+{
+    TFeiertag F({}, [] { return D(2399, 12, 28) + 0.5; });
+    EXPECT_EQ(F.Jahr(), 2399);
+    EXPECT_EQ(F.Startdatum(), D(2399, 12, 28));
+    EXPECT_EQ(F.Enddatum(), D(2399, 12, 28));
+    F.SetStartdatum(-1.0);
+    EXPECT_EQ(F.Startdatum(), D(2399, 12, 28));
+    for (const auto& [Heute, Jahr] : { std::pair { D(1850, 3, 1), 1900 }, std::pair { D(2500, 3, 1), 2399 } }) {
+        const TFeiertag G({}, [Heute = Heute] { return Heute; });
+        EXPECT_EQ(G.Jahr(), Jahr) << T(Heute);
+    }
+}
+
+// A value that is no day of the years 1 to 9999 is refused with the date
+// services' conversion error, for each date property in each mode, and
+// leaves the component as it was.
+TEST(Datum, ValuesThatAreNoDateRaiseAndChangeNothing)
+{
+    const double Werte[] = { std::nan(""), INFINITY, -INFINITY, 3e7, 2958466.0, -693594.0, -1e300, 1e300 };
+    for (const TBerechnungsmodus Modus : { bmAnfangEnde, bmAnfangDauer, bmEndeDauer })
+        for (const bool Startdatum : { true, false })
+            for (const double Wert : Werte) {
+                TMitMeldungen M;
+                M.F.SetBerechnungsmodus(Modus);
+                Zeitraum(M.F, D(2025, 3, 3), D(2025, 3, 9));
+                M.F.SetDauer(7);
+                M.Meldungen.clear();
+                const TDate Start = M.F.Startdatum();
+                const TDate Ende = M.F.Enddatum();
+                const std::string Fall = std::to_string(Wert) + (Startdatum ? " as start" : " as end") + " in mode "
+                    + std::to_string(int(Modus));
+                try {
+                    if (Startdatum)
+                        M.F.SetStartdatum(Wert);
+                    else
+                        M.F.SetEnddatum(Wert);
+                    ADD_FAILURE() << Fall << ": no EConvertError";
+                } catch (const EConvertError& e) {
+                    EXPECT_STREQ(e.what(), "Ungültiges Argument zum Codieren des Datums") << Fall;
+                }
+                EXPECT_EQ(M.F.Startdatum(), Start) << Fall;
+                EXPECT_EQ(M.F.Enddatum(), Ende) << Fall;
+                EXPECT_EQ(M.F.Dauer(), 7) << Fall;
+                EXPECT_EQ(M.F.Arbeitstage() + M.F.FreieTage(), 7) << Fall;
+                EXPECT_TRUE(M.Meldungen.empty()) << Fall;
+            }
+    // The first and the last day of the calendar are days.
+    TFeiertag F;
+    F.SetStartdatum(D(1, 1, 1) - 0.5);
+    EXPECT_EQ(F.Startdatum(), Date()); // a negative day: today
+    F.SetEnddatum(D(9999, 12, 31) + 0.5);
+    EXPECT_EQ(F.Enddatum(), D(9999, 12, 31));
+}
+
+// Found by fuzzing: a negative start became today only after it had been
+// compared with the end, so with today after the end the span started after
+// it ended and counted nothing.
+TEST(Gefunden, NegativeStartBecomesTodayBeforeTheEndMoves)
+{
+    for (const bool NurArbeitstage : { false, true }) {
+        TFeiertag F({}, [] { return D(2026, 12, 16); });
+        F.SetNurArbeitstage(NurArbeitstage);
+        Zeitraum(F, D(2025, 3, 3), D(2025, 3, 9));
+        F.SetStartdatum(-2.0);
+        EXPECT_EQ(F.Startdatum(), D(2026, 12, 16));
+        EXPECT_EQ(F.Enddatum(), D(2026, 12, 16)) << "NurArbeitstage " << NurArbeitstage;
+        EXPECT_EQ(F.Arbeitstage() + F.FreieTage(), 1) << "NurArbeitstage " << NurArbeitstage;
+    }
+}
+
+// Found by fuzzing: with Dauer at its cap in bmAnfangEnde, a larger value
+// was clamped to the cap first, found equal and refused without a word.
+// Every written value other than Dauer gets the message.
+TEST(Gefunden, DauerDifferentFromTheDerivedOneIsRefusedWithTheMessage)
+{
+    TMitMeldungen M;
+    Zeitraum(M.F, D(1900, 1, 1), D(2399, 12, 31));
+    ASSERT_EQ(M.F.Dauer(), LaengsterZeitraum);
+    M.Meldungen.clear();
+    for (const int Wert : { LaengsterZeitraum + 1, 2147483647 }) {
+        M.F.SetDauer(Wert);
+        EXPECT_EQ(M.Meldungen, std::vector<std::string> { std::string(DauerMessage) }) << Wert;
+        EXPECT_EQ(M.F.Dauer(), LaengsterZeitraum);
+        M.Meldungen.clear();
+    }
+    // A span of a weekend counts no work days: Dauer 0 with NurArbeitstage.
+    Zeitraum(M.F, D(2025, 3, 8), D(2025, 3, 9));
+    M.F.SetNurArbeitstage(true);
+    ASSERT_EQ(M.F.Dauer(), 0);
+    M.Meldungen.clear();
+    M.F.SetDauer(-4);
+    EXPECT_EQ(M.Meldungen, std::vector<std::string> { std::string(DauerMessage) });
+    M.Meldungen.clear();
+    M.F.SetDauer(0);
+    EXPECT_TRUE(M.Meldungen.empty());
 }
 
 } // namespace
