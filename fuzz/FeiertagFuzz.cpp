@@ -72,9 +72,13 @@ void CheckConsistent(const TFeiertag& F)
     FuzzRequire(F.Dauer() == (F.NurArbeitstage() ? F.Arbeitstage() : counted), "Dauer counts the span's (work) days");
 }
 
+// Today as the component sees it: fixed, so that a finding replays on any day.
+constexpr int Heute = 46372; // 2026-12-16
+
 TDateTime DayValue(TFuzzInput& In)
 {
-    switch (In.Byte() % 8) {
+    const std::uint8_t selector = In.Byte();
+    switch (selector % 8) {
     case 0:
         return static_cast<double>(In.Int(-800, 800)) + In.Fraction(); // around day 0, negative ones included
     case 1:
@@ -82,8 +86,52 @@ TDateTime DayValue(TFuzzInput& In)
     case 2:
     case 3:
         return static_cast<double>(In.Int(ErsterTag, LetzterTag)) + In.Fraction();
-    default:
-        return static_cast<double>(In.Int(45000, 47000)); // 2023..2028, whole days
+    default: {
+        const auto day = In.Int(45000, 47000);
+        if (selector != 0xFC)
+            return static_cast<double>(day); // 2023..2028, whole days
+        // Selector 0xFC (the bytes read as before, so older inputs keep
+        // their meaning nearly always): the ends of the calendar, and values
+        // that are no day of the years 1..9999.
+        switch (day % 8) {
+        case 0:
+            return std::nan("");
+        case 1:
+            return day % 16 == 1 ? INFINITY : -INFINITY;
+        case 2:
+            return -693594.0 - static_cast<double>(day); // before 0001-01-01
+        case 3:
+            return 2958466.0 + static_cast<double>(day) * 600; // from 10000-01-01 to the year 80000
+        case 4:
+            return day % 16 == 4 ? 1e300 : -1e300;
+        case 5:
+            return -693593.0 - static_cast<double>(day % 1000) / 1000; // 0001-01-01, time of day
+        default:
+            return 2958465.0 + static_cast<double>(day % 1000) / 1000; // 9999-12-31, time of day
+        }
+    }
+    }
+}
+
+// A day of the years 1 to 9999, any time of day.
+bool IsDay(TDateTime Value)
+{
+    return std::isfinite(Value) && Day(Value) >= -693593 && Day(Value) <= 2958465;
+}
+
+// A date write: a value that is no day raises EConvertError and changes nothing.
+template <typename TSetter> void WriteDate(TFeiertag& F, TSetter Set, TDateTime Value)
+{
+    const TDate start = F.Startdatum();
+    const TDate end = F.Enddatum();
+    const int dauer = F.Dauer();
+    try {
+        (F.*Set)(Value);
+        FuzzRequire(IsDay(Value), "a value that is no day is refused");
+    } catch (const EConvertError&) {
+        FuzzRequire(!IsDay(Value), "a day is taken");
+        FuzzRequire(
+            F.Startdatum() == start && F.Enddatum() == end && F.Dauer() == dauer, "a refused date changes nothing");
     }
 }
 
@@ -149,17 +197,18 @@ void Write(THarness& H, std::uint8_t Operation)
         F.SetModusNummer(static_cast<int>(in.Int(-2, 4)));
         break;
     case 4:
-        F.SetStartdatum(DayValue(in));
+        WriteDate(F, &TFeiertag::SetStartdatum, DayValue(in));
         break;
     case 5:
-        F.SetEnddatum(DayValue(in));
+        WriteDate(F, &TFeiertag::SetEnddatum, DayValue(in));
         break;
     case 6: {
         const int before = F.Dauer();
         const int arbeitstage = F.Arbeitstage();
         const int freieTage = F.FreieTage();
         const int value = static_cast<int>(in.Int(-10, in.Bool() ? 400 : MaxDauer));
-        const bool refused = F.Berechnungsmodus() == bmAnfangEnde && std::max(value, 0) != before;
+        // Compared as written: a value beyond the cap is no less a change.
+        const bool refused = F.Berechnungsmodus() == bmAnfangEnde && value != before;
         F.SetDauer(value);
         if (refused) {
             if (!inSink)
@@ -200,7 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     TFuzzInput in(Data, Size);
     THarness harness;
     harness.Input = &in;
-    TFeiertag component([&harness](const std::string& Message) { Sink(harness, Message); });
+    TFeiertag component(
+        [&harness](const std::string& Message) { Sink(harness, Message); }, [] { return TDate(Heute); });
     harness.Component = &component;
     CheckConsistent(component);
     for (int i = 0; i < MaxOperations && !in.Empty(); ++i)
