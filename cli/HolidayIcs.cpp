@@ -99,30 +99,6 @@ std::string Description(TDEBundesland State, TStatutoryHoliday Holiday)
     return text;
 }
 
-// One line of German for an errno value of the file calls.
-std::string Reason(int Error)
-{
-    switch (Error) {
-    case ENOENT:
-    case ENOTDIR:
-        return "Der Ordner existiert nicht";
-    case EACCES:
-    case EPERM:
-        return "Keine Berechtigung";
-    case ENOSPC:
-    case EDQUOT:
-        return "Kein Platz mehr auf dem Datenträger";
-    case EROFS:
-        return "Der Datenträger ist schreibgeschützt";
-    case EISDIR:
-        return "Der Name ist ein Ordner";
-    case ENAMETOOLONG:
-        return "Der Name ist zu lang";
-    default:
-        return "Fehler " + std::to_string(Error);
-    }
-}
-
 } // namespace
 
 std::string HolidayUid(TDEBundesland State, int Day, TStatutoryHoliday Holiday)
@@ -186,7 +162,7 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Content, std:
     hidden += ".XXXXXX"; // mkstemp's placeholder
     std::string pattern = (folder / hidden).string();
     auto fail = [&](int Error) {
-        Meldung = "Die Datei „" + Path + "“ konnte nicht geschrieben werden: " + Reason(Error) + '.';
+        Meldung = "Die Datei „" + Path + "“ konnte nicht geschrieben werden: " + WriteErrorReason(Error) + '.';
         return false;
     };
 
@@ -228,4 +204,31 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Content, std:
     }
     Meldung.clear();
     return true;
+}
+
+std::string WriteErrorReason(int Error)
+{
+    switch (Error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "Der Ordner existiert nicht";
+    case EACCES:
+    case EPERM:
+        return "Keine Berechtigung";
+    case ENOSPC:
+    case EDQUOT:
+        return "Kein Platz mehr auf dem Datenträger";
+    case EROFS:
+        return "Der Datenträger ist schreibgeschützt";
+    case EISDIR:
+        return "Der Name ist ein Ordner";
+    case ENAMETOOLONG:
+        return "Der Name ist zu lang";
+    case EIO:
+        return "Ein-/Ausgabefehler";
+    case EBADF:
+        return "Die Ausgabe ist nicht geöffnet";
+    default:
+        return "Fehler " + std::to_string(Error);
+    }
 }

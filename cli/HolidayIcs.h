@@ -33,3 +33,6 @@ std::string HolidayUid(TDEBundesland State, int Day, TStatutoryHoliday Holiday);
 // temporary file is removed, Path is untouched, Meldung holds a one-line
 // German message naming the file and the reason, and the result is false.
 bool WriteFileAtomically(const std::string& Path, std::string_view Content, std::string& Meldung);
+// The German reason for a failed write, from its errno value ("Kein Platz
+// mehr auf dem Datenträger").
+std::string WriteErrorReason(int Error);

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <unistd.h>
 
 namespace {
 
@@ -145,11 +147,14 @@ std::string_view LandName(TDEBundesland Land)
     return BundeslandNamen[static_cast<std::size_t>(Land)];
 }
 
-// A TFeiertag for one state and year whose messages are collected.
+// A TFeiertag for one state and year whose messages are collected. Its
+// today is 1 January of the year (within 1900..2399), so no answer depends on
+// the day the command runs.
 class TKomponente {
 public:
     TKomponente(TDEBundesland Land, int Jahr)
-        : F([this](const std::string& Text) { Meldungen.push_back(Text); })
+        : F([this](const std::string& Text) { Meldungen.push_back(Text); },
+            [Jahr] { return EncodeDate(std::clamp(Jahr, CliErstesJahr, CliLetztesJahr), 1, 1); })
     {
         F.SetBundesland(Land);
         F.SetJahr(Jahr);
@@ -445,12 +450,17 @@ TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
 {
     Von = double(Trunc(Von));
     Bis = double(Trunc(Bis));
+    for (const TDateTime d : { Von, Bis })
+        if (JahrVon(d) < CliErstesJahr || JahrVon(d) > CliLetztesJahr)
+            throw ECliEingabe("das Datum " + DateToStr(d) + " liegt außerhalb der Jahre 1900 bis 2399");
     if (Bis < Von)
         throw ECliEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
+    // The span lies within the years handled; only the next work day or free
+    // day may lie after them, which the component reports and SpanneText
+    // shows as "nach 2399".
     TKomponente k(Land, JahrVon(Von));
     k.F.SetStartdatum(Von);
     k.F.SetEnddatum(Bis);
-    k.PruefeMeldungen(" (der nächste Arbeitstag oder freie Tag nach dem " + DateToStr(Bis) + " fiele ins Jahr 2400)");
     TSpanne s;
     s.Land = Land;
     s.Von = k.F.Startdatum();
@@ -463,6 +473,26 @@ TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
     return s;
 }
 
+namespace {
+
+// A next day after the years handled is not known (holidays of 2400 are not).
+bool NachLetztemJahr(TDateTime Tag)
+{
+    return Trunc(Tag) > Trunc(EncodeDate(CliLetztesJahr, 12, 31));
+}
+
+std::string NaechsterTagText(TDateTime Tag)
+{
+    return NachLetztemJahr(Tag) ? "nach " + std::to_string(CliLetztesJahr) : FormatDateTime(LangesDatum, Tag);
+}
+
+std::string NaechsterTagJson(TDateTime Tag)
+{
+    return NachLetztemJahr(Tag) ? "null" : "\"" + IsoDatum(Tag) + "\"";
+}
+
+} // namespace
+
 std::string SpanneText(const TSpanne& s)
 {
     std::string t;
@@ -472,8 +502,8 @@ std::string SpanneText(const TSpanne& s)
     t += "Arbeitstage: " + std::to_string(s.Arbeitstage) + '\n';
     t += "Freie Tage: " + std::to_string(s.FreieTage) + '\n';
     t += "Tage: " + std::to_string(s.Tage) + '\n';
-    t += "Nächster Arbeitstag: " + FormatDateTime(LangesDatum, s.NaechsterArbeitstag) + '\n';
-    t += "Nächster freier Tag: " + FormatDateTime(LangesDatum, s.NaechsterFreierTag) + '\n';
+    t += "Nächster Arbeitstag: " + NaechsterTagText(s.NaechsterArbeitstag) + '\n';
+    t += "Nächster freier Tag: " + NaechsterTagText(s.NaechsterFreierTag) + '\n';
     return t;
 }
 
@@ -482,8 +512,8 @@ std::string SpanneJson(const TSpanne& s)
     return "{\"land\":" + JsonText(KuerzelVon(s.Land)) + ",\"bundesland\":" + JsonText(LandName(s.Land)) + ",\"von\":\""
         + IsoDatum(s.Von) + "\",\"bis\":\"" + IsoDatum(s.Bis) + "\",\"arbeitstage\":" + std::to_string(s.Arbeitstage)
         + ",\"freie_tage\":" + std::to_string(s.FreieTage) + ",\"tage\":" + std::to_string(s.Tage)
-        + ",\"naechster_arbeitstag\":\"" + IsoDatum(s.NaechsterArbeitstag) + "\",\"naechster_freier_tag\":\""
-        + IsoDatum(s.NaechsterFreierTag) + "\"}\n";
+        + ",\"naechster_arbeitstag\":" + NaechsterTagJson(s.NaechsterArbeitstag)
+        + ",\"naechster_freier_tag\":" + NaechsterTagJson(s.NaechsterFreierTag) + "}\n";
 }
 
 // tag --------------------------------------------------------------------------
@@ -770,4 +800,69 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
         Err << Programm << ": interner Fehler: " << e.what() << '\n';
         return ExitFehler;
     }
+}
+
+TDateiAusgabe::TDateiAusgabe(int Fd)
+    : FFd(Fd)
+{
+    setp(FPuffer.data(), FPuffer.data() + FPuffer.size());
+}
+
+TDateiAusgabe::~TDateiAusgabe()
+{
+    if (FFd >= 0)
+        Schliessen();
+}
+
+bool TDateiAusgabe::Leeren()
+{
+    const char* p = pbase();
+    std::size_t rest = static_cast<std::size_t>(pptr() - pbase());
+    while (rest > 0 && FFehler == 0) {
+        const ssize_t n = write(FFd, p, rest);
+        if (n < 0) {
+            if (errno != EINTR)
+                FFehler = errno;
+            continue;
+        }
+        p += n;
+        rest -= static_cast<std::size_t>(n);
+    }
+    setp(FPuffer.data(), FPuffer.data() + FPuffer.size());
+    return FFehler == 0;
+}
+
+TDateiAusgabe::int_type TDateiAusgabe::overflow(int_type Zeichen)
+{
+    if (!Leeren())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(Zeichen, traits_type::eof()))
+        sputc(traits_type::to_char_type(Zeichen));
+    return traits_type::not_eof(Zeichen);
+}
+
+int TDateiAusgabe::sync()
+{
+    return Leeren() ? 0 : -1;
+}
+
+int TDateiAusgabe::Schliessen()
+{
+    const bool leer = pptr() == pbase();
+    Leeren();
+    // Closing reports what the writes could not (a deferred write error).
+    if (close(FFd) != 0 && FFehler == 0 && !(errno == EBADF && leer))
+        FFehler = errno;
+    FFd = -1;
+    return FFehler;
+}
+
+int AusgabeAbschliessen(int Status, TDateiAusgabe& Ausgabe, std::ostream& Err)
+{
+    const int fehler = Ausgabe.Schliessen();
+    if (fehler == 0)
+        return Status;
+    Err << Programm << ": Ausgabe konnte nicht geschrieben werden: " << WriteErrorReason(fehler) << '\n';
+    Err.flush();
+    return ExitFehler;
 }

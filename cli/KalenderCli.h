@@ -10,8 +10,10 @@
 #include "DayInfo.h"
 #include "HolidayLaw.h"
 
+#include <array>
 #include <cstdint>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,36 @@ struct TCliKontext {
 // Runs one command line (Args without the program name). Writes the answer
 // to Out, a one-line message to Err; returns the exit status.
 int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, const TCliKontext& Kontext);
+// Standard output (or any file descriptor) as a stream buffer that keeps the
+// errno of its first failed write; after it the rest is dropped.
+class TDateiAusgabe : public std::streambuf {
+public:
+    explicit TDateiAusgabe(int Fd);
+    TDateiAusgabe(const TDateiAusgabe&) = delete;
+    TDateiAusgabe& operator=(const TDateiAusgabe&) = delete;
+    ~TDateiAusgabe() override;
+    // Writes what is buffered, then closes the descriptor; errno of the first
+    // failure on the way, 0 when everything was written. A descriptor that
+    // was never open counts as a failure only if something was to be written.
+    int Schliessen();
+
+protected:
+    int_type overflow(int_type Zeichen) override;
+    int sync() override;
+
+private:
+    bool Leeren();
+
+    int FFd;
+    int FFehler = 0;
+    std::array<char, 1 << 16> FPuffer {};
+};
+
+// The end of the program: closes the output, so a write that failed on the
+// way or at the end (a full disk, /dev/full) is not reported as success. On
+// failure one line "kalender-cli: Ausgabe konnte nicht geschrieben werden:
+// <reason>" goes to Err and the result is ExitFehler; otherwise Status.
+int AusgabeAbschliessen(int Status, TDateiAusgabe& Ausgabe, std::ostream& Err);
 
 // Parsing ----------------------------------------------------------------
 
@@ -76,6 +108,8 @@ struct TSpanne {
     int Arbeitstage = 0;
     int FreieTage = 0;
     int Tage = 0;
+    // After 2399, where no holidays are known, the text says "nach 2399"
+    // and JSON null.
     TDateTime NaechsterArbeitstag = 0;
     TDateTime NaechsterFreierTag = 0;
 };

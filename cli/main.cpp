@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     TCliKontext kontext;
     kontext.Heute = Date();
     kontext.Farbe = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
-    const int status = KalenderCli(args, std::cout, std::cerr, kontext);
-    std::cout.flush();
-    return status;
+    TDateiAusgabe ausgabe(STDOUT_FILENO);
+    std::ostream out(&ausgabe);
+    const int status = KalenderCli(args, out, std::cerr, kontext);
+    return AusgabeAbschliessen(status, ausgabe, std::cerr);
 }

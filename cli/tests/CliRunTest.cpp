@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ std::string ReadFile(const std::filesystem::path& p)
 }
 
 // Runs kalender-cli with Args; standard output and error go to files that are
-// read back after the program ended.
-TLauf Starte(const std::vector<std::string>& Args)
+// read back after the program ended, or standard output to Stdout.
+TLauf Starte(const std::vector<std::string>& Args, const char* Stdout = nullptr)
 {
     const auto dir = std::filesystem::temp_directory_path();
     std::string outName = (dir / "kalender-cli-out-XXXXXX").string();
@@ -43,7 +44,7 @@ TLauf Starte(const std::vector<std::string>& Args)
         return lauf;
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out, STDOUT_FILENO);
+        dup2(Stdout != nullptr ? open(Stdout, O_WRONLY) : out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(KAL_CLI_EXE));
@@ -401,7 +402,6 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
         { { "arbeitstage", "2025-01-01" }, "arbeitstage braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)" },
         { { "arbeitstage", "2025-01-02", "2025-01-01" }, "das Enddatum 01.01.2025 liegt vor dem Startdatum 02.01.2025" },
         { { "arbeitstage", "1899-12-31", "1900-01-31" }, "das Datum „1899-12-31“ liegt außerhalb der Jahre 1900 bis 2399" },
-        { { "arbeitstage", "2399-12-01", "2399-12-31" }, "Wert muss zwischen 1900 und 2399 liegen (der nächste Arbeitstag oder freie Tag nach dem 31.12.2399 fiele ins Jahr 2400)" },
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -413,6 +413,58 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
         EXPECT_EQ(lauf.Out, "") << shown;
         EXPECT_EQ(lauf.Err, std::string("kalender-cli: ") + c.Message + '\n') << shown;
     }
+}
+
+// A write that fails (here: the device is full) is no success: one German
+// line on the error stream and status 1, for every kind of output.
+TEST(CliRun, FailedWriteToStandardOutputGivesStatus1)
+{
+    const std::vector<std::string> cases[] = {
+        { "feiertage", "2025" },
+        { "jahr" },
+        { "jahr", "--json", "2025" },
+        { "tag", "2025-06-21" },
+        { "tag", "--json" },
+        { "arbeitstage", "2025-01-01", "2025-12-31" },
+        { "feiertage", "--ics", "2025" },
+        { "--help" },
+        { "--version" },
+    };
+    for (const auto& args : cases) {
+        const TLauf lauf = Starte(args, "/dev/full");
+        EXPECT_EQ(lauf.Status, 1) << args[0];
+        EXPECT_EQ(
+            lauf.Err, "kalender-cli: Ausgabe konnte nicht geschrieben werden: Kein Platz mehr auf dem Datenträger\n")
+            << args[0];
+    }
+    // Bad input writes nothing to standard output: its own message alone.
+    const TLauf lauf = Starte({ "jahr", "1899" }, "/dev/full");
+    EXPECT_EQ(lauf.Status, 2);
+    EXPECT_EQ(lauf.Err, "kalender-cli: das Jahr 1899 liegt außerhalb von 1900 bis 2399\n");
+}
+
+// The last days of 2399: every count exists; only the next work day and the
+// next free day lie after the years whose holidays are known.
+TEST(CliRun, LastDaysOf2399)
+{
+    const TLauf text = Starte({ "arbeitstage", "--land", "BY", "2399-12-29", "2399-12-31" });
+    EXPECT_EQ(text.Status, 0) << text.Err;
+    EXPECT_EQ(text.Err, "");
+    EXPECT_EQ(text.Out,
+        "Bundesland: Bayern\nStartdatum: Mittwoch 29.12.2399\nEnddatum: Freitag 31.12.2399\nArbeitstage: 3\n"
+        "Freie Tage: 0\nTage: 3\nNächster Arbeitstag: nach 2399\nNächster freier Tag: nach 2399\n");
+    const TLauf json = Starte({ "arbeitstage", "--json", "2399-12-01", "2399-12-31" });
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    EXPECT_NE(
+        json.Out.find("\"tage\":31,\"naechster_arbeitstag\":null,\"naechster_freier_tag\":null}"), std::string::npos)
+        << json.Out;
+    // Up to Thursday 30.12.2399: the next work day is the Friday, the next
+    // free day the Saturday 1.1.2400.
+    const TLauf donnerstag = Starte({ "arbeitstage", "2399-12-27", "2399-12-30" });
+    EXPECT_EQ(donnerstag.Status, 0) << donnerstag.Err;
+    EXPECT_NE(donnerstag.Out.find("Nächster Arbeitstag: Freitag 31.12.2399\nNächster freier Tag: nach 2399\n"),
+        std::string::npos)
+        << donnerstag.Out;
 }
 
 TEST(CliRun, HelpOnEveryLevelAndVersion)

@@ -5,8 +5,10 @@
 #include "CalendarTypes.h"
 #include "StateCodes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +158,65 @@ TEST(KalenderCli, TodayIsTakenAtMidnight)
 
     const TTagesDaten gestern = TagesDaten(TDEBundesland::SN, heute - 1);
     EXPECT_EQ(gestern.Datum, heute - 1);
+}
+
+// A year's answers are the same on any day they are asked for: today moved
+// through a year, the last days of December included.
+TEST(KalenderCli, AnswersDoNotDependOnToday)
+{
+    const std::vector<std::string> befehle[] = {
+        { "feiertage", "2399" },
+        { "feiertage", "--land", "BY", "2025" },
+        { "jahr", "--json", "2399" },
+        { "feiertage", "--ics", "2399" },
+        { "arbeitstage", "2399-12-01", "2399-12-31" },
+        { "tag", "--json", "2399-12-31" },
+    };
+    for (const auto& befehl : befehle) {
+        std::string erste;
+        for (const TDateTime heute : { EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 26), EncodeDate(2026, 12, 31),
+                 EncodeDate(2399, 12, 28), EncodeDate(1900, 1, 1) }) {
+            TCliKontext kontext;
+            kontext.Heute = heute;
+            std::ostringstream out, err;
+            EXPECT_EQ(KalenderCli(befehl, out, err, kontext), ExitOk)
+                << befehl[0] << " on " << DateToStr(heute) << ": " << err.str();
+            std::string text = out.str();
+            // DTSTAMP is the time of writing.
+            for (auto p = text.find("DTSTAMP:"); p != std::string::npos; p = text.find("DTSTAMP:"))
+                text.erase(p, text.find('\n', p) + 1 - p);
+            if (erste.empty())
+                erste = text;
+            EXPECT_EQ(text, erste) << befehl[0] << " on " << DateToStr(heute);
+        }
+    }
+}
+
+// The output buffer keeps the first failed write and reports it at the end.
+TEST(KalenderCli, FailedWritesAreReported)
+{
+    const int voll = open("/dev/full", O_WRONLY);
+    ASSERT_GE(voll, 0);
+    TDateiAusgabe ausgabe(voll);
+    std::ostream out(&ausgabe);
+    TCliKontext kontext;
+    kontext.Heute = EncodeDate(2025, 6, 1);
+    std::ostringstream err;
+    EXPECT_EQ(AusgabeAbschliessen(KalenderCli({ "jahr" }, out, err, kontext), ausgabe, err), ExitFehler);
+    EXPECT_EQ(
+        err.str(), "kalender-cli: Ausgabe konnte nicht geschrieben werden: Kein Platz mehr auf dem Datenträger\n");
+
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    TDateiAusgabe gut(rohr[1]);
+    std::ostream out2(&gut);
+    std::ostringstream err2;
+    EXPECT_EQ(AusgabeAbschliessen(KalenderCli({ "--version" }, out2, err2, kontext), gut, err2), ExitOk);
+    char gelesen[64] = {};
+    EXPECT_GT(read(rohr[0], gelesen, sizeof gelesen - 1), 0);
+    EXPECT_TRUE(std::string(gelesen).starts_with("kalender-cli ")) << gelesen;
+    close(rohr[0]);
+    EXPECT_EQ(err2.str(), "");
 }
 
 TEST(KalenderCli, EntryPointStatusAndStreams)
