@@ -151,9 +151,58 @@ std::string HolidaysToICalendar(TDEBundesland State, int Year)
     return HolidaysToICalendar(State, Year, IncDateTime(Now(), -CurrentUtcOffsetMinutes() / 1440.0));
 }
 
+namespace {
+
+// The file a path names: symbolic links followed (a relative link from its
+// own folder), also when the last one points to a file not yet there.
+// False with errno for a loop or an unreadable link.
+bool FollowLinks(std::filesystem::path& Path)
+{
+    constexpr int MaxLinks = 40; // as the kernel's ELOOP limit
+    for (int i = 0; i < MaxLinks; ++i) {
+        struct stat st { };
+        if (lstat(Path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = readlink(Path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return false;
+        target.resize(static_cast<std::size_t>(n));
+        const std::filesystem::path next(target);
+        Path = next.is_absolute() ? next : Path.parent_path() / next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+} // namespace
+
 bool WriteFileAtomically(const std::string& Path, std::string_view Content, std::string& Meldung)
 {
-    const std::filesystem::path target(Path);
+    auto fail = [&](int Error) {
+        Meldung = "Die Datei „" + Path + "“ konnte nicht geschrieben werden: " + WriteErrorReason(Error) + '.';
+        return false;
+    };
+    // A symbolic link stays and the file it points to is replaced, in that
+    // file's folder; an existing file keeps its permission bits; anything
+    // else than a regular file (a folder, a device, a FIFO, a socket) is left
+    // alone.
+    std::filesystem::path target(Path);
+    if (!FollowLinks(target))
+        return fail(errno);
+    mode_t mode = 0666;
+    bool keepMode = false;
+    struct stat st { };
+    if (stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (!S_ISREG(st.st_mode))
+            return fail(NotRegularFileError);
+        mode = st.st_mode & 07777;
+        keepMode = true;
+    } else if (errno != ENOENT) {
+        return fail(errno);
+    }
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
@@ -161,10 +210,6 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Content, std:
     hidden += target.filename().string();
     hidden += ".XXXXXX"; // mkstemp's placeholder
     std::string pattern = (folder / hidden).string();
-    auto fail = [&](int Error) {
-        Meldung = "Die Datei „" + Path + "“ konnte nicht geschrieben werden: " + WriteErrorReason(Error) + '.';
-        return false;
-    };
 
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
@@ -174,9 +219,12 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Content, std:
         unlink(pattern.c_str());
         return fail(Error);
     };
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, static_cast<mode_t>(0666 & ~mask)) != 0)
+    if (!keepMode) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode &= ~mask;
+    }
+    if (fchmod(fd, mode) != 0)
         return abandon(errno);
     const char* p = Content.data();
     std::size_t left = Content.size();
@@ -197,7 +245,7 @@ bool WriteFileAtomically(const std::string& Path, std::string_view Content, std:
         unlink(pattern.c_str());
         return fail(error);
     }
-    if (std::rename(pattern.c_str(), Path.c_str()) != 0) {
+    if (std::rename(pattern.c_str(), target.c_str()) != 0) {
         const int error = errno;
         unlink(pattern.c_str());
         return fail(error);
@@ -228,6 +276,10 @@ std::string WriteErrorReason(int Error)
         return "Ein-/Ausgabefehler";
     case EBADF:
         return "Die Ausgabe ist nicht geöffnet";
+    case ELOOP:
+        return "Zu viele symbolische Verknüpfungen";
+    case NotRegularFileError:
+        return "Der Name ist keine gewöhnliche Datei (ein Gerät, eine FIFO oder ein Socket)";
     default:
         return "Fehler " + std::to_string(Error);
     }

@@ -29,10 +29,15 @@ std::string HolidayUid(TDEBundesland State, int Day, TStatutoryHoliday Holiday);
 
 // Writes Content to Path so that Path holds either its old content or all of
 // the new: a temporary file in the same folder, flushed to disk, then renamed
-// over Path. The new file gets the mode 0666 less the umask. On failure the
-// temporary file is removed, Path is untouched, Meldung holds a one-line
-// German message naming the file and the reason, and the result is false.
+// over Path. A symbolic link stays: the file it points to is written so, in
+// that file's folder. An existing file keeps its permission bits; a new one
+// gets 0666 less the umask. A folder, a device, a FIFO or a socket at Path
+// is not touched and gives a message. On failure the temporary file is
+// removed, Path is untouched, Meldung holds a one-line German message naming
+// the file and the reason, and the result is false.
 bool WriteFileAtomically(const std::string& Path, std::string_view Content, std::string& Meldung);
+// Not an errno value: the path names something other than a regular file.
+inline constexpr int NotRegularFileError = -1;
 // The German reason for a failed write, from its errno value ("Kein Platz
-// mehr auf dem Datenträger").
+// mehr auf dem Datenträger") or NotRegularFileError.
 std::string WriteErrorReason(int Error);

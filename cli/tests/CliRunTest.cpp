@@ -14,6 +14,7 @@
 #include <libical/ical.h>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,18 @@ TEST(CliRun, FeiertageIcsIntoAFile)
     EXPECT_EQ(kaputt.Err,
         "kalender-cli: Die Datei „/nicht/da/x.ics“ konnte nicht geschrieben werden: "
         "Der Ordner existiert nicht.\n");
+
+    // A FIFO is no file to replace: nothing written, one message, status 1.
+    const auto fifo = std::filesystem::temp_directory_path() / ("kalender-cli-" + std::to_string(getpid()) + ".fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const TLauf rohr = Starte({ "feiertage", "--ics", "--datei", fifo.string(), "2026" });
+    EXPECT_EQ(rohr.Status, 1);
+    EXPECT_EQ(rohr.Err,
+        "kalender-cli: Die Datei „" + fifo.string()
+            + "“ konnte nicht geschrieben werden: Der Name ist keine gewöhnliche Datei (ein Gerät, eine FIFO oder ein "
+              "Socket).\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    std::filesystem::remove(fifo);
 }
 
 // arbeitstage --------------------------------------------------------------------

@@ -11,6 +11,11 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +232,84 @@ TEST_F(AtomicWrite, FailuresGiveAGermanMessageAndKeepTheFolderClean)
     }
     EXPECT_EQ(Files(), std::vector<std::string> { "ordner" });
     EXPECT_TRUE(std::filesystem::is_empty(Dir / "ordner"));
+}
+
+// A symbolic link stays a link and the file it points to is written, in its
+// own folder; a file keeps its permission bits.
+TEST_F(AtomicWrite, FollowsLinksAndKeepsPermissions)
+{
+    std::filesystem::create_directories(Dir / "ziel");
+    const auto file = Dir / "ziel" / "echt.ics";
+    std::string meldung;
+    ASSERT_TRUE(WriteFileAtomically(file.string(), "alt", meldung));
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    std::filesystem::create_symlink("ziel/echt.ics", Dir / "link.ics"); // relative to the link's folder
+    std::filesystem::create_symlink(Dir / "link.ics", Dir / "link2.ics"); // a link to a link
+
+    ASSERT_TRUE(WriteFileAtomically((Dir / "link2.ics").string(), "neu", meldung)) << meldung;
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.ics"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link2.ics"));
+    EXPECT_EQ(Read(file), "neu");
+    struct stat st { };
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U);
+    EXPECT_EQ(Files(), (std::vector<std::string> { "link.ics", "link2.ics", "ziel" }));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "ziel"), {}), 1);
+
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(file.string(), "wieder", meldung));
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U);
+
+    // A link to a file not there yet: the file is made where the link points.
+    std::filesystem::create_symlink("ziel/neu.ics", Dir / "vor.ics");
+    ASSERT_TRUE(WriteFileAtomically((Dir / "vor.ics").string(), "erst", meldung)) << meldung;
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "vor.ics"));
+    EXPECT_EQ(Read(Dir / "ziel" / "neu.ics"), "erst");
+
+    // A loop of links is refused.
+    std::filesystem::create_symlink("schleife.ics", Dir / "schleife.ics");
+    EXPECT_FALSE(WriteFileAtomically((Dir / "schleife.ics").string(), "x", meldung));
+    EXPECT_EQ(meldung,
+        "Die Datei „" + (Dir / "schleife.ics").string()
+            + "“ konnte nicht geschrieben werden: Zu viele symbolische Verknüpfungen.");
+}
+
+// Anything that is not a regular file is left as it is, with one message.
+TEST_F(AtomicWrite, LeavesWhatIsNoRegularFileAlone)
+{
+    const auto fifo = Dir / "rohr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const auto socketPath = Dir / "sockel";
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::filesystem::path> paths { fifo, socketPath };
+    // A device node where this process may make one (root).
+    const auto device = Dir / "geraet";
+    if (mknod(device.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0)
+        paths.push_back(device);
+    std::filesystem::create_symlink("rohr", Dir / "zum-rohr");
+    paths.push_back(Dir / "zum-rohr");
+
+    for (const auto& p : paths) {
+        std::string meldung;
+        EXPECT_FALSE(WriteFileAtomically(p.string(), "inhalt", meldung)) << p;
+        EXPECT_EQ(meldung,
+            "Die Datei „" + p.string()
+                + "“ konnte nicht geschrieben werden: Der Name ist keine gewöhnliche Datei (ein Gerät, eine FIFO "
+                  "oder ein Socket).");
+    }
+    close(sock);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_socket(socketPath));
+    if (paths.size() == 4) {
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
+    EXPECT_EQ(Files().size(), paths.size()) << "no temporary file left";
 }
 
 } // namespace
