@@ -157,6 +157,7 @@ TMainForm::TMainForm(QWidget* Parent)
         box.exec();
     };
     ui->setupUi(this);
+    FDatumPlatz = ui->LblDatum->geometry();
     setWindowTitle(QStringLiteral("TWZCalendar - Demo"));
     setFixedSize(1242, 779);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -360,6 +361,9 @@ void TMainForm::ScaleContent(double Factor)
         smaller.setPixelSize(std::max(6, scaled(own.pixelSize())));
     setFont(smaller);
     setFixedSize(scaled(width()), scaled(height()));
+    FDatumPlatz = QRect(
+        scaled(FDatumPlatz.x()), scaled(FDatumPlatz.y()), scaled(FDatumPlatz.width()), scaled(FDatumPlatz.height()));
+    FitDateLabel();
 }
 
 void TMainForm::FormCreate()
@@ -522,11 +526,23 @@ void TMainForm::SetLabelText(QLabel* Label, const QString& Text)
     const int right = Label->geometry().right();
     const bool rightAligned = (Label->alignment() & Qt::AlignRight) != 0;
     Label->setText(Text);
-    if (Label->objectName() == QLatin1String("LblDatum"))
-        return; // keeps its size and centres its text
+    if (Label == ui->LblDatum) {
+        FitDateLabel();
+        return;
+    }
     Label->adjustSize();
     if (rightAligned)
         Label->move(right - Label->width() + 1, Label->y());
+}
+
+void TMainForm::FitDateLabel()
+{
+    QLabel* label = ui->LblDatum;
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin()
+        + 2 * label->frameWidth() + 2; // a pixel of air on each side
+    const int width = std::max(FDatumPlatz.width(), needed);
+    label->setGeometry(
+        FDatumPlatz.x() - (width - FDatumPlatz.width()) / 2, FDatumPlatz.y(), width, FDatumPlatz.height());
 }
 
 void TMainForm::KalenderChange()

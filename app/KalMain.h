@@ -86,10 +86,14 @@ private:
     void SetOption(int Option, bool On);
     void RefreshFeiertage();
     // Writes a label's text; labels size themselves to their text, the
-    // right-aligned ones keep their right edge.
-    static void SetLabelText(QLabel* Label, const QString& Text);
+    // right-aligned ones keep their right edge, LblDatum keeps its place.
+    void SetLabelText(QLabel* Label, const QString& Text);
+    // LblDatum at its place, widened around its centre where its text is
+    // wider, so no long date is cut.
+    void FitDateLabel();
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<TFeiertag> FFeiertag;
+    QRect FDatumPlatz; // LblDatum's place in the layout (scaled with the window)
     bool FActivated = false;
 };

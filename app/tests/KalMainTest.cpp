@@ -78,6 +78,7 @@ private slots:
     }
     void startUp();
     void labelsOfAFixedDay();
+    void longDatesAreNeverCut();
     void navigationButtonsAndYearSpin();
     void optionBoxes();
     void stateStyleAndStartOfWeek();
@@ -468,6 +469,39 @@ void KalMainTest::exportFailureLeavesNothingBehind()
     QVERIFY(!QFile::exists(path));
     QCOMPARE(
         QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList { QStringLiteral("keinOrdner") });
+}
+
+// The long date label keeps its place, centre and font; a date wider than
+// it ("Donnerstag, 30. September 2027", every Thursday in September and
+// November) widens it around its centre just enough.
+void KalMainTest::longDatesAreNeverCut()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    auto* label = Child<QLabel>(w, "LblDatum");
+    const QRect place(8, 6, 361, 35);
+    const QFont font = label->font();
+    w.Kalender()->SetSelectedDate(EncodeDate(2025, 5, 1));
+    QCOMPARE(label->geometry(), place);
+    for (const TDateTime day : { EncodeDate(2027, 9, 30), EncodeDate(2027, 11, 25), EncodeDate(2026, 9, 24),
+             EncodeDate(2025, 1, 1), EncodeDate(2029, 9, 27) }) {
+        w.Kalender()->SetSelectedDate(day);
+        const QString text = label->text();
+        const int needed = label->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(label->contentsRect().width() >= needed,
+            qPrintable(text + QStringLiteral(": %1 px in %2").arg(needed).arg(label->contentsRect().width())));
+        QVERIFY2(std::abs(label->geometry().center().x() - place.center().x()) <= 1, qPrintable(text));
+        QCOMPARE(label->y(), place.y());
+        QCOMPARE(label->height(), place.height());
+        QVERIFY(label->width() >= place.width());
+        QVERIFY(label->width() <= std::max(place.width(), needed + 4));
+        QCOMPARE(label->font(), font);
+    }
+    w.Kalender()->SetSelectedDate(EncodeDate(2027, 9, 30));
+    QVERIFY2(label->width() > place.width(), "the longest dates are wider than the label's place");
+    w.Kalender()->SetSelectedDate(EncodeDate(2025, 5, 1));
+    QCOMPARE(label->geometry(), place);
 }
 
 void KalMainTest::scaleForSmallScreens()
