@@ -50,7 +50,7 @@ Optionen:
 LAND ist ein Kürzel: BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH (Vorgabe NW).
 Daten: 2025-12-24 oder 24.12.2025; Jahre 1900 bis 2399 (tag: 1 bis 9999),
 Vorgabe das laufende.
-Exit-Status: 0 gut, 1 Datei nicht geschrieben, 2 falsche Eingabe.
+Exit-Status: 0 gut, 1 Ausgabe oder Datei nicht geschrieben, 2 falsche Eingabe.
 )";
 
 constexpr std::string_view HilfeJahr = R"(Aufruf: kalender-cli jahr [--land LAND] [--json] [JAHR]
