@@ -6,6 +6,7 @@
 #include "TimeFunc.h"
 #include "fixtures/EarlyEphemeris.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -67,17 +68,23 @@ TEST(DayInfo, ZodiacBounds)
 
 // Every season day of 1500..1899 is the German civil date (UT + 1 h) of the
 // equinox or solstice after astronomy-engine 2.1.19 (fixtures/EarlyEphemeris.h).
-// The method is about a minute off there and leaves out delta T (up to 3 min
-// in 1500): an instant within 6 minutes of midnight may fall on either day.
+// The method is a minute or two off there and leaves out delta T (up to 3 min
+// in 1500; largest difference measured 4.4 min): an instant within 6 minutes
+// of midnight may fall on either day.
 TEST(DayInfo, SeasonDaysOf1500To1899)
 {
     constexpr double Window = 6.0 / 1440; // day
     int nearMidnight = 0;
+    double worst = 0; // minutes between the instants
     for (const TEarlySeasons& r : EarlySeasons) {
         TSeasonDays days;
         ASSERT_TRUE(SeasonDaysOfYear(r.Year, days));
         const std::int32_t got[4] = { days.Winter, days.Spring, days.Summer, days.Autumn };
         for (std::size_t season = 0; season < 4; ++season) {
+            const TDateTime instant = SeasonBeginningUT(r.Year, static_cast<std::uint8_t>(season));
+            const double off = std::fabs(DaysBetween(ComposeDateTime(0, r.Instant[season]), instant)) * 1440;
+            EXPECT_LT(off, Window * 1440) << r.Year << " season " << season;
+            worst = std::max(worst, off);
             const double civil = r.Instant[season] + 1.0 / 24; // on the time line
             const double day = std::floor(civil);
             const double time = civil - day;
@@ -92,7 +99,8 @@ TEST(DayInfo, SeasonDaysOf1500To1899)
                                         << FormatDateTime("dd.mm.yyyy", got[season]);
         }
     }
-    std::cout << "Season days 1500-1899 within 6 min of midnight: " << nearMidnight << " of 1600\n";
+    std::cout << "Season instants 1500-1899, largest difference to the ephemeris: " << worst
+              << " min; within 6 min of midnight: " << nearMidnight << " of 1600\n";
     // The cases seen in the calendar: spring began on 21 March 1850 (20 March
     // 23:01 UT, 00:01 German time) and on 21 March 1582, not on the 22nd.
     TSeasonDays days;
