@@ -91,23 +91,22 @@ TDateTime DayValue(TFuzzInput& In)
         if (selector != 0xFC)
             return static_cast<double>(day); // 2023..2028, whole days
         // Selector 0xFC (the bytes read as before, so older inputs keep
-        // their meaning nearly always): the ends of the calendar, and values
-        // that are no day of the years 1..9999.
-        switch (day % 8) {
+        // their meaning nearly always): values that are no day of the years
+        // 1..9999. (Valid days far from 1900..2399 are left out: a span over
+        // millions of days makes every write walk them.)
+        switch (day % 6) {
         case 0:
             return std::nan("");
         case 1:
-            return day % 16 == 1 ? INFINITY : -INFINITY;
+            return day % 12 == 1 ? INFINITY : -INFINITY;
         case 2:
             return -693594.0 - static_cast<double>(day); // before 0001-01-01
         case 3:
             return 2958466.0 + static_cast<double>(day) * 600; // from 10000-01-01 to the year 80000
         case 4:
-            return day % 16 == 4 ? 1e300 : -1e300;
-        case 5:
-            return -693593.0 - static_cast<double>(day % 1000) / 1000; // 0001-01-01, time of day
+            return day % 12 == 4 ? 1e300 : -1e300;
         default:
-            return 2958465.0 + static_cast<double>(day % 1000) / 1000; // 9999-12-31, time of day
+            return -693594.0 - static_cast<double>(day % 1000) / 1000; // 31.12.0000, a time of day
         }
     }
     }
