@@ -9,6 +9,8 @@ BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev
 # Only `make package` installs these: dpkg-shlibdeps computes the dependencies, lintian checks the package.
 PACKAGE_PKGS := dpkg-dev lintian
+# Only `make package-try` installs this.
+PACKAGE_TRY_PKGS := debootstrap
 # Only `make screenshot` installs these.
 SCREENSHOT_PKGS := faketime xdotool imagemagick
 
@@ -23,7 +25,7 @@ JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKAL_WERROR=ON,)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps build test run bench fuzz test-asan package screenshot clean
+.PHONY: all deps build test run bench fuzz test-asan package package-try screenshot clean
 
 all: build
 
@@ -97,6 +99,12 @@ package: deps
 	rm -f $(BUILD_DEB)/kalender_*.deb
 	cd $(BUILD_DEB) && cpack -G DEB
 	lintian --fail-on error,warning $(BUILD_DEB)/kalender_*.deb
+
+# The package installed on a fresh Debian 12 (a debootstrap tree in $(BUILD_DEB)/fresh-debian, root
+# only): kalender-cli --version, man kalender-cli, the completion and the window's start there.
+package-try: package
+	$(call apt_install,$(PACKAGE_TRY_PKGS))
+	packaging/tests/try-on-fresh-debian.sh $(BUILD_DEB)/kalender_*.deb $(BUILD_DEB)/fresh-debian
 
 # The AppStream screenshot, packaging/screenshots/kalender.png, from the window on a virtual screen.
 screenshot: build
