@@ -1,6 +1,7 @@
 #include "KalenderCli.h"
 
 #include "CalendarModel.h"
+#include "CliJson.h"
 #include "Feiertag.h"
 #include "HolidayCodes.h"
 #include "HolidayIcs.h"
@@ -181,18 +182,6 @@ public:
     Text.append(Puffer, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof Puffer) - 1)));
 }
 
-std::string JsonZahl(double Wert, int Stellen)
-{
-    std::string s;
-    Anhaengen(s, "%.*f", Stellen, Wert);
-    return s;
-}
-
-std::string JsonBool(bool Wert)
-{
-    return Wert ? "true" : "false";
-}
-
 // Trailing blanks of every line removed.
 std::string OhneEndLeerzeichen(std::string Zeile)
 {
@@ -253,27 +242,7 @@ std::string IsoUtc(TDateTime Zivilzeit, int UtcOffsetStunden)
 
 std::string JsonText(std::string_view Text)
 {
-    std::string s = "\"";
-    for (const char c : Text) {
-        switch (c) {
-        case '"':
-            s += "\\\"";
-            break;
-        case '\\':
-            s += "\\\\";
-            break;
-        case '\n':
-            s += "\\n";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                Anhaengen(s, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
-            else
-                s += c;
-        }
-    }
-    s += '"';
-    return s;
+    return TJson(Text).dump(-1, ' ', false, TJson::error_handler_t::replace);
 }
 
 // Parsing ----------------------------------------------------------------------
@@ -412,27 +381,21 @@ std::string JahrJson(TDEBundesland Land, int Jahr)
     TSeasonDays jahreszeiten;
     const bool mitJahreszeiten = SeasonDaysOfYear(Jahr, jahreszeiten);
 
-    std::string s;
-    s.reserve(std::size_t { 366 } * 260); // one record is about 230 bytes
-    s += "{\"jahr\":" + std::to_string(Jahr) + ",\"land\":" + JsonText(KuerzelVon(Land))
-        + ",\"bundesland\":" + JsonText(LandName(Land)) + ",\"tage\":[\n";
+    TJson tage = TJson::array();
     const TDateTime erster = EncodeDate(Jahr, 1, 1);
-    const int tage = IsLeapYear(Jahr) ? 366 : 365;
-    for (int i = 0; i < tage; ++i) {
+    const int anzahl = IsLeapYear(Jahr) ? 366 : 365;
+    for (int i = 0; i < anzahl; ++i) {
         const TDateTime d = erster + i;
         const int code = GetHolidayCode(staat, d, mitJahreszeiten ? &jahreszeiten : nullptr);
-        s += "{\"datum\":\"" + IsoDatum(d) + "\",\"wochentag\":" + JsonText(LongDayName(DayOfWeek(d)));
-        Anhaengen(s, ",\"iso_wochentag\":%d,\"kw\":%d,\"tag_im_jahr\":%d,\"code\":%d,\"name\":", IsoWochentag(d),
-            WeekOfTheYear(d), i + 1, code);
-        s += JsonText(HolidayCodeName(code));
-        s += ",\"ist_feiertag\":" + JsonBool(k.F.IstFeiertag(d));
-        s += ",\"regional\":" + JsonBool(IsRegionalHolidayCode(code, staat, d));
-        Anhaengen(s, ",\"jahreszeit\":%d,\"sternzeichen\":%d}",
-            mitJahreszeiten ? int(GetSeasonIndex(d, jahreszeiten)) : 4, int(GetZodiacIndex(d)));
-        s += i + 1 < tage ? ",\n" : "\n";
+        tage.push_back({ { "datum", IsoDatum(d) }, { "wochentag", LongDayName(DayOfWeek(d)) },
+            { "iso_wochentag", IsoWochentag(d) }, { "kw", WeekOfTheYear(d) }, { "tag_im_jahr", i + 1 },
+            { "code", code }, { "name", HolidayCodeName(code) }, { "ist_feiertag", k.F.IstFeiertag(d) },
+            { "regional", IsRegionalHolidayCode(code, staat, d) },
+            { "jahreszeit", mitJahreszeiten ? int(GetSeasonIndex(d, jahreszeiten)) : 4 },
+            { "sternzeichen", int(GetZodiacIndex(d)) } });
     }
-    s += "]}\n";
-    return s;
+    return JsonZeile({ { "jahr", Jahr }, { "land", KuerzelVon(Land) }, { "bundesland", LandName(Land) },
+        { "tage", std::move(tage) } });
 }
 
 // feiertage --------------------------------------------------------------------
@@ -486,9 +449,9 @@ std::string NaechsterTagText(TDateTime Tag)
     return NachLetztemJahr(Tag) ? "nach " + std::to_string(CliLetztesJahr) : FormatDateTime(LangesDatum, Tag);
 }
 
-std::string NaechsterTagJson(TDateTime Tag)
+TJson NaechsterTagJson(TDateTime Tag)
 {
-    return NachLetztemJahr(Tag) ? "null" : "\"" + IsoDatum(Tag) + "\"";
+    return NachLetztemJahr(Tag) ? TJson(nullptr) : TJson(IsoDatum(Tag));
 }
 
 } // namespace
@@ -509,11 +472,10 @@ std::string SpanneText(const TSpanne& s)
 
 std::string SpanneJson(const TSpanne& s)
 {
-    return "{\"land\":" + JsonText(KuerzelVon(s.Land)) + ",\"bundesland\":" + JsonText(LandName(s.Land)) + ",\"von\":\""
-        + IsoDatum(s.Von) + "\",\"bis\":\"" + IsoDatum(s.Bis) + "\",\"arbeitstage\":" + std::to_string(s.Arbeitstage)
-        + ",\"freie_tage\":" + std::to_string(s.FreieTage) + ",\"tage\":" + std::to_string(s.Tage)
-        + ",\"naechster_arbeitstag\":" + NaechsterTagJson(s.NaechsterArbeitstag)
-        + ",\"naechster_freier_tag\":" + NaechsterTagJson(s.NaechsterFreierTag) + "}\n";
+    return JsonZeile({ { "land", KuerzelVon(s.Land) }, { "bundesland", LandName(s.Land) }, { "von", IsoDatum(s.Von) },
+        { "bis", IsoDatum(s.Bis) }, { "arbeitstage", s.Arbeitstage }, { "freie_tage", s.FreieTage }, { "tage", s.Tage },
+        { "naechster_arbeitstag", NaechsterTagJson(s.NaechsterArbeitstag) },
+        { "naechster_freier_tag", NaechsterTagJson(s.NaechsterFreierTag) } });
 }
 
 // tag --------------------------------------------------------------------------
@@ -554,9 +516,9 @@ std::string Uhrzeit(const TCivilEvent& e)
     return e.Valid ? TimeToStr(e.Time) + " h" : "—";
 }
 
-std::string UtcOderNull(const TCivilEvent& e, int Offset)
+TJson UtcOderNull(const TCivilEvent& e, int Offset)
 {
-    return e.Valid ? "\"" + IsoUtc(e.Time, Offset) + "\"" : "null";
+    return e.Valid ? TJson(IsoUtc(e.Time, Offset)) : TJson(nullptr);
 }
 
 // "hh:mm" of a civil time, or a dash.
@@ -572,9 +534,9 @@ std::string DatumUndZeit(const TCivilEvent& e)
 }
 
 // The UT instant of a civil time whose offset follows its own day.
-std::string EigeneZeitzoneUtc(const TCivilEvent& e)
+TJson EigeneZeitzoneUtc(const TCivilEvent& e)
 {
-    return e.Valid ? "\"" + IsoUtc(e.Time, GermanCivilOffsetHours(IncDateTime(e.Time, -2.0 / 24))) + "\"" : "null";
+    return e.Valid ? TJson(IsoUtc(e.Time, GermanCivilOffsetHours(IncDateTime(e.Time, -2.0 / 24)))) : TJson(nullptr);
 }
 
 std::string Grad(double Wert)
@@ -621,32 +583,27 @@ std::string TagText(const TTagesDaten& t)
 std::string TagJson(const TTagesDaten& t)
 {
     const int o = t.UtcOffsetStunden;
-    std::string s = "{";
-    s += "\"datum\":\"" + IsoDatum(t.Datum) + "\",\"wochentag\":" + JsonText(LongDayName(DayOfWeek(t.Datum)));
-    s += ",\"land\":" + JsonText(KuerzelVon(t.Land)) + ",\"bundesland\":" + JsonText(LandName(t.Land));
-    s += ",\"breite_nord\":" + JsonZahl(t.BreiteNord, 4) + ",\"laenge_ost\":" + JsonZahl(t.LaengeOst, 4);
-    s += ",\"utc_offset_stunden\":" + std::to_string(o);
-    s += ",\"tag_im_jahr\":" + std::to_string(t.TagImJahr) + ",\"kw\":" + std::to_string(t.WocheImJahr);
-    s += ",\"code\":" + std::to_string(t.FeiertagCode) + ",\"name\":" + JsonText(t.FeiertagName);
-    s += ",\"ist_feiertag\":" + JsonBool(t.IstFeiertag);
-    s += ",\"jahreszeit\":" + std::to_string(t.JahreszeitIndex)
-        + ",\"jahreszeit_name\":" + JsonText(Name(SeasonNames, t.JahreszeitIndex));
-    s += ",\"sternzeichen\":" + std::to_string(t.SternzeichenIndex)
-        + ",\"sternzeichen_name\":" + JsonText(Name(ZodiacNames, t.SternzeichenIndex));
-    s += ",\"mond\":{\"aufgang\":" + UtcOderNull(t.Mond.Rise, o) + ",\"hoechststand\":" + UtcOderNull(t.Mond.Transit, o)
-        + ",\"untergang\":" + UtcOderNull(t.Mond.Set, o) + ",\"entfernung_km\":"
-        + JsonZahl(double(t.Mond.DistanceKm), 1) + ",\"phase\":" + std::to_string(t.Mond.PhaseIndex)
-        + ",\"phase_name\":" + JsonText(Name(MoonPhaseNames, t.Mond.PhaseIndex)) + ",\"beleuchtung\":"
-        + JsonZahl(t.Mond.Illumination, 4) + ",\"naechster_vollmond\":" + EigeneZeitzoneUtc(t.Mond.NextFullMoon)
-        + ",\"naechster_neumond\":" + EigeneZeitzoneUtc(t.Mond.NextNewMoon) + "}";
-    s += ",\"sonne\":{\"aufgang\":" + UtcOderNull(t.Sonne.Rise, o) + ",\"hoechststand\":"
-        + UtcOderNull(t.Sonne.Transit, o) + ",\"untergang\":" + UtcOderNull(t.Sonne.Set, o) + ",\"entfernung_km\":"
-        + JsonZahl(double(t.Sonne.DistanceKm), 1) + ",\"daemmerung_beginn\":" + UtcOderNull(t.Sonne.CivilDawn, o)
-        + ",\"daemmerung_ende\":" + UtcOderNull(t.Sonne.CivilDusk, o) + ",\"tageslaenge_minuten\":"
-        + (t.Sonne.DayLength.Valid ? JsonZahl(t.Sonne.DayLength.Time * 1440.0, 1) : std::string("null")) + "}";
-
-    s += "}\n";
-    return s;
+    const TJson mond { { "aufgang", UtcOderNull(t.Mond.Rise, o) }, { "hoechststand", UtcOderNull(t.Mond.Transit, o) },
+        { "untergang", UtcOderNull(t.Mond.Set, o) }, { "entfernung_km", JsonGerundet(double(t.Mond.DistanceKm), 1) },
+        { "phase", t.Mond.PhaseIndex }, { "phase_name", Name(MoonPhaseNames, t.Mond.PhaseIndex) },
+        { "beleuchtung", JsonGerundet(t.Mond.Illumination, 4) },
+        { "naechster_vollmond", EigeneZeitzoneUtc(t.Mond.NextFullMoon) },
+        { "naechster_neumond", EigeneZeitzoneUtc(t.Mond.NextNewMoon) } };
+    const TJson sonne { { "aufgang", UtcOderNull(t.Sonne.Rise, o) },
+        { "hoechststand", UtcOderNull(t.Sonne.Transit, o) }, { "untergang", UtcOderNull(t.Sonne.Set, o) },
+        { "entfernung_km", JsonGerundet(double(t.Sonne.DistanceKm), 1) },
+        { "daemmerung_beginn", UtcOderNull(t.Sonne.CivilDawn, o) },
+        { "daemmerung_ende", UtcOderNull(t.Sonne.CivilDusk, o) },
+        { "tageslaenge_minuten",
+            t.Sonne.DayLength.Valid ? TJson(JsonGerundet(t.Sonne.DayLength.Time * 1440.0, 1)) : TJson(nullptr) } };
+    return JsonZeile({ { "datum", IsoDatum(t.Datum) }, { "wochentag", LongDayName(DayOfWeek(t.Datum)) },
+        { "land", KuerzelVon(t.Land) }, { "bundesland", LandName(t.Land) },
+        { "breite_nord", JsonGerundet(t.BreiteNord, 4) }, { "laenge_ost", JsonGerundet(t.LaengeOst, 4) },
+        { "utc_offset_stunden", o }, { "tag_im_jahr", t.TagImJahr }, { "kw", t.WocheImJahr },
+        { "code", t.FeiertagCode }, { "name", t.FeiertagName }, { "ist_feiertag", t.IstFeiertag },
+        { "jahreszeit", t.JahreszeitIndex }, { "jahreszeit_name", Name(SeasonNames, t.JahreszeitIndex) },
+        { "sternzeichen", t.SternzeichenIndex }, { "sternzeichen_name", Name(ZodiacNames, t.SternzeichenIndex) },
+        { "mond", mond }, { "sonne", sonne } });
 }
 
 // The command line ---------------------------------------------------------------

@@ -2,7 +2,6 @@
 // messages of whole command lines.
 #include "Feiertag.h"
 #include "HolidayCodes.h"
-#include "MiniJson.h"
 #include "WZUtils.h"
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -197,16 +197,17 @@ TEST(CliRun, ArbeitstageBbAndSh2025)
                     return std::optional(static_cast<TDEBundesland>(i));
             return std::optional<TDEBundesland>();
         }());
-        const minijson::TValue json
-            = minijson::Parse(Starte({ "arbeitstage", "--json", "--land", c.Land, c.Von, c.Bis }).Out);
-        EXPECT_EQ(json["arbeitstage"].Int(), c.Arbeitstage);
-        EXPECT_EQ(json["freie_tage"].Int(), c.FreieTage);
-        EXPECT_EQ(json["tage"].Int(), c.Tage);
-        EXPECT_EQ(json["land"].Str(), c.Land);
+        const nlohmann::json json
+            = nlohmann::json::parse(Starte({ "arbeitstage", "--json", "--land", c.Land, c.Von, c.Bis }).Out);
+        EXPECT_EQ(json.at("arbeitstage").get<int>(), c.Arbeitstage);
+        EXPECT_EQ(json.at("freie_tage").get<int>(), c.FreieTage);
+        EXPECT_EQ(json.at("tage").get<int>(), c.Tage);
+        EXPECT_EQ(json.at("land").get<std::string>(), c.Land);
         F.SetStartdatum(StrToDate(lines[1].substr(lines[1].size() - 10)));
         F.SetEnddatum(StrToDate(lines[2].substr(lines[2].size() - 10)));
         EXPECT_EQ(lines[7], "Nächster freier Tag: " + FormatDateTime("dddd dd.MM.yyyy", F.NaechsterFreierTag()));
-        EXPECT_EQ(json["naechster_freier_tag"].Str(), FormatDateTime("yyyy-mm-dd", F.NaechsterFreierTag()));
+        EXPECT_EQ(
+            json.at("naechster_freier_tag").get<std::string>(), FormatDateTime("yyyy-mm-dd", F.NaechsterFreierTag()));
         EXPECT_EQ(F.Arbeitstage(), c.Arbeitstage);
     }
 }
@@ -274,20 +275,46 @@ TEST(CliRun, TagAgainstCivilTimeReference)
     // The JSON holds the same instants in UT and the same distances.
     const TLauf json = Starte({ "tag", "--json", "--land", "NW", "2000-06-21" });
     ASSERT_EQ(json.Status, 0) << json.Err;
-    const minijson::TValue v = minijson::Parse(json.Out);
-    EXPECT_EQ(v["utc_offset_stunden"].Int(), 2);
-    EXPECT_EQ(v["sonne"]["aufgang"].Str(), "2000-06-21T03:" + line("Sonnenaufgang: ").substr(3, 5) + "Z");
-    EXPECT_EQ(v["mond"]["aufgang"].Str(), "2000-06-20T22:" + line("Mondaufgang: ").substr(3, 5) + "Z");
-    EXPECT_EQ(v["mond"]["untergang"].Str(), "2000-06-21T07:" + line("Monduntergang: ").substr(3, 5) + "Z");
-    EXPECT_EQ(FloatToStrF(v["mond"]["entfernung_km"].Number(), TFloatFormat::ffNumber, 8, 0) + " km",
+    const nlohmann::json v = nlohmann::json::parse(json.Out);
+    EXPECT_EQ(v.at("utc_offset_stunden").get<int>(), 2);
+    EXPECT_EQ(
+        v.at("sonne").at("aufgang").get<std::string>(), "2000-06-21T03:" + line("Sonnenaufgang: ").substr(3, 5) + "Z");
+    EXPECT_EQ(
+        v.at("mond").at("aufgang").get<std::string>(), "2000-06-20T22:" + line("Mondaufgang: ").substr(3, 5) + "Z");
+    EXPECT_EQ(
+        v.at("mond").at("untergang").get<std::string>(), "2000-06-21T07:" + line("Monduntergang: ").substr(3, 5) + "Z");
+    EXPECT_EQ(FloatToStrF(v.at("mond").at("entfernung_km").get<double>(), TFloatFormat::ffNumber, 8, 0) + " km",
         line("Entfernung zum Mond: "));
-    EXPECT_NEAR(v["sonne"]["entfernung_km"].Number(), 152029547.1, 3000.0);
-    EXPECT_NEAR(v["mond"]["entfernung_km"].Number(), 403705.8, 50.0);
-    EXPECT_EQ(v["code"].Int(), -22);
-    EXPECT_EQ(v["name"].Str(), "Sommmeranfang");
-    EXPECT_EQ(v["sternzeichen_name"].Str(), line("Sternzeichen: "));
-    EXPECT_NEAR(v["breite_nord"].Number(), 51.6, 1e-4);
-    EXPECT_NEAR(v["laenge_ost"].Number(), 7.5, 1e-4);
+    EXPECT_NEAR(v.at("sonne").at("entfernung_km").get<double>(), 152029547.1, 3000.0);
+    EXPECT_NEAR(v.at("mond").at("entfernung_km").get<double>(), 403705.8, 50.0);
+    EXPECT_EQ(v.at("code").get<int>(), -22);
+    EXPECT_EQ(v.at("name").get<std::string>(), "Sommmeranfang");
+    EXPECT_EQ(v.at("sternzeichen_name").get<std::string>(), line("Sternzeichen: "));
+    EXPECT_NEAR(v.at("breite_nord").get<double>(), 51.6, 1e-4);
+    EXPECT_NEAR(v.at("laenge_ost").get<double>(), 7.5, 1e-4);
+}
+
+// A moon event that falls on no hour of the day is JSON null where the text
+// shows a dash: the three such days of January 2000 in Nordrhein-Westfalen.
+TEST(CliRun, TagJsonNullForAMissingMoonEvent)
+{
+    struct Case {
+        const char* Datum;
+        const char* Ereignis;
+        const char* Zeile;
+    };
+    const Case cases[] = { { "2000-01-13", "untergang", "Monduntergang: " },
+        { "2000-01-20", "hoechststand", "Mondhöchststand: " }, { "2000-01-27", "aufgang", "Mondaufgang: " } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Datum);
+        const TLauf json = Starte({ "tag", "--json", "--land", "NW", c.Datum });
+        ASSERT_EQ(json.Status, 0) << json.Err;
+        const nlohmann::json v = nlohmann::json::parse(json.Out);
+        EXPECT_TRUE(v.at("mond").at(c.Ereignis).is_null()) << v.at("mond");
+        EXPECT_TRUE(v.at("sonne").at("aufgang").is_string());
+        const TLauf text = Starte({ "tag", "--land", "NW", c.Datum });
+        EXPECT_NE(text.Out.find(std::string(c.Zeile) + "—\n"), std::string::npos) << text.Out;
+    }
 }
 
 // jahr ------------------------------------------------------------------------------
@@ -305,34 +332,36 @@ TEST(CliRun, JahrJsonAgreesWithTheComponentEveryDay)
         SCOPED_TRACE(code + ' ' + std::to_string(c.Jahr));
         const TLauf lauf = Starte({ "jahr", "--json", "--land", code, std::to_string(c.Jahr) });
         ASSERT_EQ(lauf.Status, 0) << lauf.Err;
-        const minijson::TValue v = minijson::Parse(lauf.Out);
-        EXPECT_EQ(v["jahr"].Int(), c.Jahr);
-        EXPECT_EQ(v["land"].Str(), code);
-        EXPECT_EQ(v["bundesland"].Str(), BundeslandNamen[static_cast<std::size_t>(c.Land)]);
-        const minijson::TArray& tage = v["tage"].Array();
+        const nlohmann::json v = nlohmann::json::parse(lauf.Out);
+        EXPECT_EQ(v.at("jahr").get<int>(), c.Jahr);
+        EXPECT_EQ(v.at("land").get<std::string>(), code);
+        EXPECT_EQ(v.at("bundesland").get<std::string>(), BundeslandNamen[static_cast<std::size_t>(c.Land)]);
+        const nlohmann::json& tage = v.at("tage");
+        ASSERT_TRUE(tage.is_array());
         ASSERT_EQ(tage.size(), IsLeapYear(c.Jahr) ? 366U : 365U);
         const TKomponente k(c.Land, c.Jahr);
         const auto staat = static_cast<TGermanState>(c.Land);
         int feiertage = 0;
         for (std::size_t i = 0; i < tage.size(); ++i) {
-            const minijson::TValue& t = tage[i];
+            const nlohmann::json& t = tage[i];
             const TDateTime d = EncodeDate(c.Jahr, 1, 1) + double(i);
             const std::string datum = FormatDateTime("yyyy-mm-dd", d);
-            ASSERT_EQ(t["datum"].Str(), datum);
-            EXPECT_EQ(t["ist_feiertag"].Bool(), k.F.IstFeiertag(d)) << datum;
-            EXPECT_EQ(t["tag_im_jahr"].Int(), DayOfTheYear(d)) << datum;
-            EXPECT_EQ(t["kw"].Int(), WeekOfTheYear(d)) << datum;
-            EXPECT_EQ(t["wochentag"].Str(), LongDayName(DayOfWeek(d))) << datum;
-            EXPECT_EQ(t["iso_wochentag"].Int(), (DayOfWeek(d) + 5) % 7 + 1) << datum;
-            const int hc = t["code"].Int();
-            EXPECT_EQ(t["name"].Str(), HolidayCodeName(hc)) << datum;
+            ASSERT_EQ(t.at("datum").get<std::string>(), datum);
+            EXPECT_EQ(t.at("ist_feiertag").get<bool>(), k.F.IstFeiertag(d)) << datum;
+            EXPECT_EQ(t.at("tag_im_jahr").get<int>(), DayOfTheYear(d)) << datum;
+            EXPECT_EQ(t.at("kw").get<int>(), WeekOfTheYear(d)) << datum;
+            EXPECT_EQ(t.at("wochentag").get<std::string>(), LongDayName(DayOfWeek(d))) << datum;
+            EXPECT_EQ(t.at("iso_wochentag").get<int>(), (DayOfWeek(d) + 5) % 7 + 1) << datum;
+            const int hc = t.at("code").get<int>();
+            EXPECT_EQ(t.at("name").get<std::string>(), HolidayCodeName(hc)) << datum;
             // The grid's code and the component's test name the same public holidays.
-            EXPECT_EQ(t["ist_feiertag"].Bool(), hc > 0 && IsStatutoryHolidayCode(hc, staat, d)) << datum << ' ' << hc;
-            EXPECT_EQ(t["regional"].Bool(), IsRegionalHolidayCode(hc, staat, d)) << datum;
-            EXPECT_GE(t["jahreszeit"].Int(), 0);
-            EXPECT_LE(t["jahreszeit"].Int(), 3);
-            EXPECT_EQ(t["sternzeichen"].Int(), GetZodiacIndex(d)) << datum;
-            feiertage += t["ist_feiertag"].Bool() ? 1 : 0;
+            EXPECT_EQ(t.at("ist_feiertag").get<bool>(), hc > 0 && IsStatutoryHolidayCode(hc, staat, d))
+                << datum << ' ' << hc;
+            EXPECT_EQ(t.at("regional").get<bool>(), IsRegionalHolidayCode(hc, staat, d)) << datum;
+            EXPECT_GE(t.at("jahreszeit").get<int>(), 0);
+            EXPECT_LE(t.at("jahreszeit").get<int>(), 3);
+            EXPECT_EQ(t.at("sternzeichen").get<int>(), GetZodiacIndex(d)) << datum;
+            feiertage += t.at("ist_feiertag").get<bool>() ? 1 : 0;
         }
         EXPECT_EQ(feiertage, static_cast<int>(HolidaysOfYear(c.Land, c.Jahr).size()));
     }
