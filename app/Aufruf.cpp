@@ -9,6 +9,8 @@ Jahresübersicht, die Arbeitstage und freie Tage zählt.
 Optionen:
   -h, --help   diese Hilfe
   --version    die Version
+  --standard   mit den Grundeinstellungen beginnen und nichts Gespeichertes
+               lesen; gespeichert wird erst, was man ändert
 
 Dazu die Optionen von Qt, etwa -platform offscreen oder -style Fusion.
 Exit-Status: 0 gut, 1 Ausgabe nicht geschrieben.

@@ -2,12 +2,15 @@
 
 #include "Feiertag.h"
 #include "HolidayIcs.h"
+#include "KeptState.h"
 #include "WZCal.h"
 #include "WZUtils.h"
 #include "ui_KalMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -170,9 +173,13 @@ TMainForm::TMainForm(QWidget* Parent)
     AddComforts();
     ConnectHandlers();
     FormCreate();
+    KeepState();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    FKept->Flush(true);
+}
 
 TWZCalendar* TMainForm::Kalender() const
 {
@@ -396,6 +403,7 @@ void TMainForm::showEvent(QShowEvent* Event)
         if (const QScreen* screen = this->screen(); screen && FitToScreen)
             ScaleContent(FitScale(screen->availableGeometry().size() - QSize(0, 32), size()));
         FormActivate();
+        RestoreKeptState();
     }
 }
 
@@ -688,4 +696,141 @@ void TMainForm::RefreshFeiertage()
     SetLabelText(ui->Label12, Q(DateToStr(f.Enddatum())));
     SetLabelText(ui->Label10, Q(DateToStr(f.Startdatum())));
     ui->Edit2->setText(QString::number(f.Dauer()));
+}
+
+namespace {
+
+// The kept settings: the key in the settings file, the control that shows the
+// value (a combo box's item text, or a check box's "true" / "false") and the
+// handler that applies it, as the user's choice would. A kept value without a
+// control of its own (such as a zoom factor) needs its own lines in the
+// snapshot, the check and the restore of KeepState and RestoreKeptState.
+struct TKeptRow {
+    const char* Key;
+    const char* Control;
+    void (TMainForm::*Apply)();
+};
+
+// clang-format off
+constexpr std::array<TKeptRow, 11> KeptRows = { {
+    { "Kalender/Bundesland", "ComboGermanState", &TMainForm::ComboGermanStateChange },
+    { "Kalender/ErsterWochentag", "ComboStartTag", &TMainForm::ComboStartTagChange },
+    { "Kalender/Zeichenstil", "ComboDrawStyle", &TMainForm::ComboDrawStyleChange },
+    { "Kalender/SamstageWieSonntage", "CBSatAsSun", &TMainForm::CBSatAsSunClick },
+    { "Optionen/MarkierteTageAnzeigen", "CBShowMarks", &TMainForm::CBShowMarksClick },
+    { "Optionen/FeiertageAnzeigen", "CBShowHolidays", &TMainForm::CBShowHolidaysClick },
+    { "Optionen/MarkierungenAutomatischLoeschen", "CBDeleteMarks", &TMainForm::CBDeleteMarksClick },
+    { "Optionen/Gitterlinien", "CBGridLines", &TMainForm::CBGridLinesClick },
+    { "Optionen/AstronomischeDaten", "CBAstroDaten", &TMainForm::CBAstroDatenClick },
+    { "Optionen/AuswahlAlsUmrahmung", "CBFrameSelection", &TMainForm::CBFrameSelectionClick },
+    { "Jahresliste/Bundesland", "ComboBox1", &TMainForm::ComboBox1Change },
+} };
+// clang-format on
+
+const TKeptRow* KeptRowOf(const QString& Key)
+{
+    for (const TKeptRow& row : KeptRows)
+        if (Key == QLatin1String(row.Key))
+            return &row;
+    return nullptr;
+}
+
+// Key presses on the calendar may toggle a mark.
+class TTouchOnKeys : public QObject {
+public:
+    explicit TTouchOnKeys(TKeptState* Kept)
+        : QObject(Kept)
+        , FKept(Kept)
+    {
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::KeyPress)
+            FKept->Touch();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TKeptState* FKept;
+};
+
+} // namespace
+
+void TMainForm::KeepState()
+{
+    FKept = std::make_unique<TKeptState>(TKeptState::StandardSettingsFile(), TKeptState::StandardMarksFile());
+    FKept->ShowMessage = [this](const QString& Text) { ShowMessage(Text); };
+    FKept->Snapshot = [this] {
+        TKeptState::TContent content;
+        for (const TKeptRow& row : KeptRows) {
+            const QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.Control));
+            QString value;
+            if (control == ui->ComboBox1) // editable: typed text may have chosen the state
+                value = ui->ComboBox1->itemText(int(FFeiertag->Bundesland()));
+            else if (const auto* combo = qobject_cast<const QComboBox*>(control))
+                value = combo->currentText();
+            else if (const auto* box = qobject_cast<const QCheckBox*>(control))
+                value = box->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
+            content.Settings.insert(QString::fromLatin1(row.Key), value);
+        }
+        const TWZCalendar& k = *ui->Kalender;
+        TDayMarks marks {};
+        for (int n = 1; n <= 31; ++n)
+            marks[std::size_t(n - 1)] = k.IsMarked(n);
+        content.Marks = MarksFileText(MarksAsDates(marks, k.Year(), k.Month()));
+        return content;
+    };
+
+    for (const TKeptRow& row : KeptRows) {
+        QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.Control));
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            connect(combo, &QComboBox::activated, FKept.get(), &TKeptState::Touch);
+        else if (auto* box = qobject_cast<QCheckBox*>(control))
+            connect(box, &QCheckBox::clicked, FKept.get(), &TKeptState::Touch);
+    }
+    connect(ui->ComboBox1, &QComboBox::editTextChanged, FKept.get(), &TKeptState::Touch);
+    for (auto event :
+        { &TWZCalendar::OnChange, &TWZCalendar::OnMonthChange, &TWZCalendar::OnYearChange, &TWZCalendar::OnDblClick })
+        connect(ui->Kalender, event, FKept.get(), &TKeptState::Touch);
+    ui->Kalender->installEventFilter(new TTouchOnKeys(FKept.get()));
+}
+
+void TMainForm::RestoreKeptState()
+{
+    if (!StartWithDefaults) {
+        const TKeptState::TLoaded loaded = FKept->Load([this](const QString& Key, const QString& Value) {
+            const TKeptRow* row = KeptRowOf(Key);
+            if (!row)
+                return false;
+            const QWidget* control = findChild<QWidget*>(QString::fromLatin1(row->Control));
+            if (const auto* combo = qobject_cast<const QComboBox*>(control))
+                return combo->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+            return Value == QLatin1String("true") || Value == QLatin1String("false");
+        });
+        for (const TKeptRow& row : KeptRows) {
+            const auto it = loaded.Settings.constFind(QString::fromLatin1(row.Key));
+            if (it == loaded.Settings.cend())
+                continue;
+            QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.Control));
+            if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                const int index = combo->findText(*it, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (index == combo->currentIndex() && combo != ui->ComboBox1)
+                    continue;
+                combo->setCurrentIndex(index);
+            } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                const bool on = *it == QLatin1String("true");
+                if (on == box->isChecked())
+                    continue;
+                box->setChecked(on);
+            }
+            (this->*row.Apply)();
+        }
+        TWZCalendar& k = *ui->Kalender;
+        const TDayMarks marks
+            = MarksOfDates(loaded.MarkedDates, k.Year(), k.Month(), k.CalendarOptions().Contains(coAutoDeleteMarks));
+        for (int n = 1; n <= 31; ++n)
+            if (marks[std::size_t(n - 1)])
+                k.SetMarked(n, true);
+    }
+    FKept->Start();
 }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class TFeiertag;
+class TKeptState;
 class TWZCalendar;
 
 namespace Ui {
@@ -43,6 +44,12 @@ public:
     // Scales the window's content as one piece: every place, size and font.
     void ScaleContent(double Factor);
     [[nodiscard]] TFeiertag& Feiertag() const { return *FFeiertag; }
+    // Start with the defaults and write nothing until the user changes
+    // something (kalender --standard); otherwise the first show restores what
+    // the last run kept.
+    static inline bool StartWithDefaults = false;
+    // What the window keeps between runs (KeptState.h).
+    [[nodiscard]] TKeptState& Kept() const { return *FKept; }
 
 public slots:
     void FormCreate();
@@ -91,9 +98,13 @@ private:
     // LblDatum at its place, widened around its centre where its text is
     // wider, so no long date is cut.
     void FitDateLabel();
+    // Keeping between runs: changes reach the keeper; the first show restores.
+    void KeepState();
+    void RestoreKeptState();
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<TFeiertag> FFeiertag;
     QRect FDatumPlatz; // LblDatum's place in the layout (scaled with the window)
     bool FActivated = false;
+    std::unique_ptr<TKeptState> FKept;
 };

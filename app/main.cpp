@@ -36,6 +36,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QString::fromUtf8(KalVersion.data(), qsizetype(KalVersion.size())));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kalender.png")));
     QApplication::setDesktopFileName(QStringLiteral("de.kalender.Kalender"));
+    // kalender --standard: start with the defaults, write nothing until the user changes something.
+    TMainForm::StartWithDefaults = QApplication::arguments().contains(QStringLiteral("--standard"));
     TMainForm window;
     // Centred on the screen.
     if (const QScreen* screen = QApplication::primaryScreen())

@@ -2,6 +2,7 @@
 // month step with its repaint, a click on a day up to the repainted labels,
 // and the program's start up to its first painted window (a whole process).
 #include "KalMain.h"
+#include "TemporaryPlaces.h"
 #include "WZCal.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     SetUpKalenderApplication();
+    const TTemporaryPlaces places; // the user's settings and marks stay untouched
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // The program's start as main() does it, ending when the window has been
 // painted for the first time: the benchmark times this whole process.
 #include "KalMain.h"
+#include "TemporaryPlaces.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     SetUpKalenderApplication();
+    const TTemporaryPlaces places; // the user's settings and marks stay untouched
     TMainForm window;
     TFirstPaint firstPaint;
     window.installEventFilter(&firstPaint);

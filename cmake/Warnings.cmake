@@ -27,7 +27,9 @@ function(kal_bench name)
     set_property(GLOBAL APPEND PROPERTY KAL_BENCHES ${name})
 endfunction()
 
-# A QtTest executable of the widgets or the window, run offscreen in German time.
+# A QtTest executable of the widgets or the window, run offscreen in German
+# time; its config and data places lie in the build folder (the tests that
+# build a window use temporary ones of their own as well).
 function(kal_qtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -38,5 +40,5 @@ function(kal_qtest name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/data")
 endfunction()

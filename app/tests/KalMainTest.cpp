@@ -3,6 +3,7 @@
 #include "KalMain.h"
 
 #include "Feiertag.h"
+#include "TemporaryPlaces.h"
 #include "WZCal.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -76,6 +78,9 @@ private slots:
         SetUpKalenderApplication();
         TMainForm::FitToScreen = false; // the offscreen screen is smaller than the window
     }
+    // Each test starts as on a first start, in folders of its own.
+    void init() { FPlaces = std::make_unique<TTemporaryPlaces>(); }
+    void cleanup() { FPlaces.reset(); }
     void startUp();
     void labelsOfAFixedDay();
     void longDatesAreNeverCut();
@@ -90,6 +95,9 @@ private slots:
     void exportFailureLeavesNothingBehind();
     void scaleForSmallScreens();
     void astronomicalExtras();
+
+private:
+    std::unique_ptr<TTemporaryPlaces> FPlaces;
 };
 
 void KalMainTest::startUp()

@@ -4,6 +4,7 @@
 // holiday component holds. Runs under the sanitizers with `make test-asan`.
 #include "Feiertag.h"
 #include "KalMain.h"
+#include "TemporaryPlaces.h"
 #include "WZCal.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ QStringList Lines(const QListWidget* list)
 
 void MonkeyTest::tenThousandRandomInputs()
 {
+    const TTemporaryPlaces places;
     TMainForm w;
     int messages = 0;
     w.ShowMessage = [&messages](const QString&) { ++messages; };
