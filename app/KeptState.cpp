@@ -135,8 +135,7 @@ TKeptState::TLoaded TKeptState::Load(const TValidator& Valid)
             keepDamaged(FMarksFile, *bytes);
         }
     }
-    if (!damaged.isEmpty() && ShowMessage)
-        ShowMessage(damaged.join(QStringLiteral("\n\n")));
+    FDamaged = damaged.join(QStringLiteral("\n\n"));
     return loaded;
 }
 
@@ -152,6 +151,12 @@ void TKeptState::Start()
         FMarksOnDisk = now.Marks;
     if (FSettingsBad || FMarksBad)
         Touch();
+    // Said once the window is up, without holding up the rewrite.
+    if (!FDamaged.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (ShowMessage)
+                ShowMessage(FDamaged);
+        });
 }
 
 void TKeptState::Touch()

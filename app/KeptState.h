@@ -60,8 +60,8 @@ public:
     // Reads both files. A setting with an unknown key or a value Valid
     // refuses, a file QSettings cannot parse, or a bad line of the marks file
     // makes the file bad: its good entries are returned, its bytes are kept
-    // as <name>.defekt, it is rewritten at the first write, and one message
-    // names every bad file.
+    // as <name>.defekt, and it is rewritten at the first write. Start then
+    // shows one message that names every bad file.
     TLoaded Load(const TValidator& Valid);
     // From now on changes are written; what the window shows now counts as
     // being on disk (unless a file was bad).
@@ -90,4 +90,5 @@ private:
     std::optional<std::string> FMarksOnDisk;
     bool FSettingsBad = false;
     bool FMarksBad = false;
+    QString FDamaged; // the message about bad files, if any
 };

@@ -76,6 +76,7 @@ struct TWindow {
         Form.ShowMessage = [&Messages](const QString& text) { Messages << text; };
         Form.show();
         (void)QTest::qWaitForWindowExposed(&Form);
+        QCoreApplication::processEvents(); // a message about bad files comes once the window is up
     }
     TMainForm Form;
 };
