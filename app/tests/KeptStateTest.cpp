@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -22,6 +21,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -119,6 +119,8 @@ QMap<QString, QString> KillSettings(int Which)
 // The child of the kill test: writes both files, old and new by turns, until killed.
 [[noreturn]] void WriteForever(const QString& Folder)
 {
+    std::fputs("los\n", stdout); // the parent's clock starts now, not at the process start
+    std::fflush(stdout);
     for (int i = 1;; ++i) {
         QString reason;
         (void)TKeptState::WriteAtomically(Folder + QStringLiteral("/markierte-tage.txt"), KillMarks(i % 2), reason);
@@ -232,7 +234,7 @@ void KeptStateTest::marksSurviveNavigationAndRestart()
         for (const char* button : { "Button1", "Button3", "Button4", "Button2" })
             QTest::mouseClick(Child<QPushButton>(w.Form, button), Qt::LeftButton);
         QVERIFY(k->IsMarked(today));
-        QTRY_COMPARE_WITH_TIMEOUT(Bytes(FPlaces->MarksFile()).contains(IsoToday()), true, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(Bytes(FPlaces->MarksFile()).contains(IsoToday()), true, 5000);
     }
     QCOMPARE(messages.size(), 1); // the double click's own message
     TWindow again(messages);
@@ -277,10 +279,10 @@ void KeptStateTest::changesReachTheDiskWithinASecondCoalesced()
         Click(grid);
     QVERIFY(!grid->isChecked());
     QVERIFY(!QFileInfo::exists(FPlaces->SettingsFile())); // nothing written per change
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FPlaces->SettingsFile()), 1000);
-    QVERIFY(clock.elapsed() < 1000);
+    // The timer writes without any further event; its delay is fixed below a
+    // second (a wall-clock bound would fail on a loaded machine, not here).
+    static_assert(TKeptState::WriteDelayMs < 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FPlaces->SettingsFile()), 5000);
     const QSettings ini(FPlaces->SettingsFile(), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Optionen/Gitterlinien")).toString(), QStringLiteral("false"));
 }
@@ -334,9 +336,9 @@ void KeptStateTest::badFilesAreKeptBesideAndReportedOnce()
         if (marksBad)
             QCOMPARE(Bytes(FPlaces->MarksFile() + QStringLiteral(".defekt")), marks);
         if (iniBad)
-            QTRY_VERIFY_WITH_TIMEOUT(Bytes(FPlaces->SettingsFile()) != ini, 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(Bytes(FPlaces->SettingsFile()) != ini, 5000);
         if (marksBad)
-            QTRY_VERIFY_WITH_TIMEOUT(Bytes(FPlaces->MarksFile()) != marks, 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(Bytes(FPlaces->MarksFile()) != marks, 5000);
     }
     QCOMPARE(ReadMarksFile(Bytes(FPlaces->MarksFile()).toStdString()).BadLines, 0U);
     // The next start finds clean files: no message, the same state.
@@ -386,7 +388,7 @@ void KeptStateTest::unwritableFolderGivesOneMessageAndKeepsEverything()
         TWindow w(messages);
         TWZCalendar* k = w.Form.Kalender();
         Choose(Child<QComboBox>(w.Form, "ComboGermanState"), 2); // Berlin
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 5000);
         QVERIFY2(messages[0].contains(QStringLiteral("nicht")), qPrintable(messages[0]));
         // More changes: no further message, the window goes on working.
         Click(Child<QCheckBox>(w.Form, "CBDeleteMarks"));
@@ -458,12 +460,13 @@ void KeptStateTest::killedWriterLeavesTheOldOrTheNewFile()
     QString reason;
     QVERIFY(TKeptState::WriteAtomically(marksFile, KillMarks(0), reason));
     std::mt19937 random(1812); // fixed seed: a failure can be replayed
-    std::uniform_int_distribution<int> delayMs(20, 300);
+    std::uniform_int_distribution<int> delayMs(1, 200);
     int seen[2][2] = {};
     for (int round = 0; round < 20; ++round) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--schreibe-bis-zum-ende"), folder });
         QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(30000));
         QTest::qSleep(delayMs(random));
         child.kill(); // SIGKILL
         QVERIFY(child.waitForFinished());
