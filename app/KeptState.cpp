@@ -77,20 +77,46 @@ bool TKeptState::WriteAtomically(const QString& Path, const QByteArray& Content,
     return false;
 }
 
+QByteArray TKeptState::IniText(const QMap<QString, QString>& Settings)
+{
+    // A value of letters, digits, '_', '-', '.' and inner blanks stands as it
+    // is; any other is quoted, with '\\', '"' and line ends escaped, and a
+    // leading '@' doubled (QSettings reads "@…" as a typed value).
+    auto value = [](const QString& Value) {
+        bool plain = !Value.isEmpty() && !Value.front().isSpace() && !Value.back().isSpace();
+        for (const QChar c : Value)
+            plain = plain
+                && (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('_') || c == QLatin1Char('-')
+                    || c == QLatin1Char('.'));
+        if (plain)
+            return Value.toUtf8();
+        QString quoted = Value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + Value : Value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""))
+            .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+            .replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+            .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+        return QByteArray("\"") + quoted.toUtf8() + QByteArray("\"");
+    };
+    QByteArray text;
+    QString group;
+    for (auto it = Settings.cbegin(); it != Settings.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        const QString itsGroup = slash < 0 ? QStringLiteral("General") : it.key().left(slash);
+        if (text.isEmpty() || itsGroup != group) {
+            if (!text.isEmpty())
+                text += '\n';
+            text += '[' + itsGroup.toUtf8() + "]\n";
+            group = itsGroup;
+        }
+        text += it.key().mid(slash + 1).toUtf8() + '=' + value(it.value()) + '\n';
+    }
+    return text;
+}
+
 bool TKeptState::WriteSettings(const QString& Path, const QMap<QString, QString>& Settings, QString& Reason)
 {
-    if (!MakeFolder(Path, Reason))
-        return false;
-    QSettings settings(Path, QSettings::IniFormat);
-    settings.setAtomicSyncRequired(true);
-    settings.clear();
-    for (auto it = Settings.cbegin(); it != Settings.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    Reason = QStringLiteral("Der Ordner „%1“ ist nicht beschreibbar.").arg(FolderText(Path));
-    return false;
+    return WriteAtomically(Path, IniText(Settings), Reason);
 }
 
 TKeptState::TLoaded TKeptState::Load(const TValidator& Valid)

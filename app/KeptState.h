@@ -1,5 +1,5 @@
 // What the program keeps between runs, and where:
-// - the settings, an INI file through QSettings:
+// - the settings, an INI file read through QSettings:
 //   $XDG_CONFIG_HOME/kalender/kalender.ini (~/.config/kalender/kalender.ini);
 // - the marked days, one ISO date per line (MarksFile.h):
 //   $XDG_DATA_HOME/kalender/markierte-tage.txt (~/.local/share/kalender/…).
@@ -76,8 +76,14 @@ public:
     // over Path. False, with the folder named in Reason, when it fails; the
     // old file is then untouched.
     static bool WriteAtomically(const QString& Path, const QByteArray& Content, QString& Reason);
-    // The settings as an INI file through QSettings (itself written atomically).
+    // The settings as an INI file, written as WriteAtomically does. Not
+    // through QSettings' own writer: it guards the file with a lock file that
+    // a killed process leaves behind, and later writes then wait up to 30 s.
     static bool WriteSettings(const QString& Path, const QMap<QString, QString>& Settings, QString& Reason);
+    // The INI text of the settings ("Gruppe/Name" keys of letters and digits)
+    // as QSettings reads it: one [Gruppe] section each, in key order, values
+    // quoted where QSettings would take them otherwise.
+    [[nodiscard]] static QByteArray IniText(const QMap<QString, QString>& Settings);
 
 private:
     QString FSettingsFile;

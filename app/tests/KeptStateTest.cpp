@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -119,12 +121,19 @@ QMap<QString, QString> KillSettings(int Which)
 // The child of the kill test: writes both files, old and new by turns, until killed.
 [[noreturn]] void WriteForever(const QString& Folder)
 {
-    std::fputs("los\n", stdout); // the parent's clock starts now, not at the process start
-    std::fflush(stdout);
+    const QByteArray marks[2] = { KillMarks(0), KillMarks(1) };
+    const QMap<QString, QString> settings[2] = { KillSettings(0), KillSettings(1) };
+    auto say = [](const char* What) {
+        std::fputs(What, stdout);
+        std::fflush(stdout);
+    };
+    say("A\n"); // begun
     for (int i = 1;; ++i) {
         QString reason;
-        (void)TKeptState::WriteAtomically(Folder + QStringLiteral("/markierte-tage.txt"), KillMarks(i % 2), reason);
-        (void)TKeptState::WriteSettings(Folder + QStringLiteral("/kalender.ini"), KillSettings(i % 2), reason);
+        (void)TKeptState::WriteAtomically(Folder + QStringLiteral("/markierte-tage.txt"), marks[i % 2], reason);
+        say("M\n");
+        (void)TKeptState::WriteSettings(Folder + QStringLiteral("/kalender.ini"), settings[i % 2], reason);
+        say("S\n");
     }
 }
 
@@ -158,6 +167,7 @@ private slots:
     void unwritableFolderGivesOneMessageAndKeepsEverything();
     void standardStartsWithDefaultsAndWritesNothing();
     void killedWriterLeavesTheOldOrTheNewFile();
+    void settingsTextReadsBackThroughQSettings();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -195,7 +205,7 @@ void KeptStateTest::everySettingSurvivesARestart()
         for (const char* name : { "CBSatAsSun", "CBShowMarks", "CBShowHolidays", "CBDeleteMarks", "CBGridLines",
                  "CBAstroDaten", "CBFrameSelection" })
             Click(Child<QCheckBox>(w.Form, name));
-        Choose(Child<QComboBox>(w.Form, "ComboBox1"), 12); // Sachsen
+        Choose(Child<QComboBox>(w.Form, "ComboBox1"), 15); // Thüringen
         changed = Shown(w.Form);
         for (int i = 0; i < changed.size(); ++i)
             QVERIFY2(changed[i] != Defaults[i], qPrintable(QStringLiteral("value %1 unchanged").arg(i)));
@@ -203,7 +213,7 @@ void KeptStateTest::everySettingSurvivesARestart()
     QVERIFY(QFileInfo::exists(FPlaces->SettingsFile()));
     const QSettings ini(FPlaces->SettingsFile(), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Kalender/Bundesland")).toString(), QStringLiteral("Bayern"));
-    QCOMPARE(ini.value(QStringLiteral("Jahresliste/Bundesland")).toString(), QStringLiteral("Sachsen"));
+    QCOMPARE(ini.value(QStringLiteral("Jahresliste/Bundesland")).toString(), QStringLiteral("Thüringen"));
 
     TWindow again(messages);
     QCOMPARE(Shown(again.Form), changed);
@@ -217,7 +227,8 @@ void KeptStateTest::everySettingSurvivesARestart()
         { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines, coFrameSelection, coShowMarks })
         QVERIFY(!k->CalendarOptions().Contains(option));
     QVERIFY(!Child<QWidget>(again.Form, "PanelAstroDaten")->isVisible());
-    QCOMPARE(Child<QListWidget>(again.Form, "lb1")->item(4)->text(), QStringLiteral("Name des Bundeslandes: Sachsen"));
+    QCOMPARE(
+        Child<QListWidget>(again.Form, "lb1")->item(4)->text(), QStringLiteral("Name des Bundeslandes: Thüringen"));
     QVERIFY(messages.isEmpty());
 }
 
@@ -443,13 +454,15 @@ void KeptStateTest::standardStartsWithDefaultsAndWritesNothing()
 }
 
 // A child process writes both files by turns, old and new, and is killed at
-// random points; each time both files read back whole, old or new.
+// a random point of its loop (after its first pair of writes, within about two
+// more); each time both files read back whole, old or new, and no lock file
+// is left behind.
 void KeptStateTest::killedWriterLeavesTheOldOrTheNewFile()
 {
     const QString folder = FPlaces->Data();
     const QString marksFile = folder + QStringLiteral("/markierte-tage.txt");
     const QString iniFile = folder + QStringLiteral("/kalender.ini");
-    // The two settings files as QSettings writes them, for a byte comparison.
+    // The two settings files as written, for a byte comparison.
     QByteArray iniBytes[2];
     for (int which : { 1, 0 }) {
         QString reason;
@@ -460,14 +473,21 @@ void KeptStateTest::killedWriterLeavesTheOldOrTheNewFile()
     QString reason;
     QVERIFY(TKeptState::WriteAtomically(marksFile, KillMarks(0), reason));
     std::mt19937 random(1812); // fixed seed: a failure can be replayed
-    std::uniform_int_distribution<int> delayMs(1, 200);
     int seen[2][2] = {};
     for (int round = 0; round < 20; ++round) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--schreibe-bis-zum-ende"), folder });
         QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(30000));
-        QTest::qSleep(delayMs(random));
+        QByteArray said;
+        QElapsedTimer pair;
+        while (!said.contains('S') && child.waitForReadyRead(30000)) {
+            if (said.isEmpty())
+                pair.start();
+            said += child.readAllStandardOutput();
+        }
+        QVERIFY2(said.contains('S'), "the writer wrote nothing");
+        const auto pairMs = int(std::max<qint64>(1, pair.elapsed()));
+        QTest::qSleep(std::uniform_int_distribution<int>(0, 2 * pairMs)(random));
         child.kill(); // SIGKILL
         QVERIFY(child.waitForFinished());
         const QByteArray marks = Bytes(marksFile);
@@ -480,7 +500,31 @@ void KeptStateTest::killedWriterLeavesTheOldOrTheNewFile()
         ++seen[1][newIni ? 1 : 0];
     }
     qInfo("marks old/new %d/%d, settings old/new %d/%d", seen[0][0], seen[0][1], seen[1][0], seen[1][1]);
-    QVERIFY(seen[0][1] > 0 && seen[1][1] > 0); // the child did write
+    QCOMPARE(QDir(folder).entryList({ QStringLiteral("*.lock*") }, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The settings file is written by the program and read by QSettings: every
+// kind of value comes back as it was.
+void KeptStateTest::settingsTextReadsBackThroughQSettings()
+{
+    const QStringList values = { QStringLiteral("Bayern"), QStringLiteral("Baden Württemberg"),
+        QStringLiteral("Thüringen"), QStringLiteral("true"), QStringLiteral("a, b"), QStringLiteral("x;y"),
+        QStringLiteral("  Rand "), QStringLiteral("\"zitiert\""), QStringLiteral("back\\slash"),
+        QStringLiteral("gleich=zeichen"), QStringLiteral("#raute"), QString(), QStringLiteral("zwei\nZeilen\r\t"),
+        QStringLiteral("@Variant(0)"), QStringLiteral("[Gruppe]"), QStringLiteral("100 %") };
+    QMap<QString, QString> settings;
+    for (int i = 0; i < values.size(); ++i)
+        settings.insert(QStringLiteral("Gruppe%1/Wert%2").arg(i % 3).arg(i), values[i]);
+    QString reason;
+    QVERIFY(TKeptState::WriteSettings(FPlaces->SettingsFile(), settings, reason));
+    const QSettings ini(FPlaces->SettingsFile(), QSettings::IniFormat);
+    QCOMPARE(ini.status(), QSettings::NoError);
+    QCOMPARE(ini.allKeys().size(), values.size());
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+        const QVariant read = ini.value(it.key());
+        QCOMPARE(read.typeId(), int(QMetaType::QString));
+        QCOMPARE(read.toString(), it.value());
+    }
 }
 
 int main(int argc, char** argv)
