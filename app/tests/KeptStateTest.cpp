@@ -168,6 +168,7 @@ private slots:
     void standardStartsWithDefaultsAndWritesNothing();
     void killedWriterLeavesTheOldOrTheNewFile();
     void settingsTextReadsBackThroughQSettings();
+    void writesThroughALinkAndKeepsPermissions();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -525,6 +526,25 @@ void KeptStateTest::settingsTextReadsBackThroughQSettings()
         QCOMPARE(read.typeId(), int(QMetaType::QString));
         QCOMPARE(read.toString(), it.value());
     }
+}
+
+// Kept files may be links into a folder of the user's own (dot files kept
+// elsewhere): the write goes to the target, the link stays, and so do the
+// target's permission bits.
+void KeptStateTest::writesThroughALinkAndKeepsPermissions()
+{
+    const QString target = FPlaces->Data() + QStringLiteral("/woanders/meine-einstellungen.ini");
+    Put(target, "[Kalender]\nBundesland=Bayern\n");
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner)); // 0600
+    const auto permissions = QFile::permissions(target);
+    QVERIFY(QDir().mkpath(QFileInfo(FPlaces->SettingsFile()).absolutePath()));
+    QVERIFY(QFile::link(target, FPlaces->SettingsFile()));
+    QString reason;
+    QVERIFY(TKeptState::WriteSettings(
+        FPlaces->SettingsFile(), { { QStringLiteral("Kalender/Bundesland"), QStringLiteral("Berlin") } }, reason));
+    QVERIFY(QFileInfo(FPlaces->SettingsFile()).isSymLink());
+    QCOMPARE(Bytes(target), QByteArray("[Kalender]\nBundesland=Berlin\n"));
+    QCOMPARE(QFile::permissions(target), permissions);
 }
 
 int main(int argc, char** argv)
