@@ -1,4 +1,6 @@
-// Speed of TFeiertag's recomputation and of the statutory holiday table.
+// Speed of TFeiertag's recomputation, of the statutory holiday table and of
+// the work-day planner.
+#include "Arbeitsplan.h"
 #include "Feiertag.h"
 #include "HolidayLaw.h"
 
@@ -48,5 +50,35 @@ void BM_HolidaysOfYear(benchmark::State& State)
     }
 }
 BENCHMARK(BM_HolidaysOfYear);
+
+// The planner's month table of one year with its bridge days; goal: under 50 µs.
+void BM_ArbeitsplanOneYear(benchmark::State& State)
+{
+    int Land = 0;
+    for (auto _ : State) {
+        const TArbeitsplan Plan
+            = ErstelleArbeitsplan(static_cast<TDEBundesland>(Land), DayNumber(2026, 1, 1), DayNumber(2026, 12, 31));
+        benchmark::DoNotOptimize(Plan.Summe.Arbeitstage);
+        Land = (Land + 1) % BundeslandAnzahl;
+    }
+}
+BENCHMARK(BM_ArbeitsplanOneYear)->Unit(benchmark::kMicrosecond);
+
+// The month table of the whole range 1900-01-01 to 2399-12-31 (6,000 months,
+// with half days); goal: under 10 ms.
+void BM_ArbeitsplanWholeRange(benchmark::State& State)
+{
+    int Land = 0;
+    std::size_t Bruecken = 0;
+    for (auto _ : State) {
+        const TArbeitsplan Plan
+            = ErstelleArbeitsplan(static_cast<TDEBundesland>(Land), PlanErsterTag, PlanLetzterTag, hsHalberTag);
+        benchmark::DoNotOptimize(Plan.Summe.Arbeitstage);
+        Bruecken = Plan.Brueckentage.size();
+        Land = (Land + 1) % BundeslandAnzahl;
+    }
+    State.counters["bridge_days"] = static_cast<double>(Bruecken);
+}
+BENCHMARK(BM_ArbeitsplanWholeRange)->Unit(benchmark::kMillisecond);
 
 } // namespace
