@@ -1,5 +1,7 @@
 #include "KalenderCli.h"
 
+#include "Arbeitsplan.h"
+#include "ArbeitsplanText.h"
 #include "CalendarModel.h"
 #include "CliJson.h"
 #include "Feiertag.h"
@@ -41,7 +43,8 @@ Der Kalender für Deutschland auf der Kommandozeile.
 Befehle:
   jahr         Jahresübersicht mit Kalenderwochen und Feiertagen
   feiertage    Feiertage und Gedenktage eines Jahres (auch als iCalendar-Datei)
-  arbeitstage  Arbeitstage und freie Tage zwischen zwei Daten
+  arbeitstage  Arbeitstage und freie Tage zwischen zwei Daten, auch je Monat
+  brueckentage Brückentage eines Jahres und was sie an freien Tagen bringen
   tag          Angaben zu einem Tag: Feiertag, Jahreszeit, Sonne und Mond
 
 Optionen:
@@ -81,15 +84,35 @@ Die Liste der Feiertage und Gedenktage eines Jahres, wie das Fenster sie zeigt.
   -h, --help     diese Hilfe
 )";
 
-constexpr std::string_view HilfeArbeitstage = R"(Aufruf: kalender-cli arbeitstage [--land LAND] [--json] VON BIS
+constexpr std::string_view HilfeArbeitstage
+    = R"(Aufruf: kalender-cli arbeitstage [--land LAND] [--json] [--monate [--halbtage 0|0.5|1]] VON BIS
 
 Zählt die Tage von VON bis BIS (beide eingeschlossen): Arbeitstage sind
 Montag bis Freitag ohne die gesetzlichen Feiertage des Landes, freie Tage
 Samstage, Sonntage und Feiertage. Dazu der nächste Arbeitstag und der nächste
 freie Tag nach BIS.
 
+  --land LAND      Bundesland (Vorgabe NW)
+  --json           dieselben Werte als JSON
+  --monate         eine Zeile je Monat und die Summe: Kalendertage, Arbeitstage,
+                   Werktage (Montag bis Samstag ohne Feiertage), freie Tage,
+                   Feiertage auf Montag bis Freitag und Brückentage
+  --halbtage WERT  mit --monate: was der 24.12. und der 31.12. an einem Werktag
+                   zählen: 1 ein Arbeitstag (Vorgabe, wie im Gesetz), 0.5 ein
+                   halber Tag, 0 frei
+  -h, --help       diese Hilfe
+)";
+
+constexpr std::string_view HilfeBrueckentage = R"(Aufruf: kalender-cli brueckentage [--land LAND] [--json] [JAHR]
+
+Die Brückentage eines Jahres: die Arbeitstage jeder Folge von einem oder zwei
+Arbeitstagen, vor und nach der ein freier Tag liegt (Samstag, Sonntag oder
+gesetzlicher Feiertag), etwa der Freitag nach Christi Himmelfahrt. Zu jedem die
+Urlaubstage der Folge und die freien Tage am Stück, die sie frei genommen
+bringt; Nachbartage im Vor- und Folgejahr zählen mit.
+
   --land LAND  Bundesland (Vorgabe NW)
-  --json       dieselben Werte als JSON
+  --json       eine Liste: datum, urlaubstage, freie_tage, frei_von, frei_bis
   -h, --help   diese Hilfe
 )";
 
@@ -456,6 +479,73 @@ TJson NaechsterTagJson(TDateTime Tag)
 
 } // namespace
 
+THeiligabendSilvester HalbtageAusText(std::string_view Text)
+{
+    if (Text == "1")
+        return hsArbeitstag;
+    if (Text == "0.5" || Text == "0,5")
+        return hsHalberTag;
+    if (Text == "0")
+        return hsFrei;
+    throw ECliEingabe("ungültiger Wert " + Zitat(Text) + " für --halbtage (erlaubt: 1, 0.5 oder 0)");
+}
+
+TArbeitsplan MonatsPlan(TDEBundesland Land, TDateTime Von, TDateTime Bis, THeiligabendSilvester Halbtage)
+{
+    const auto von = static_cast<int>(Trunc(Von));
+    const auto bis = static_cast<int>(Trunc(Bis));
+    if (bis < von)
+        throw ECliEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
+    return ErstelleArbeitsplan(Land, von, bis, Halbtage);
+}
+
+namespace {
+
+// A count of the planner: a whole number, or one with a half.
+TJson PlanZahlJson(double Wert)
+{
+    if (Wert == std::floor(Wert))
+        return static_cast<std::int64_t>(Wert);
+    return Wert;
+}
+
+TJson PlanWerteJson(const TPlanWerte& W)
+{
+    return { { "arbeitstage", PlanZahlJson(W.Arbeitstage) }, { "werktage", PlanZahlJson(W.Werktage) },
+        { "freie_tage", PlanZahlJson(W.FreieTage) }, { "feiertage_mo_fr", W.FeiertageMoFr },
+        { "brueckentage", W.Brueckentage }, { "kalendertage", W.Kalendertage } };
+}
+
+std::string IsoTag(int Tag)
+{
+    return IsoDatum(static_cast<TDateTime>(Tag));
+}
+
+} // namespace
+
+std::string MonatsTabelleJson(const TArbeitsplan& Plan)
+{
+    TJson monate = TJson::array();
+    for (const TPlanMonat& m : Plan.Monate) {
+        TJson monat = { { "monat", IsoTag(m.ErsterTag).substr(0, 7) } };
+        monat.update(PlanWerteJson(m.Werte));
+        monate.push_back(std::move(monat));
+    }
+    return JsonZeile(
+        { { "land", KuerzelVon(Plan.Land) }, { "bundesland", LandName(Plan.Land) }, { "von", IsoTag(Plan.VonTag) },
+            { "bis", IsoTag(Plan.BisTag) }, { "halbtage", PlanZahlJson(Arbeitsanteil(Plan.Regel)) },
+            { "monate", std::move(monate) }, { "summe", PlanWerteJson(Plan.Summe) } });
+}
+
+std::string BrueckentageJson(const std::vector<TBrueckentag>& Tage)
+{
+    TJson liste = TJson::array();
+    for (const TBrueckentag& b : Tage)
+        liste.push_back({ { "datum", IsoTag(b.Tag) }, { "urlaubstage", b.Urlaubstage }, { "freie_tage", b.FreieTage },
+            { "frei_von", IsoTag(b.FreiVon) }, { "frei_bis", IsoTag(b.FreiBis) } });
+    return JsonZeile(liste);
+}
+
 std::string SpanneText(const TSpanne& s)
 {
     std::string t;
@@ -617,6 +707,8 @@ struct TAufruf {
     bool Json = false;
     bool Ics = false;
     std::optional<std::string> Datei;
+    bool Monate = false;
+    std::optional<THeiligabendSilvester> Halbtage;
     bool Hilfe = false;
     std::vector<std::string_view> Angaben; // positional
 };
@@ -629,11 +721,12 @@ struct TBefehl {
 };
 
 // clang-format off
-constexpr std::array<TBefehl, 4> Befehle { {
+constexpr std::array<TBefehl, 5> Befehle { {
     { "jahr",        HilfeJahr,        true,  false, 0, 1 },
     { "feiertage",   HilfeFeiertage,   false, true,  0, 1 },
     { "arbeitstage", HilfeArbeitstage, true,  false, 2, 2 },
     { "tag",         HilfeTag,         true,  false, 0, 1 },
+    { "brueckentage", HilfeBrueckentage, true, false, 0, 1 },
 } };
 // clang-format on
 
@@ -673,6 +766,10 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
             a.Ics = true;
         else if (name == "--datei" && b.Ics)
             a.Datei = std::string(wert("--datei"));
+        else if (arg == "--monate" && b.Name == "arbeitstage")
+            a.Monate = true;
+        else if (name == "--halbtage" && b.Name == "arbeitstage")
+            a.Halbtage = HalbtageAusText(wert("--halbtage"));
         else
             throw unbekannt(arg);
     }
@@ -684,14 +781,16 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
         throw ECliEingabe(std::string(b.Name) + " braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)");
     if (a.Datei && !a.Ics)
         throw ECliEingabe("--datei gilt nur zusammen mit --ics");
+    if (a.Halbtage && !a.Monate)
+        throw ECliEingabe("--halbtage gilt nur zusammen mit --monate");
     return a;
 }
 
 int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCliKontext& Kontext)
 {
-    // jahr and feiertage take a year, the others dates; tag takes every day
-    // the calendar shows.
-    const bool mitJahr = a.Befehl == "jahr" || a.Befehl == "feiertage";
+    // jahr, feiertage and brueckentage take a year, the others dates; tag
+    // takes every day the calendar shows.
+    const bool mitJahr = a.Befehl == "jahr" || a.Befehl == "feiertage" || a.Befehl == "brueckentage";
     const int jahr = mitJahr && !a.Angaben.empty() ? JahrAusText(a.Angaben[0]) : JahrVon(Kontext.Heute);
     if (a.Befehl != "tag" && (jahr < CliErstesJahr || jahr > CliLetztesJahr))
         throw ECliEingabe("das laufende Jahr " + std::to_string(jahr) + " liegt außerhalb von 1900 bis 2399");
@@ -710,6 +809,13 @@ int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCli
                 return ExitFehler;
             }
         }
+    } else if (a.Befehl == "arbeitstage" && a.Monate) {
+        const TArbeitsplan plan = MonatsPlan(
+            a.Land, DatumAusText(a.Angaben[0]), DatumAusText(a.Angaben[1]), a.Halbtage.value_or(hsArbeitstag));
+        Out << (a.Json ? MonatsTabelleJson(plan) : MonatsTabelleText(plan));
+    } else if (a.Befehl == "brueckentage") {
+        const std::vector<TBrueckentag> tage = Brueckentage(a.Land, jahr);
+        Out << (a.Json ? BrueckentageJson(tage) : BrueckentageText(a.Land, jahr, tage));
     } else if (a.Befehl == "arbeitstage") {
         const TSpanne s = ZaehleSpanne(a.Land, DatumAusText(a.Angaben[0]), DatumAusText(a.Angaben[1]));
         Out << (a.Json ? SpanneJson(s) : SpanneText(s));
@@ -742,7 +848,8 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
         if (b == Befehle.end()) {
             if (erstes.size() > 1 && erstes[0] == '-')
                 throw ECliEingabe("unbekannte Option " + Zitat(erstes) + " (kalender-cli --help zeigt die Optionen)");
-            throw ECliEingabe("unbekannter Befehl " + Zitat(erstes) + " (jahr, feiertage, arbeitstage oder tag)");
+            throw ECliEingabe(
+                "unbekannter Befehl " + Zitat(erstes) + " (jahr, feiertage, arbeitstage, brueckentage oder tag)");
         }
         const TAufruf a = LiesAufruf(*b, Args);
         if (a.Hilfe) {

@@ -6,6 +6,7 @@
 // turns into one line on the error stream and exit status 2.
 #pragma once
 
+#include "Arbeitsplan.h"
 #include "DateServices.h"
 #include "DayInfo.h"
 #include "HolidayLaw.h"
@@ -116,6 +117,24 @@ struct TSpanne {
 TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis);
 std::string SpanneText(const TSpanne& Spanne);
 std::string SpanneJson(const TSpanne& Spanne);
+
+// arbeitstage --monate ----------------------------------------------------
+
+// "1" (a whole work day), "0.5" or "0,5" (half a day), "0" (free).
+THeiligabendSilvester HalbtageAusText(std::string_view Text);
+// The month table of the days Von..Bis (whole days; ECliEingabe when Bis
+// lies before Von).
+TArbeitsplan MonatsPlan(TDEBundesland Land, TDateTime Von, TDateTime Bis, THeiligabendSilvester Halbtage);
+// {"land","bundesland","von","bis","halbtage","monate":[{"monat":"2026-01",
+// "arbeitstage","werktage","freie_tage","feiertage_mo_fr","brueckentage",
+// "kalendertage"}...],"summe":{the same without "monat"}}; counts are whole
+// numbers, with a decimal only where half days give one.
+std::string MonatsTabelleJson(const TArbeitsplan& Plan);
+
+// brueckentage -------------------------------------------------------------
+
+// [{"datum":"2026-01-02","urlaubstage":1,"freie_tage":4,"frei_von":..,"frei_bis":..}...]
+std::string BrueckentageJson(const std::vector<TBrueckentag>& Tage);
 
 // tag --------------------------------------------------------------------
 

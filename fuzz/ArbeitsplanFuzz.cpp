@@ -1,9 +1,11 @@
 // Fuzz target of the work-day planner: any state, span and rule for 24 and
 // 31 December, each plan checked against what must hold of it and against
-// TFeiertag's counts and the statutory table, day by day.
+// TFeiertag's counts and the statutory table, day by day; its spreadsheet
+// table read back cell by cell.
 //
 // Input: state byte, rule byte, then the span (see Spanne).
 #include "Arbeitsplan.h"
+#include "ArbeitsplanText.h"
 #include "Feiertag.h"
 #include "FuzzInput.h"
 
@@ -138,6 +140,47 @@ void PruefeBrueckentage(const TArbeitsplan& Plan)
     FuzzRequire(Jahre == Plan.Brueckentage, "the span's bridge days are those of its years");
 }
 
+// The CSV file read back as a German spreadsheet reads it (no cell here
+// needs quotes): the cells of every row, numbers with a decimal comma.
+void PruefeCsv(const TArbeitsplan& Plan)
+{
+    const std::string Csv = ArbeitsplanCsv(Plan);
+    FuzzRequire(Csv.starts_with("\xEF\xBB\xBF") && Csv.ends_with("\r\n"), "UTF-8 with byte order mark, CR LF");
+    FuzzRequire(Csv.find('"') == std::string::npos, "no cell needs quotes");
+    const std::vector<std::vector<std::string>> Soll = ArbeitsplanZeilen(Plan);
+    std::size_t Zeile = 0;
+    std::size_t Pos = 3;
+    while (Pos < Csv.size()) {
+        const std::size_t Ende = Csv.find("\r\n", Pos);
+        FuzzRequire(Ende != std::string::npos && Zeile < Soll.size(), "one line per row");
+        std::vector<std::string> Zellen(1);
+        for (std::size_t i = Pos; i < Ende; ++i) {
+            FuzzRequire(Csv[i] != '\n' && Csv[i] != '\r', "no line break inside a row");
+            if (Csv[i] == ';')
+                Zellen.emplace_back();
+            else
+                Zellen.back() += Csv[i];
+        }
+        if (Soll[Zeile].empty())
+            FuzzRequire(Zellen == std::vector<std::string>(1), "an empty row stays empty");
+        else
+            FuzzRequire(Zellen == Soll[Zeile], "the cells of a row read back");
+        ++Zeile;
+        Pos = Ende + 2;
+    }
+    FuzzRequire(Zeile == Soll.size(), "every row is written");
+    // The sum row: the plan's numbers in German notation.
+    const std::vector<std::string>& Summe = Soll.at(5 + Plan.Monate.size());
+    const auto Zahl = [](std::string Zelle) {
+        for (char& c : Zelle)
+            c = c == ',' ? '.' : c;
+        return std::stod(Zelle);
+    };
+    FuzzRequire(Summe.at(0) == "Summe" && Zahl(Summe.at(2)) == Plan.Summe.Arbeitstage
+            && Zahl(Summe.at(3)) == Plan.Summe.Werktage && Zahl(Summe.at(4)) == Plan.Summe.FreieTage,
+        "the sum row holds the plan's sums");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -168,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     PruefeMonate(Plan);
     PruefeBrueckentage(Plan);
+    PruefeCsv(Plan);
 
     // The rule moves the same days by halves; with whole work days the
     // totals are TFeiertag's.

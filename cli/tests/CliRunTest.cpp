@@ -421,7 +421,7 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
     // clang-format off
     const Case cases[] = {
         { {}, "kein Befehl angegeben (kalender-cli --help zeigt die Befehle)" },
-        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage oder tag)" },
+        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage, brueckentage oder tag)" },
         { { "--farbe" }, "unbekannte Option „--farbe“ (kalender-cli --help zeigt die Optionen)" },
         { { "jahr", "--land", "XX" }, "unbekanntes Bundesland „XX“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
         { { "tag", "--land=Sachsen" }, "unbekanntes Bundesland „Sachsen“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
@@ -444,6 +444,14 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
         { { "arbeitstage", "2025-01-01" }, "arbeitstage braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)" },
         { { "arbeitstage", "2025-01-02", "2025-01-01" }, "das Enddatum 01.01.2025 liegt vor dem Startdatum 02.01.2025" },
         { { "arbeitstage", "1899-12-31", "1900-01-31" }, "das Datum „1899-12-31“ liegt außerhalb der Jahre 1900 bis 2399" },
+        { { "arbeitstage", "--monate", "2025-01-02", "2025-01-01" }, "das Enddatum 01.01.2025 liegt vor dem Startdatum 02.01.2025" },
+        { { "arbeitstage", "--monate", "--halbtage", "2", "2025-01-01", "2025-12-31" }, "ungültiger Wert „2“ für --halbtage (erlaubt: 1, 0.5 oder 0)" },
+        { { "arbeitstage", "--monate", "--halbtage=halb", "2025-01-01", "2025-12-31" }, "ungültiger Wert „halb“ für --halbtage (erlaubt: 1, 0.5 oder 0)" },
+        { { "arbeitstage", "--halbtage", "0.5", "2025-01-01", "2025-12-31" }, "--halbtage gilt nur zusammen mit --monate" },
+        { { "tag", "--monate" }, "unbekannte Option „--monate“ für tag (kalender-cli tag --help zeigt die Optionen)" },
+        { { "brueckentage", "2400" }, "das Jahr 2400 liegt außerhalb von 1900 bis 2399" },
+        { { "brueckentage", "2025", "2026" }, "zu viele Angaben für brueckentage: „2026“" },
+        { { "brueckentage", "--land", "DE", "2025" }, "unbekanntes Bundesland „DE“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -523,6 +531,95 @@ TEST(CliRun, HelpOnEveryLevelAndVersion)
     const TLauf version = Starte({ "--version" });
     EXPECT_EQ(version.Status, 0);
     EXPECT_TRUE(std::regex_match(version.Out, std::regex(R"(kalender-cli \d+\.\d+\.\d+\n)"))) << version.Out;
+}
+
+// arbeitstage --monate, brueckentage -------------------------------------------
+
+// The month table as JSON: its sums are the span's counts of the plain
+// arbeitstage command (the year panel's), each month the count of its own
+// span; decimals appear only with half days.
+TEST(CliRun, ArbeitstageMonateSumsAreTheSpansCounts)
+{
+    struct Case {
+        const char* Land;
+        const char* Von;
+        const char* Bis;
+        std::size_t Monate;
+    };
+    const Case cases[] = {
+        { "BY", "2026-01-01", "2026-12-31", 12 },
+        { "SN", "15.11.2024", "2025-02-10", 4 },
+        { "BE", "2025-05-08", "2025-05-08", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Land) + ' ' + c.Von + ' ' + c.Bis);
+        const TLauf lauf = Starte({ "arbeitstage", "--monate", "--json", "--land", c.Land, c.Von, c.Bis });
+        ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+        EXPECT_FALSE(std::regex_search(lauf.Out, std::regex(R"(:\d+\.\d)"))) << lauf.Out;
+        const nlohmann::json json = nlohmann::json::parse(lauf.Out);
+        const nlohmann::json spanne
+            = nlohmann::json::parse(Starte({ "arbeitstage", "--json", "--land", c.Land, c.Von, c.Bis }).Out);
+        EXPECT_EQ(json.at("summe").at("arbeitstage").get<int>(), spanne.at("arbeitstage").get<int>());
+        EXPECT_EQ(json.at("summe").at("freie_tage").get<int>(), spanne.at("freie_tage").get<int>());
+        ASSERT_EQ(json.at("monate").size(), c.Monate);
+        int arbeitstage = 0;
+        for (const nlohmann::json& monat : json.at("monate")) {
+            arbeitstage += monat.at("arbeitstage").get<int>();
+            EXPECT_TRUE(std::regex_match(monat.at("monat").get<std::string>(), std::regex(R"(\d{4}-\d{2})")));
+            EXPECT_EQ(monat.at("werktage").get<int>() >= monat.at("arbeitstage").get<int>(), true);
+        }
+        EXPECT_EQ(arbeitstage, spanne.at("arbeitstage").get<int>());
+        EXPECT_EQ(json.at("land").get<std::string>(), c.Land);
+    }
+}
+
+// Bayern from 1 January to 24 December 2026: 248 work days, Thursday
+// 24 December half of one; the whole year 252, with 24 and 31 December free 250.
+TEST(CliRun, ArbeitstageMonateHalfDays)
+{
+    const TLauf halb
+        = Starte({ "arbeitstage", "--monate", "--halbtage", "0,5", "--land", "BY", "2026-01-01", "2026-12-24" });
+    ASSERT_EQ(halb.Status, 0) << halb.Err;
+    const auto lines = Lines(halb.Out);
+    ASSERT_EQ(lines.size(), 3U + 1U + 12U + 1U) << halb.Out;
+    EXPECT_EQ(lines[0], "Arbeitstage je Monat in Bayern vom 01.01.2026 bis 24.12.2026");
+    EXPECT_EQ(lines[1], "24.12. und 31.12. zählen als: halber Tag");
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex(R"(Summe\s+358\s+247,5\s+.*)"))) << lines.back();
+    const nlohmann::json json = nlohmann::json::parse(
+        Starte({ "arbeitstage", "--monate", "--json", "--halbtage=0.5", "--land", "BY", "2026-01-01", "2026-12-24" })
+            .Out);
+    EXPECT_EQ(json.at("summe").at("arbeitstage").get<double>(), 247.5);
+    EXPECT_EQ(json.at("halbtage").get<double>(), 0.5);
+    const nlohmann::json frei = nlohmann::json::parse(
+        Starte({ "arbeitstage", "--monate", "--json", "--halbtage", "0", "--land", "BY", "2026-01-01", "2026-12-31" })
+            .Out);
+    EXPECT_EQ(frei.at("summe").at("arbeitstage").get<double>(), 250);
+    EXPECT_EQ(frei.at("summe").at("freie_tage").get<double>(), 115);
+}
+
+// Bayern 2026 by hand: 2.1. (after Neujahr on Thursday), 5.1. (before Heilige
+// 3 Könige on Tuesday), the Fridays after Himmelfahrt and Fronleichnam.
+TEST(CliRun, BrueckentageTextAndJson)
+{
+    const TLauf lauf = Starte({ "brueckentage", "--land", "BY", "2026" });
+    ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+    EXPECT_EQ(lauf.Out,
+        "Brückentage 2026 in Bayern:\n"
+        "Fr 02.01.2026  1 Urlaubstag → 4 freie Tage (01.01.–04.01.2026)\n"
+        "Mo 05.01.2026  1 Urlaubstag → 4 freie Tage (03.01.–06.01.2026)\n"
+        "Fr 15.05.2026  1 Urlaubstag → 4 freie Tage (14.05.–17.05.2026)\n"
+        "Fr 05.06.2026  1 Urlaubstag → 4 freie Tage (04.06.–07.06.2026)\n");
+    // Berlin 2025: Thursday and Friday after Neujahr on Wednesday.
+    const nlohmann::json json = nlohmann::json::parse(Starte({ "brueckentage", "--json", "--land", "BE", "2025" }).Out);
+    ASSERT_EQ(json.size(), 5U);
+    EXPECT_EQ(json[0].at("datum").get<std::string>(), "2025-01-02");
+    EXPECT_EQ(json[0].at("urlaubstage").get<int>(), 2);
+    EXPECT_EQ(json[0].at("freie_tage").get<int>(), 5);
+    EXPECT_EQ(json[4].at("datum").get<std::string>(), "2025-05-30");
+    EXPECT_EQ(json[4].at("freie_tage").get<int>(), 4);
+    const TLauf hilfe = Starte({ "brueckentage", "--help" });
+    EXPECT_EQ(hilfe.Status, 0);
+    EXPECT_TRUE(hilfe.Out.starts_with("Aufruf: kalender-cli brueckentage")) << hilfe.Out;
 }
 
 } // namespace
