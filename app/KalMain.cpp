@@ -3,6 +3,7 @@
 #include "Feiertag.h"
 #include "HolidayIcs.h"
 #include "KeptState.h"
+#include "MonatsDialog.h"
 #include "WZCal.h"
 #include "WZUtils.h"
 #include "ui_KalMain.h"
@@ -169,6 +170,10 @@ TMainForm::TMainForm(QWidget* Parent)
         return QFileDialog::getSaveFileName(this, QStringLiteral("Feiertage als iCalendar exportieren"), Suggested,
             QStringLiteral("iCalendar (*.ics)"));
     };
+    AskCsvFile = [this](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Als CSV speichern"), Suggested, QStringLiteral("CSV-Datei (*.csv)"));
+    };
     ApplyFontsAndColours();
     AddComforts();
     ConnectHandlers();
@@ -287,6 +292,15 @@ void TMainForm::AddComforts()
     heute->setAccessibleName(QStringLiteral("Heute auswählen"));
     connect(heute, &QPushButton::clicked, this, &TMainForm::HeuteClick);
 
+    // "Monate …" in the free top left corner of the year panel, above its year.
+    auto* monate = new QPushButton(QStringLiteral("Monate …"), this);
+    monate->setObjectName(QStringLiteral("ButtonMonate"));
+    monate->setGeometry(576, 12, 110, 28);
+    monate->setFont(PixelFont("MS Sans Serif", 14, true));
+    monate->setAccessibleName(QStringLiteral("Arbeitstage je Monat und Brückentage"));
+    monate->setToolTip(QStringLiteral("Arbeitstage, Werktage und Brückentage je Monat für Bundesland und Zeitraum"));
+    connect(monate, &QPushButton::clicked, this, &TMainForm::MonateClick);
+
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
 
@@ -329,6 +343,17 @@ void TMainForm::ExportHolidayList()
     std::string meldung;
     if (!WriteFileAtomically(path.toStdString(), HolidaysToICalendar(f.Bundesland(), f.Jahr()), meldung))
         ShowMessage(Q(meldung));
+}
+
+void TMainForm::MonateClick()
+{
+    const TFeiertag& f = *FFeiertag;
+    auto* dialog = new TMonatsDialog(
+        f.Bundesland(), static_cast<int>(Trunc(f.Startdatum())), static_cast<int>(Trunc(f.Enddatum())), this);
+    dialog->ShowMessage = ShowMessage;
+    dialog->AskCsvFile = AskCsvFile;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 double TMainForm::FitScale(QSize Available, QSize WindowSize)

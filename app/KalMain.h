@@ -34,6 +34,8 @@ public:
 
     // Asks for the file to export the holiday list to; empty for none.
     std::function<QString(const QString& Suggested)> AskExportFile;
+    // Asks for the CSV file of the month table; empty for none.
+    std::function<QString(const QString& Suggested)> AskCsvFile;
 
     [[nodiscard]] TWZCalendar* Kalender() const;
     // Whether a window shrinks to fit a smaller screen when first shown (tests
@@ -82,6 +84,7 @@ public slots:
     void ListBox1ContextMenu(const QPoint& Position);
     void CopyHolidayList();
     void ExportHolidayList();
+    void MonateClick();
 
 protected:
     void showEvent(QShowEvent* Event) override;

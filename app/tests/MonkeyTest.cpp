@@ -51,6 +51,7 @@ void MonkeyTest::tenThousandRandomInputs()
     int messages = 0;
     w.ShowMessage = [&messages](const QString&) { ++messages; };
     w.AskExportFile = [](const QString&) { return QString(); };
+    w.AskCsvFile = [](const QString&) { return QString(); };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
