@@ -92,15 +92,16 @@ Montag bis Freitag ohne die gesetzlichen Feiertage des Landes, freie Tage
 Samstage, Sonntage und Feiertage. Dazu der nächste Arbeitstag und der nächste
 freie Tag nach BIS.
 
-  --land LAND      Bundesland (Vorgabe NW)
-  --json           dieselben Werte als JSON
-  --monate         eine Zeile je Monat und die Summe: Kalendertage, Arbeitstage,
-                   Werktage (Montag bis Samstag ohne Feiertage), freie Tage,
-                   Feiertage auf Montag bis Freitag und Brückentage
-  --halbtage WERT  mit --monate: was der 24.12. und der 31.12. an einem Werktag
-                   zählen: 1 ein Arbeitstag (Vorgabe, wie im Gesetz), 0.5 ein
-                   halber Tag, 0 frei
-  -h, --help       diese Hilfe
+  --land LAND         Bundesland (Vorgabe NW)
+  --json              dieselben Werte als JSON
+  --monate            eine Zeile je Monat und die Summe: Kalendertage,
+                      Arbeitstage, Werktage (Montag bis Samstag ohne
+                      Feiertage), freie Tage, Feiertage auf Montag bis Freitag
+                      und Brückentage
+  --halbtage 0|0.5|1  mit --monate: was der 24.12. und der 31.12. an einem
+                      Werktag zählen: 1 ein Arbeitstag (Vorgabe, wie im
+                      Gesetz), 0.5 (auch 0,5) ein halber Tag, 0 frei
+  -h, --help          diese Hilfe
 )";
 
 constexpr std::string_view HilfeBrueckentage = R"(Aufruf: kalender-cli brueckentage [--land LAND] [--json] [JAHR]

@@ -50,6 +50,9 @@ for b in $befehle; do
     soll=$("$cli" "$b" --help | grep -oE '^ +(-[a-z], )?--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*$')
     erwarte "$b" "-" :: $soll -h
 done
+# The choices of --halbtage.
+erwarte arbeitstage --monate --halbtage "" :: 0 0.5 1
+erwarte arbeitstage --monate "--halbtage=0" :: --halbtage=0 --halbtage=0.5
 # State codes after --land, in every spelling of the option.
 erwarte tag --land "" :: $laender
 erwarte tag --land "b" :: BB BE BW BY
