@@ -6,6 +6,7 @@
 #include "ArbeitsplanText.h"
 #include "Feiertag.h"
 #include "KalMain.h"
+#include "TemporaryPlaces.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -65,12 +67,18 @@ private slots:
         SetUpKalenderApplication();
         TMainForm::FitToScreen = false; // the offscreen screen is smaller than the window
     }
+    // Each test starts as on a first start, in folders of its own.
+    void init() { FPlaces = std::make_unique<TTemporaryPlaces>(); }
+    void cleanup() { FPlaces.reset(); }
     void buttonSitsInAFreePlaceOfTheYearPanel();
     void opensWithThePanelsStateAndSpan();
     void ruleForTheHalfDays();
     void copiedAndSavedAsGermanCsv();
     void saveFailureLeavesNothingBehind();
     void spansBeyondTheRangeAndEmptySpans();
+
+private:
+    std::unique_ptr<TTemporaryPlaces> FPlaces;
 };
 
 void MonatsDialogTest::buttonSitsInAFreePlaceOfTheYearPanel()
