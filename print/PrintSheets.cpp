@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -182,6 +183,23 @@ void PaintHolidayList(QPainter& P, const QRectF& Area, const std::vector<TListed
     }
 }
 
+// The font made smaller, down to 6 pt, until the longest word of Text fits
+// into Width ("Weihnachtstag" in a narrow cell); wrapping does the rest.
+QFont FittingFont(QFont Font, const QString& Text, double Width)
+{
+    const QStringList words = Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int smallest = int(std::lround(6 * TenthsPerPoint));
+    while (Font.pixelSize() > smallest) {
+        const QFontMetricsF metrics(Font);
+        const bool fits
+            = std::ranges::all_of(words, [&](const QString& Word) { return metrics.horizontalAdvance(Word) <= Width; });
+        if (fits)
+            break;
+        Font.setPixelSize(Font.pixelSize() - 1);
+    }
+    return Font;
+}
+
 // One day cell of the month sheet: number, holidays, special day, mark.
 void PaintMonthCell(QPainter& P, const QRectF& R, const TSheetCell& Cell)
 {
@@ -196,8 +214,9 @@ void PaintMonthCell(QPainter& P, const QRectF& R, const TSheetCell& Cell)
         P.fillRect(corner, MarkTint);
     }
     double y = inner.top() + 100;
-    auto line = [&](const QString& S, const QFont& F, const QColor& C) {
+    auto line = [&](const QString& S, const QFont& Font, const QColor& C) {
         const QRectF box(inner.left(), y, inner.width(), inner.bottom() - y);
+        const QFont F = FittingFont(Font, S, inner.width());
         P.setFont(F);
         const QRectF used = P.boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, S);
         Text(P, box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, S, F, C);
