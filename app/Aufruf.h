@@ -10,11 +10,12 @@
 enum class TAufrufAktion {
     Fenster, // open the window
     Hilfe, // print KalenderHilfe
-    Version // print "kalender <version>"
+    Version, // print "kalender <version>"
+    Pdf // write a sheet as PDF without a window (PdfProgramm)
 };
 
 // What the arguments after the program name ask for; the first of
-// -h/--help and --version wins.
+// -h/--help, --version and --pdf (or --pdf=DATEI) wins.
 [[nodiscard]] TAufrufAktion LiesKalenderAufruf(const std::vector<std::string_view>& Args);
 
 // The text of `kalender --help`; the manual page kalender(1) names every option in it.

@@ -4,6 +4,7 @@
 #include "HolidayIcs.h"
 #include "KeptState.h"
 #include "MonatsDialog.h"
+#include "PrintSheets.h"
 #include "WZCal.h"
 #include "WZUtils.h"
 #include "ui_KalMain.h"
@@ -15,6 +16,9 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -174,6 +178,26 @@ TMainForm::TMainForm(QWidget* Parent)
         return QFileDialog::getSaveFileName(
             this, QStringLiteral("Als CSV speichern"), Suggested, QStringLiteral("CSV-Datei (*.csv)"));
     };
+    AskPdfFile = [this](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Als PDF speichern"), Suggested, QStringLiteral("PDF-Dokument (*.pdf)"));
+    };
+    PrintSheet = [this](const QPageLayout& Layout, const QString& Title, const TSheetPainter& Paint) {
+        QPrinter printer(QPrinter::HighResolution);
+        // The printer keeps the margins it needs; the sheet scales into them.
+        printer.setPageSize(Layout.pageSize());
+        printer.setPageOrientation(Layout.orientation());
+        printer.setDocName(Title);
+        printer.setCreator(Q(ProgramNameAndVersion()));
+        QPrintPreviewDialog dialog(&printer, this);
+        dialog.setObjectName(QStringLiteral("PrintPreview"));
+        dialog.setWindowTitle(QStringLiteral("Drucken – ") + Title);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&Paint](QPrinter* Printer) {
+            QPainter painter(Printer);
+            Paint(painter, QRectF(QPointF(0, 0), Printer->pageRect(QPrinter::DevicePixel).size()));
+        });
+        dialog.exec();
+    };
     ApplyFontsAndColours();
     AddComforts();
     ConnectHandlers();
@@ -303,6 +327,10 @@ void TMainForm::AddComforts()
 
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
+    ui->lb1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->lb1, &QWidget::customContextMenuRequested, this, &TMainForm::lb1ContextMenu);
+    ui->Kalender->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Kalender, &QWidget::customContextMenuRequested, this, &TMainForm::KalenderContextMenu);
 
     for (const auto& [name, text] : AccessibleNames)
         findChild<QWidget*>(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(text));
@@ -316,11 +344,101 @@ void TMainForm::HeuteClick()
 
 void TMainForm::ListBox1ContextMenu(const QPoint& Position)
 {
+    YearPanelMenu(ui->ListBox1->viewport()->mapToGlobal(Position));
+}
+
+void TMainForm::lb1ContextMenu(const QPoint& Position)
+{
+    YearPanelMenu(ui->lb1->viewport()->mapToGlobal(Position));
+}
+
+void TMainForm::YearPanelMenu(const QPoint& Global)
+{
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ListBox1Menu"));
     menu.addAction(QStringLiteral("Liste kopieren"), this, &TMainForm::CopyHolidayList);
     menu.addAction(QStringLiteral("Als iCalendar exportieren …"), this, &TMainForm::ExportHolidayList);
-    menu.exec(ui->ListBox1->viewport()->mapToGlobal(Position));
+    menu.addSeparator();
+    // Which sheet the two entries below make (a section title would be cut off).
+    menu.addAction(QStringLiteral("Jahresblatt %1 – %2").arg(FFeiertag->Jahr()).arg(Q(FFeiertag->BundeslandName())))
+        ->setEnabled(false);
+    menu.addAction(QStringLiteral("Drucken …"), this, &TMainForm::PrintYearSheet);
+    menu.addAction(QStringLiteral("Als PDF speichern …"), this, &TMainForm::SaveYearSheetPdf);
+    menu.exec(Global);
+}
+
+void TMainForm::KalenderContextMenu(const QPoint& Position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("KalenderMenu"));
+    const TWZCalendar& k = *ui->Kalender;
+    menu.addAction(QStringLiteral("Monatsblatt %1 %2").arg(Q(LongMonthName(k.Month()))).arg(k.Year()))
+        ->setEnabled(false);
+    menu.addAction(QStringLiteral("Drucken …"), this, &TMainForm::PrintMonthSheet);
+    menu.addAction(QStringLiteral("Als PDF speichern …"), this, &TMainForm::SaveMonthSheetPdf);
+    menu.exec(ui->Kalender->mapToGlobal(Position));
+}
+
+void TMainForm::PrintYearSheet()
+{
+    const TYearSheet sheet = YearSheet(TGermanState(FFeiertag->Bundesland()), FFeiertag->Jahr());
+    PrintSheet(YearSheetLayout(), SheetTitle(sheet),
+        [&sheet](QPainter& Painter, const QRectF& Page) { PaintYearSheet(Painter, Page, sheet); });
+}
+
+void TMainForm::SaveYearSheetPdf()
+{
+    const auto state = TGermanState(FFeiertag->Bundesland());
+    const int year = FFeiertag->Jahr();
+    const QString path = AskPdfFile(Q(SheetFileName(state, year)));
+    if (path.isEmpty())
+        return;
+    QString meldung;
+    if (!SavePdf(path, YearSheetPdf(YearSheet(state, year)), meldung))
+        ShowMessage(meldung);
+}
+
+bool TMainForm::MonthHasSheet()
+{
+    const int year = ui->Kalender->Year();
+    if (year >= SheetFirstYear && year <= SheetLastYear)
+        return true;
+    ShowMessage(
+        QStringLiteral("Kalenderblätter gibt es nur für die Jahre %1 bis %2.").arg(SheetFirstYear).arg(SheetLastYear));
+    return false;
+}
+
+namespace {
+
+// The month sheet of what the calendar shows; its marks only when it shows them.
+TMonthSheet ShownMonthSheet(const TWZCalendar& K)
+{
+    const bool marks = K.CalendarOptions().Contains(coShowMarks);
+    return MonthSheet(K.GermanState(), K.Year(), K.Month(), marks ? &K.MarkedDays : nullptr);
+}
+
+} // namespace
+
+void TMainForm::PrintMonthSheet()
+{
+    if (!MonthHasSheet())
+        return;
+    const TMonthSheet sheet = ShownMonthSheet(*ui->Kalender);
+    PrintSheet(MonthSheetLayout(), SheetTitle(sheet),
+        [&sheet](QPainter& Painter, const QRectF& Page) { PaintMonthSheet(Painter, Page, sheet); });
+}
+
+void TMainForm::SaveMonthSheetPdf()
+{
+    if (!MonthHasSheet())
+        return;
+    const TWZCalendar& k = *ui->Kalender;
+    const QString path = AskPdfFile(Q(SheetFileName(k.GermanState(), k.Year(), k.Month())));
+    if (path.isEmpty())
+        return;
+    QString meldung;
+    if (!SavePdf(path, MonthSheetPdf(ShownMonthSheet(k)), meldung))
+        ShowMessage(meldung);
 }
 
 void TMainForm::CopyHolidayList()

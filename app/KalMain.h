@@ -8,6 +8,9 @@
 #include <memory>
 
 class QLabel;
+class QPageLayout;
+class QPainter;
+class QRectF;
 class TFeiertag;
 class TKeptState;
 class TWZCalendar;
@@ -36,6 +39,14 @@ public:
     std::function<QString(const QString& Suggested)> AskExportFile;
     // Asks for the CSV file of the month table; empty for none.
     std::function<QString(const QString& Suggested)> AskCsvFile;
+
+    // Asks for the PDF file of a printed sheet; empty for none.
+    std::function<QString(const QString& Suggested)> AskPdfFile;
+    // Draws a sheet onto a page rectangle of any paint device.
+    using TSheetPainter = std::function<void(QPainter& Painter, const QRectF& Page)>;
+    // Prints a sheet: Qt's print preview, whose print button opens the print
+    // dialog, unless a test replaces it.
+    std::function<void(const QPageLayout& Layout, const QString& Title, const TSheetPainter& Paint)> PrintSheet;
 
     [[nodiscard]] TWZCalendar* Kalender() const;
     // Whether a window shrinks to fit a smaller screen when first shown (tests
@@ -85,6 +96,14 @@ public slots:
     void CopyHolidayList();
     void ExportHolidayList();
     void MonateClick();
+    void KalenderContextMenu(const QPoint& Position);
+    void lb1ContextMenu(const QPoint& Position);
+    // The year sheet of the year panel's year and state.
+    void PrintYearSheet();
+    void SaveYearSheetPdf();
+    // The month sheet of the calendar's shown month and state, with its marks.
+    void PrintMonthSheet();
+    void SaveMonthSheetPdf();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -94,6 +113,10 @@ private:
     void ConnectHandlers();
     void AddComforts();
     void SetOption(int Option, bool On);
+    // The year panel's menu (holiday list and facts) at a place on the screen.
+    void YearPanelMenu(const QPoint& Global);
+    // False, after a message, when the calendar shows a year without sheets.
+    bool MonthHasSheet();
     void RefreshFeiertage();
     // Writes a label's text; labels size themselves to their text, the
     // right-aligned ones keep their right edge, LblDatum keeps its place.

@@ -1,6 +1,7 @@
 #include "Aufruf.h"
 #include "KalMain.h"
 #include "KalVersion.h"
+#include "PdfCommand.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
         return Antworte(KalenderHilfe);
     case TAufrufAktion::Version:
         return Antworte("kalender " + std::string(KalVersion) + '\n');
+    case TAufrufAktion::Pdf:
+        return PdfProgramm(argc, argv); // writes a sheet, no window
     case TAufrufAktion::Fenster:
         break;
     }
