@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 #include <iostream>
 
 namespace {
@@ -39,9 +38,7 @@ int main(int argc, char* argv[])
     // kalender --standard: start with the defaults, write nothing until the user changes something.
     TMainForm::StartWithDefaults = QApplication::arguments().contains(QStringLiteral("--standard"));
     TMainForm window;
-    // Centred on the screen.
-    if (const QScreen* screen = QApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    // Fits itself into the screen and centres itself there when shown.
     window.show();
     return QApplication::exec();
 }
