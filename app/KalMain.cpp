@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -154,6 +156,13 @@ void SetUpKalenderApplication()
     // so no text turns white on pale green under a dark theme.
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setFont(PixelFont("MS Sans Serif", 13, false));
+    // Qt's own dialogs, menus and buttons in German (Debian: qt6-translations-l10n).
+    auto* qtGerman = new QTranslator(qApp);
+    if (qtGerman->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtGerman);
+    else
+        delete qtGerman;
 }
 
 TMainForm::TMainForm(QWidget* Parent)

@@ -12,12 +12,16 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -95,6 +99,8 @@ private slots:
     void exportFailureLeavesNothingBehind();
     void scaleForSmallScreens();
     void astronomicalExtras();
+    void qtDialogsSpeakGerman();
+    void exportSuggestsANameInTheDocumentsFolder();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -558,6 +564,43 @@ void KalMainTest::astronomicalExtras()
     const QRect panel = Child<QWidget>(w, "PanelAstroDaten")->contentsRect();
     for (const char* name : { "LblDayLength", "LblTwilight", "LblIllumination", "LblFullMoon", "LblNewMoon" })
         QVERIFY2(panel.contains(Child<QLabel>(w, name)->geometry()), name);
+}
+
+
+void KalMainTest::qtDialogsSpeakGerman()
+{
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+    QCOMPARE(box.button(QMessageBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Speichern"));
+    // The context menu of a line edit, as in the year spin and the date pickers.
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList actions;
+    for (const QAction* action : menu->actions())
+        actions << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(actions.contains(QStringLiteral("Alles auswählen")), qPrintable(actions.join(QLatin1Char('|'))));
+}
+
+void KalMainTest::exportSuggestsANameInTheDocumentsFolder()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString& text) { QFAIL(qPrintable(text)); };
+    QString suggested;
+    w.AskExportFile = [&suggested](const QString& name) {
+        suggested = name;
+        return QString();
+    };
+    w.show();
+    Choose(Child<QComboBox>(w, "ComboBox1"), 1);
+    Child<QSpinBox>(w, "SpinEdit1")->setValue(2027);
+    w.ExportHolidayList();
+    const QFileInfo file(suggested);
+    QCOMPARE(file.fileName(), QStringLiteral("feiertage-by-2027.ics"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(file.absolutePath(), QDir(documents).exists() ? documents : QDir::homePath());
 }
 
 QTEST_MAIN(KalMainTest)
