@@ -10,6 +10,8 @@
 #include "ui_KalMain.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QEvent>
@@ -41,6 +43,7 @@ constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
 constexpr QColor PaleGreen { 198, 244, 200 };
 constexpr QColor PaleYellow { 254, 243, 203 };
 constexpr QColor FormColour { 197, 197, 197 };
+constexpr QColor NeighbourDayGrey { 0x80, 0x80, 0x80 }; // days of the months before and after
 
 // Font of a control by its height in pixels, with its text colour.
 struct TFontRow {
@@ -226,6 +229,14 @@ void TMainForm::ApplyFontsAndColours()
         pal.setColor(QPalette::Base, PaleGreen);
         pal.setColor(QPalette::Button, PaleGreen);
         widget->setPalette(pal);
+        // The drop-down list of a combo box without text entry takes the
+        // menu's colours unless its own are set.
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QPalette list = combo->view()->palette();
+            list.setColor(QPalette::Base, PaleGreen);
+            list.setColor(QPalette::Window, PaleGreen);
+            combo->view()->setPalette(list);
+        }
     }
     QPalette yellow = ui->PanelAstroDaten->palette();
     yellow.setColor(QPalette::Window, PaleYellow);
@@ -241,8 +252,20 @@ void TMainForm::ApplyFontsAndColours()
     ui->Kalender->SetTextColors({ pal.color(QPalette::ButtonText), clRed, clWindowText,
         pal.color(QPalette::HighlightedText), clWindowText, clBlue, clMaroon });
 
-    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
+    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 }) {
         picker->setDateRange(QDate(ErstesJahr, 1, 1), QDate(LetztesJahr, 12, 31));
+        // The pop-up month: the neighbouring months' days in grey, and room
+        // for every weekday's short name ("Mo." and "Mi." came out as "…").
+        QCalendarWidget* month = picker->calendarWidget();
+        QPalette grey = month->palette();
+        grey.setColor(QPalette::Disabled, QPalette::Text, NeighbourDayGrey);
+        month->setPalette(grey);
+        const QFontMetrics metrics(month->font());
+        int widest = 0;
+        for (int day = 1; day <= 7; ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)));
+        month->setMinimumWidth(std::max(month->sizeHint().width(), 7 * (widest + 2 * metrics.averageCharWidth())));
+    }
 }
 
 void TMainForm::ConnectHandlers()

@@ -6,6 +6,8 @@
 #include "TemporaryPlaces.h"
 #include "WZCal.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -101,6 +103,7 @@ private slots:
     void astronomicalExtras();
     void qtDialogsSpeakGerman();
     void exportSuggestsANameInTheDocumentsFolder();
+    void popUpsLookLikeTheirBoxes();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -601,6 +604,36 @@ void KalMainTest::exportSuggestsANameInTheDocumentsFolder()
     QCOMPARE(file.fileName(), QStringLiteral("feiertage-by-2027.ics"));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(file.absolutePath(), QDir(documents).exists() ? documents : QDir::homePath());
+}
+
+void KalMainTest::popUpsLookLikeTheirBoxes()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    // The drop-down lists on the boxes' pale green.
+    for (const char* name : { "ComboGermanState", "ComboDrawStyle", "ComboStartTag", "ComboBox1" }) {
+        auto* combo = Child<QComboBox>(w, name);
+        combo->showPopup();
+        QCOMPARE(combo->view()->palette().color(QPalette::Base), QColor(198, 244, 200));
+        const QImage list = combo->view()->viewport()->grab().toImage();
+        int green = 0;
+        for (int y = 0; y < list.height(); ++y)
+            for (int x = 0; x < list.width(); ++x)
+                green += QColor(list.pixel(x, y)) == QColor(198, 244, 200);
+        QVERIFY2(green > list.width() * list.height() / 2, name);
+        combo->hidePopup();
+    }
+    for (const char* name : { "DateTimePicker1", "DateTimePicker2" }) {
+        QCalendarWidget* month = Child<QDateEdit>(w, name)->calendarWidget();
+        // The neighbouring months' days in grey, the month's own in black.
+        QCOMPARE(month->palette().color(QPalette::Disabled, QPalette::Text), QColor(128, 128, 128));
+        QCOMPARE(month->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 0));
+        // Room for each weekday's short name in its column.
+        const QFontMetrics metrics(month->font());
+        for (int day = 1; day <= 7; ++day)
+            QVERIFY(metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)) < month->minimumWidth() / 7);
+    }
 }
 
 QTEST_MAIN(KalMainTest)
