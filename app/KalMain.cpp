@@ -3,19 +3,19 @@
 #include "Feiertag.h"
 #include "HolidayIcs.h"
 #include "KeptState.h"
-#include "WZCal.h"
 #include "StateCodes.h"
+#include "WZCal.h"
 #include "WZUtils.h"
 #include "WindowScale.h"
 #include "ui_KalMain.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -492,8 +492,8 @@ void TMainForm::AddZoomKeys()
     for (const QKeySequence& keys : { QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal) })
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &TMainForm::ZoomIn);
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &TMainForm::ZoomOut);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this,
-        &TMainForm::ZoomReset);
+    connect(
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this, &TMainForm::ZoomReset);
 }
 
 void TMainForm::FormCreate()

@@ -91,8 +91,8 @@ int TextRoom(const QWidget* Widget)
         QStyleOptionSpinBox option;
         option.initFrom(spin);
         option.buttonSymbols = spin->buttonSymbols();
-        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp
-            | QStyle::SC_SpinBoxDown;
+        option.subControls
+            = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
         return EditRoom(style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin).width());
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(Widget)) {
@@ -165,8 +165,8 @@ void TScaledLayout::Apply(double Factor) const
     for (const auto& [widget, g, f] : FPlaces) {
         if (!widget)
             continue;
-        widget->setGeometry(Scaled(g.x(), Factor), Scaled(g.y(), Factor), Scaled(g.width(), Factor),
-            Scaled(g.height(), Factor));
+        widget->setGeometry(
+            Scaled(g.x(), Factor), Scaled(g.y(), Factor), Scaled(g.width(), Factor), Scaled(g.height(), Factor));
         widget->setFont(scaledFont(f));
     }
     FWindow->setFont(scaledFont(FDesignFont));

@@ -569,7 +569,6 @@ void KalMainTest::astronomicalExtras()
         QVERIFY2(panel.contains(Child<QLabel>(w, name)->geometry()), name);
 }
 
-
 void KalMainTest::qtDialogsSpeakGerman()
 {
     QMessageBox box(QMessageBox::Question, QString(), QString(),
@@ -632,7 +631,8 @@ void KalMainTest::popUpsLookLikeTheirBoxes()
         // Room for each weekday's short name in its column.
         const QFontMetrics metrics(month->font());
         for (int day = 1; day <= 7; ++day)
-            QVERIFY(metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)) < month->minimumWidth() / 7);
+            QVERIFY(
+                metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)) < month->minimumWidth() / 7);
     }
 }
 

@@ -3,7 +3,6 @@
 // the device resolution. ctest runs this program once per offscreen screen
 // (size and device pixel ratio, see app/CMakeLists.txt).
 #include "KalMain.h"
-
 #include "WZCal.h"
 #include "WindowScale.h"
 
