@@ -389,9 +389,7 @@ void TMainForm::ScaleContent(double Factor)
 
 void TMainForm::MakeTextsWhole()
 {
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (child->isWindow())
-            continue;
+    for (QWidget* child : FLayout->Widgets()) {
         auto* label = qobject_cast<QLabel*>(child);
         if (!label) {
             ShrinkFontToFit(child);

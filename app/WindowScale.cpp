@@ -4,6 +4,8 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,14 +146,45 @@ void ShrinkFontToFit(QWidget* Widget)
     }
 }
 
+namespace {
+
+// Whether the window's layout places a widget's children (group boxes,
+// panels), not the widget itself (spin boxes, lists and the like).
+bool HoldsPlacedChildren(const QWidget* Widget)
+{
+    const QMetaObject* kind = Widget->metaObject();
+    return kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject
+        || kind == &QGroupBox::staticMetaObject;
+}
+
+} // namespace
+
 TScaledLayout::TScaledLayout(QWidget* Window)
     : FWindow(Window)
     , FDesignSize(Window->size())
     , FDesignFont(Window->font())
 {
-    for (QWidget* child : Window->findChildren<QWidget*>())
-        if (!child->isWindow())
+    std::vector<QWidget*> parents { Window };
+    while (!parents.empty()) {
+        QWidget* parent = parents.back();
+        parents.pop_back();
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow())
+                continue;
             FPlaces.push_back({ child, child->geometry(), child->font() });
+            if (HoldsPlacedChildren(child))
+                parents.push_back(child);
+        }
+    }
+}
+
+std::vector<QWidget*> TScaledLayout::Widgets() const
+{
+    std::vector<QWidget*> widgets;
+    for (const TPlace& place : FPlaces)
+        if (place.Widget)
+            widgets.push_back(place.Widget);
+    return widgets;
 }
 
 void TScaledLayout::Apply(double Factor) const

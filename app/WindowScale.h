@@ -43,6 +43,8 @@ public:
     explicit TScaledLayout(QWidget* Window);
 
     [[nodiscard]] QSize DesignSize() const { return FDesignSize; }
+    // The widgets the layout places (not the inner parts of a spin box or list).
+    [[nodiscard]] std::vector<QWidget*> Widgets() const;
     // Sets every child's place and font and the window's fixed size to the
     // built ones times Factor; fonts round down and stay at 6 pixels or more.
     void Apply(double Factor) const;

@@ -137,6 +137,16 @@ void ScreenFitTest::textsWholeAtSmallFactors()
 
     w.ScaleContent(factor);
     QCoreApplication::processEvents();
+    // The inner parts of a control stay where the control puts them (the
+    // spin boxes' text beside their arrows): laying the control out again
+    // moves nothing.
+    for (QAbstractSpinBox* spin : w.findChildren<QAbstractSpinBox*>()) {
+        const QLineEdit* edit = spin->findChild<QLineEdit*>();
+        const QRect placed = edit->geometry();
+        spin->resize(spin->width() + 1, spin->height());
+        spin->resize(spin->width() - 1, spin->height());
+        QCOMPARE(edit->geometry(), placed);
+    }
     // Days with long texts: the 350th day in week 51 under Sagittarius, the
     // longest long date, a holiday with a long name.
     for (const TDateTime day : { EncodeDate(2026, 12, 16), EncodeDate(2027, 9, 30), EncodeDate(2026, 10, 3) }) {
