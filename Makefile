@@ -3,7 +3,7 @@
 
 # Every Debian package the project needs, listed once.
 PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
-        fonts-liberation2 xvfb xauth desktop-file-utils appstream man-db \
+        fonts-liberation2 qt6-translations-l10n xvfb xauth desktop-file-utils appstream man-db \
         nlohmann-json3-dev poppler-utils
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev

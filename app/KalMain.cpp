@@ -5,23 +5,32 @@
 #include "KeptState.h"
 #include "MonatsDialog.h"
 #include "PrintSheets.h"
+#include "StateCodes.h"
 #include "WZCal.h"
 #include "WZUtils.h"
+#include "WindowScale.h"
 #include "ui_KalMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -39,6 +48,7 @@ constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
 constexpr QColor PaleGreen { 198, 244, 200 };
 constexpr QColor PaleYellow { 254, 243, 203 };
 constexpr QColor FormColour { 197, 197, 197 };
+constexpr QColor NeighbourDayGrey { 0x80, 0x80, 0x80 }; // days of the months before and after
 
 // Font of a control by its height in pixels, with its text colour.
 struct TFontRow {
@@ -154,6 +164,13 @@ void SetUpKalenderApplication()
     // so no text turns white on pale green under a dark theme.
     QApplication::setPalette(QApplication::style()->standardPalette());
     QApplication::setFont(PixelFont("MS Sans Serif", 13, false));
+    // Qt's own dialogs, menus and buttons in German (Debian: qt6-translations-l10n).
+    auto* qtGerman = new QTranslator(qApp);
+    if (qtGerman->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtGerman);
+    else
+        delete qtGerman;
 }
 
 TMainForm::TMainForm(QWidget* Parent)
@@ -200,7 +217,10 @@ TMainForm::TMainForm(QWidget* Parent)
     };
     ApplyFontsAndColours();
     AddComforts();
+    AddZoomKeys();
     ConnectHandlers();
+    // The layout as built, before any text widens a label.
+    FLayout = std::make_unique<TScaledLayout>(this);
     FormCreate();
     KeepState();
 }
@@ -238,6 +258,14 @@ void TMainForm::ApplyFontsAndColours()
         pal.setColor(QPalette::Base, PaleGreen);
         pal.setColor(QPalette::Button, PaleGreen);
         widget->setPalette(pal);
+        // The drop-down list of a combo box without text entry takes the
+        // menu's colours unless its own are set.
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QPalette list = combo->view()->palette();
+            list.setColor(QPalette::Base, PaleGreen);
+            list.setColor(QPalette::Window, PaleGreen);
+            combo->view()->setPalette(list);
+        }
     }
     QPalette yellow = ui->PanelAstroDaten->palette();
     yellow.setColor(QPalette::Window, PaleYellow);
@@ -253,8 +281,20 @@ void TMainForm::ApplyFontsAndColours()
     ui->Kalender->SetTextColors({ pal.color(QPalette::ButtonText), clRed, clWindowText,
         pal.color(QPalette::HighlightedText), clWindowText, clBlue, clMaroon });
 
-    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
+    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 }) {
         picker->setDateRange(QDate(ErstesJahr, 1, 1), QDate(LetztesJahr, 12, 31));
+        // The pop-up month: the neighbouring months' days in grey, and room
+        // for every weekday's short name ("Mo." and "Mi." came out as "…").
+        QCalendarWidget* month = picker->calendarWidget();
+        QPalette grey = month->palette();
+        grey.setColor(QPalette::Disabled, QPalette::Text, NeighbourDayGrey);
+        month->setPalette(grey);
+        const QFontMetrics metrics(month->font());
+        int widest = 0;
+        for (int day = 1; day <= 7; ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)));
+        month->setMinimumWidth(std::max(month->sizeHint().width(), 7 * (widest + 2 * metrics.averageCharWidth())));
+    }
 }
 
 void TMainForm::ConnectHandlers()
@@ -452,10 +492,13 @@ void TMainForm::CopyHolidayList()
 void TMainForm::ExportHolidayList()
 {
     const TFeiertag& f = *FFeiertag;
-    const QString suggested = QStringLiteral("Feiertage-%1-%2.ics")
-                                  .arg(Q(f.BundeslandName()).replace(QLatin1Char(' '), QLatin1Char('-')))
-                                  .arg(f.Jahr());
-    const QString path = AskExportFile(suggested);
+    // In the documents folder where there is one, else in the home folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString name
+        = QStringLiteral("feiertage-%1-%2.ics").arg(Q(KuerzelVon(f.Bundesland())).toLower()).arg(f.Jahr());
+    const QString path = AskExportFile(QDir(folder).filePath(name));
     if (path.isEmpty())
         return;
     std::string meldung;
@@ -476,44 +519,122 @@ void TMainForm::MonateClick()
 
 double TMainForm::FitScale(QSize Available, QSize WindowSize)
 {
-    if (WindowSize.isEmpty())
-        return 1.0;
-    const double factor
-        = std::min(double(Available.width()) / WindowSize.width(), double(Available.height()) / WindowSize.height());
-    return std::min(1.0, factor);
+    return std::min(1.0, LargestFit(Available, WindowSize, {}));
 }
 
 void TMainForm::ScaleContent(double Factor)
 {
-    if (Factor >= 1.0)
-        return;
-    auto scaled = [Factor](int v) { return int(std::lround(v * Factor)); };
-    // Read every place and font first: a child inherits its parent's font.
-    struct TPlace {
-        QWidget* Widget;
-        QRect Geometry;
-        QFont Font;
-    };
-    std::vector<TPlace> places;
-    for (QWidget* child : findChildren<QWidget*>())
-        if (!child->isWindow())
-            places.push_back({ child, child->geometry(), child->font() });
-    const QFont own = font();
-    for (auto& [widget, g, f] : places) {
-        widget->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
-        if (f.pixelSize() > 0) {
-            f.setPixelSize(std::max(6, scaled(f.pixelSize())));
-            widget->setFont(f);
+    FLayout->Apply(Factor);
+    FScale = Factor;
+    FDatumPlatz = ui->LblDatum->geometry();
+    MakeTextsWhole();
+}
+
+void TMainForm::MakeTextsWhole()
+{
+    for (QWidget* child : FLayout->Widgets()) {
+        auto* label = qobject_cast<QLabel*>(child);
+        if (!label) {
+            ShrinkFontToFit(child);
+            continue;
         }
+        if (label == ui->LblDatum) {
+            SetLabelText(label, label->text());
+            continue;
+        }
+        // A label that would clip grows around its anchor: its left edge, or
+        // its right edge when right-aligned.
+        const QSize needed = label->sizeHint();
+        if (needed.width() <= label->width() && needed.height() <= label->height())
+            continue;
+        QRect place = label->geometry();
+        const int right = place.right();
+        place.setSize(place.size().expandedTo(needed));
+        if ((label->alignment() & Qt::AlignRight) != 0)
+            place.moveRight(right);
+        label->setGeometry(place);
     }
-    QFont smaller = own;
-    if (own.pixelSize() > 0)
-        smaller.setPixelSize(std::max(6, scaled(own.pixelSize())));
-    setFont(smaller);
-    setFixedSize(scaled(width()), scaled(height()));
-    FDatumPlatz = QRect(
-        scaled(FDatumPlatz.x()), scaled(FDatumPlatz.y()), scaled(FDatumPlatz.width()), scaled(FDatumPlatz.height()));
-    FitDateLabel();
+}
+
+QMargins TMainForm::Frame() const
+{
+    // The window fits with room for at least the assumed frame, so that the
+    // size that fits does not change once the desktop has drawn a smaller one.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (!isVisible() || frame == inner)
+        return AssumedFrame;
+    return { std::max(AssumedFrame.left(), inner.left() - frame.left()),
+        std::max(AssumedFrame.top(), inner.top() - frame.top()),
+        std::max(AssumedFrame.right(), frame.right() - inner.right()),
+        std::max(AssumedFrame.bottom(), frame.bottom() - inner.bottom()) };
+}
+
+double TMainForm::ScreenFit() const
+{
+    const QScreen* screen = this->screen();
+    if (!FitToScreen || !screen)
+        return 1.0;
+    return FitScale(screen->availableGeometry().marginsRemoved(Frame()).size(), FLayout->DesignSize());
+}
+
+int TMainForm::LargestZoom() const
+{
+    const QScreen* screen = this->screen();
+    if (!FitToScreen || !screen)
+        return ZoomSteps.back();
+    const double largest = LargestFit(screen->availableGeometry().size(), FLayout->DesignSize(), Frame());
+    return int(std::floor(largest / ScreenFit() * 100.0 + 1e-9));
+}
+
+void TMainForm::SetZoomPercent(int Percent)
+{
+    Percent = std::clamp(Percent, ZoomSteps.front(), std::max(100, std::min(ZoomSteps.back(), LargestZoom())));
+    if (Percent == FZoomPercent)
+        return;
+    FZoomPercent = Percent;
+    if (FActivated)
+        ApplyZoom();
+    emit ZoomPercentChanged(FZoomPercent);
+}
+
+void TMainForm::ZoomIn()
+{
+    const int largest = std::min(ZoomSteps.back(), LargestZoom());
+    for (const int step : ZoomSteps)
+        if (step > FZoomPercent && step <= largest)
+            return SetZoomPercent(step);
+}
+
+void TMainForm::ZoomOut()
+{
+    for (auto step = ZoomSteps.rbegin(); step != ZoomSteps.rend(); ++step)
+        if (*step < FZoomPercent)
+            return SetZoomPercent(*step);
+}
+
+void TMainForm::ZoomReset()
+{
+    SetZoomPercent(100);
+}
+
+void TMainForm::ApplyZoom()
+{
+    const double scale = ScreenFit() * FZoomPercent / 100.0;
+    if (std::abs(scale - FScale) > 1e-9)
+        ScaleContent(scale);
+    if (const QScreen* screen = this->screen(); screen && FitToScreen)
+        move(CentredFramePosition(screen->availableGeometry(), size().grownBy(Frame())));
+}
+
+void TMainForm::AddZoomKeys()
+{
+    // Ctrl++ also as Ctrl+= for keyboards where + needs Shift.
+    for (const QKeySequence& keys : { QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal) })
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TMainForm::ZoomIn);
+    connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, &TMainForm::ZoomOut);
+    connect(
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this, &TMainForm::ZoomReset);
 }
 
 void TMainForm::FormCreate()
@@ -541,12 +662,13 @@ void TMainForm::showEvent(QShowEvent* Event)
     // appears; later activations (after a message box) keep the user's choice.
     if (!FActivated) {
         FActivated = true;
-        // On a screen smaller than the window, everything shrinks together;
-        // the title bar takes about 32 pixels.
-        if (const QScreen* screen = this->screen(); screen && FitToScreen)
-            ScaleContent(FitScale(screen->availableGeometry().size() - QSize(0, 32), size()));
         FormActivate();
         RestoreKeptState();
+        // On a screen smaller than the window everything shrinks together,
+        // then the window is centred in the screen's available area.
+        ApplyZoom();
+        if (FScale == 1.0)
+            MakeTextsWhole(); // the built layout has a caption or two too wide for its font
     }
 }
 
@@ -692,8 +814,9 @@ void TMainForm::FitDateLabel()
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin()
         + 2 * label->frameWidth() + 2; // a pixel of air on each side
     const int width = std::max(FDatumPlatz.width(), needed);
-    label->setGeometry(
-        FDatumPlatz.x() - (width - FDatumPlatz.width()) / 2, FDatumPlatz.y(), width, FDatumPlatz.height());
+    const int left = FDatumPlatz.x() - (width - FDatumPlatz.width()) / 2;
+    const int room = label->parentWidget()->width() - width;
+    label->setGeometry(std::clamp(left, 0, std::max(0, room)), FDatumPlatz.y(), width, FDatumPlatz.height());
 }
 
 void TMainForm::KalenderChange()

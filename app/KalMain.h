@@ -13,6 +13,7 @@ class QPainter;
 class QRectF;
 class TFeiertag;
 class TKeptState;
+class TScaledLayout;
 class TWZCalendar;
 
 namespace Ui {
@@ -26,6 +27,7 @@ void SetUpKalenderApplication();
 class TMainForm : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMainForm)
+    Q_PROPERTY(int zoomPercent READ ZoomPercent WRITE SetZoomPercent NOTIFY ZoomPercentChanged)
 
 public:
     explicit TMainForm(QWidget* Parent = nullptr);
@@ -49,13 +51,23 @@ public:
     std::function<void(const QPageLayout& Layout, const QString& Title, const TSheetPainter& Paint)> PrintSheet;
 
     [[nodiscard]] TWZCalendar* Kalender() const;
-    // Whether a window shrinks to fit a smaller screen when first shown (tests
-    // on the small offscreen screen switch it off).
+    // Whether a window fits itself into its screen's available area and
+    // centres itself there when first shown and when zoomed (tests on the
+    // small offscreen screen switch it off).
     static inline bool FitToScreen = true;
     // The factor that fits a window of WindowSize into Available, at most 1.
     static double FitScale(QSize Available, QSize WindowSize);
-    // Scales the window's content as one piece: every place, size and font.
+    // Lays the window out at Factor times its built size as one piece: every
+    // place, size and font; then every text is made whole again (labels grow
+    // around their anchor, other controls shrink their font until it fits).
     void ScaleContent(double Factor);
+    [[nodiscard]] double ContentScale() const { return FScale; }
+
+    // The zoom in percent of the size that fits the screen: 80 to 200, and
+    // no larger than the screen's available area allows. Ctrl++, Ctrl+- and
+    // Ctrl+0 step it; the window then centres itself on its screen again.
+    [[nodiscard]] int ZoomPercent() const { return FZoomPercent; }
+    void SetZoomPercent(int Percent);
     [[nodiscard]] TFeiertag& Feiertag() const { return *FFeiertag; }
     // Start with the defaults and write nothing until the user changes
     // something (kalender --standard); otherwise the first show restores what
@@ -104,6 +116,12 @@ public slots:
     // The month sheet of the calendar's shown month and state, with its marks.
     void PrintMonthSheet();
     void SaveMonthSheetPdf();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+
+signals:
+    void ZoomPercentChanged(int Percent);
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -118,19 +136,33 @@ private:
     // False, after a message, when the calendar shows a year without sheets.
     bool MonthHasSheet();
     void RefreshFeiertage();
+    void AddZoomKeys();
     // Writes a label's text; labels size themselves to their text, the
     // right-aligned ones keep their right edge, LblDatum keeps its place.
     void SetLabelText(QLabel* Label, const QString& Text);
     // LblDatum at its place, widened around its centre where its text is
-    // wider, so no long date is cut.
+    // wider, so no long date is cut; kept inside the window.
     void FitDateLabel();
     // Keeping between runs: changes reach the keeper; the first show restores.
     void KeepState();
     void RestoreKeptState();
+    void MakeTextsWhole();
+    // The frame around the window: the real one once the desktop has drawn
+    // it, assumed before.
+    [[nodiscard]] QMargins Frame() const;
+    // The factor that fits the window into its screen (at most 1), and the
+    // largest zoom the screen allows.
+    [[nodiscard]] double ScreenFit() const;
+    [[nodiscard]] int LargestZoom() const;
+    // Scales the window to the screen's fit times the zoom and centres it.
+    void ApplyZoom();
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<TFeiertag> FFeiertag;
-    QRect FDatumPlatz; // LblDatum's place in the layout (scaled with the window)
+    std::unique_ptr<TScaledLayout> FLayout;
+    QRect FDatumPlatz; // LblDatum's place in the layout at the current scale
+    double FScale = 1.0;
+    int FZoomPercent = 100;
     bool FActivated = false;
     std::unique_ptr<TKeptState> FKept;
 };

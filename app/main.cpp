@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 #include <iostream>
 
 namespace {
@@ -37,14 +36,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     SetUpKalenderApplication();
     QApplication::setApplicationVersion(QString::fromUtf8(KalVersion.data(), qsizetype(KalVersion.size())));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kalender.png")));
+    // Every size a desktop asks for, drawn for it rather than scaled on the fly.
+    QIcon icon(QStringLiteral(":/kalender.png"));
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128 })
+        icon.addFile(QStringLiteral(":/kalender-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     QApplication::setDesktopFileName(QStringLiteral("de.kalender.Kalender"));
     // kalender --standard: start with the defaults, write nothing until the user changes something.
     TMainForm::StartWithDefaults = QApplication::arguments().contains(QStringLiteral("--standard"));
     TMainForm window;
-    // Centred on the screen.
-    if (const QScreen* screen = QApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    // Fits itself into the screen and centres itself there when shown.
     window.show();
     return QApplication::exec();
 }

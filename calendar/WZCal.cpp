@@ -4,7 +4,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -143,6 +143,17 @@ void TWZCalendar::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& C
     Painter.setFont(f);
     Painter.setPen(look.Text);
     Painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    // Where the keys go: the style's focus frame on the selected day while
+    // the calendar has the keyboard focus.
+    if (hasFocus() && ACol == GridCol() && ARow == GridRow()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        // Shown after a click too, not only after Tab.
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.rect = CellRect.adjusted(7, 7, -7, -7);
+        focus.backgroundColor = look.Background;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &Painter, this);
+    }
 }
 
 void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)

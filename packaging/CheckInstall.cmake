@@ -14,6 +14,9 @@ set(expected
     usr/share/metainfo/de.kalender.Kalender.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/de.kalender.Kalender.svg
     usr/share/icons/hicolor/256x256/apps/de.kalender.Kalender.png
+    usr/share/icons/hicolor/16x16/apps/de.kalender.Kalender.png
+    usr/share/icons/hicolor/32x32/apps/de.kalender.Kalender.png
+    usr/share/icons/hicolor/48x48/apps/de.kalender.Kalender.png
     usr/share/man/man1/kalender.1.gz
     usr/share/man/man1/kalender-cli.1.gz
     usr/share/bash-completion/completions/kalender-cli

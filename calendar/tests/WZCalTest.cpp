@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,7 @@ private slots:
     void lookOfACell();
     void paintedPixelsFollowTheLook();
     void buttonFacesPushedAndRaisedDiffer();
+    void focusFrameOnTheSelectedDayOnlyWithFocus();
     void keysAndClicksThroughTheEventPath();
     void readOnlyRefusesClicksButNotTheArrowRules();
     void sizeMessageSetsTheCellSize();
@@ -176,6 +178,36 @@ void WZCalTest::buttonFacesPushedAndRaisedDiffer()
     QVERIFY2(differing > 100, qPrintable(QString::number(differing)));
     // The inset rectangle of the pushed face in the selection colour.
     QCOMPARE(QColor(image.pixel(pushed.left() + 1, pushed.center().y())), calendar.BackgroundColors().Selected);
+}
+
+void WZCalTest::focusFrameOnTheSelectedDayOnlyWithFocus()
+{
+    for (const TCalendarDrawStyle style : { cdsColorGrid, cdsMonoGrid, cdsButtons }) {
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("davor"), &window);
+        auto* calendar = new TWZCalendar(&window);
+        calendar->setGeometry(0, 40, 495, 375);
+        calendar->SetStartOfWeek(dowMonday);
+        calendar->SetSelectedDate(EncodeDate(2025, 12, 10));
+        calendar->SetDrawStyle(style);
+        window.resize(495, 415);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTRY_VERIFY(!calendar->hasFocus());
+        const QImage without = calendar->grab().toImage();
+        calendar->setFocus();
+        QTRY_VERIFY(calendar->hasFocus());
+        const QImage with = calendar->grab().toImage();
+        const QRect selected = calendar->CellRect(calendar->CurrentCol(), calendar->CurrentRow());
+        int inside = 0, outside = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    ++(selected.contains(x, y) ? inside : outside);
+        QVERIFY2(inside > 20, qPrintable(QStringLiteral("style %1: %2").arg(int(style)).arg(inside)));
+        QCOMPARE(outside, 0);
+    }
 }
 
 void WZCalTest::keysAndClicksThroughTheEventPath()
