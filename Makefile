@@ -2,7 +2,7 @@
 # Both install the Debian packages that are missing first.
 
 # Every Debian package the project needs, listed once.
-PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
+PKGS := cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgtest-dev libbenchmark-dev libical-dev \
         fonts-liberation2 xvfb xauth desktop-file-utils appstream man-db \
         nlohmann-json3-dev
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.

@@ -6,6 +6,7 @@
 #include "TemporaryPlaces.h"
 #include "WZCal.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -387,11 +388,14 @@ void KalMainTest::heuteButtonAndAccessibleNames()
         QVERIFY2(!child->accessibleName().isEmpty() || qobject_cast<QAbstractButton*>(child),
             qPrintable(child->objectName()));
     }
-    // The calendar names the selected day after a click.
+    // The calendar's selected cell names the day clicked.
     TWZCalendar* k = w.Kalender();
     k->SetSelectedDate(EncodeDate(2025, 12, 1));
     QTest::mouseClick(k, Qt::LeftButton, {}, k->CellRect(2, 4).center());
-    QCOMPARE(k->accessibleName(), QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(k);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->selectedCells().value(0)->text(QAccessible::Name),
+        QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend, kein gesetzlicher Feiertag"));
 }
 
 namespace {
