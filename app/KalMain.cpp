@@ -1,5 +1,7 @@
 #include "KalMain.h"
 
+#include "AccessibleComboBox.h"
+#include "DayTooltip.h"
 #include "Feiertag.h"
 #include "HolidayIcs.h"
 #include "KeptState.h"
@@ -7,16 +9,24 @@
 #include "WZUtils.h"
 #include "ui_KalMain.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -34,6 +44,9 @@ constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
 constexpr QColor PaleGreen { 198, 244, 200 };
 constexpr QColor PaleYellow { 254, 243, 203 };
 constexpr QColor FormColour { 197, 197, 197 };
+constexpr QColor clBtnFace { 0xF0, 0xF0, 0xF0 };
+constexpr QColor clHighlight { 0x00, 0x67, 0xC0 };
+constexpr QColor clDisabledText { 0x59, 0x59, 0x59 };
 
 // Font of a control by its height in pixels, with its text colour.
 struct TFontRow {
@@ -136,6 +149,37 @@ void SetTextColour(QWidget* Widget, const QColor& Colour)
 
 } // namespace
 
+QPalette KalenderPalette()
+{
+    // clang-format off
+    struct TRoleColour { QPalette::ColorRole Role; QColor Colour; };
+    // The classic light desktop colours (button face, window, highlight);
+    // every text on its background reaches a contrast of 4.5:1.
+    const std::array<TRoleColour, 20> active = { {
+        { QPalette::Window, clBtnFace }, { QPalette::WindowText, clWindowText },
+        { QPalette::Base, Qt::white }, { QPalette::AlternateBase, QColor(0xF7, 0xF7, 0xF7) },
+        { QPalette::Text, clWindowText }, { QPalette::Button, clBtnFace }, { QPalette::ButtonText, clWindowText },
+        { QPalette::BrightText, Qt::white }, { QPalette::Highlight, clHighlight },
+        { QPalette::HighlightedText, Qt::white }, { QPalette::Link, clBlue }, { QPalette::LinkVisited, QColor(0x80, 0x00, 0x80) },
+        { QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1) }, { QPalette::ToolTipText, clWindowText },
+        { QPalette::PlaceholderText, QColor(0x59, 0x59, 0x59) }, { QPalette::Light, Qt::white },
+        { QPalette::Midlight, QColor(0xE3, 0xE3, 0xE3) }, { QPalette::Mid, QColor(0xA0, 0xA0, 0xA0) },
+        { QPalette::Dark, QColor(0xA0, 0xA0, 0xA0) }, { QPalette::Shadow, QColor(0x69, 0x69, 0x69) },
+    } };
+    // clang-format on
+    QPalette palette;
+    for (const auto& [role, colour] : active) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+        palette.setColor(QPalette::Disabled, role, colour);
+    }
+    // Disabled text stays readable on white, button face and pale green.
+    for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, clDisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xA0, 0xA0, 0xA0));
+    return palette;
+}
+
 void SetUpKalenderApplication()
 {
     QApplication::setApplicationName(QStringLiteral("TWZCalendar - Demo"));
@@ -145,9 +189,17 @@ void SetUpKalenderApplication()
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // The layout fixes light backgrounds; keep the system colours light too,
-    // so no text turns white on pale green under a dark theme.
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    // The layout fixes light backgrounds, so every colour is fixed here too,
+    // whatever the desktop's theme: no white text on pale green under a dark
+    // theme. The theme may bring palettes of its own for some kinds of
+    // widgets; those are replaced as well.
+    const QPalette palette = KalenderPalette();
+    QApplication::setPalette(palette);
+    for (const char* kind : { "QAbstractButton", "QPushButton", "QCheckBox", "QComboBox", "QAbstractItemView",
+             "QAbstractSpinBox", "QLineEdit", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTipLabel", "QHeaderView",
+             "QToolButton", "QTabBar", "QMessageBoxLabel", "QTextEdit", "QPlainTextEdit", "QCalendarWidget" })
+        QApplication::setPalette(palette, kind);
+    QToolTip::setPalette(palette);
     QApplication::setFont(PixelFont("MS Sans Serif", 13, false));
 }
 
@@ -159,9 +211,14 @@ TMainForm::TMainForm(QWidget* Parent)
         QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text, QMessageBox::Ok, this);
         box.exec();
     };
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&TAccessibleComboBox::Factory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     ui->setupUi(this);
     FDatumPlatz = ui->LblDatum->geometry();
-    setWindowTitle(QStringLiteral("TWZCalendar - Demo"));
+    setWindowTitle(QStringLiteral("Kalender"));
     setFixedSize(1242, 779);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
@@ -226,6 +283,15 @@ void TMainForm::ApplyFontsAndColours()
 
     for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
         picker->setDateRange(QDate(ErstesJahr, 1, 1), QDate(LetztesJahr, 12, 31));
+
+    // The lists that drop down are pale green like their boxes.
+    for (const char* name : PaleGreenControls) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->view()->setPalette(widget->palette());
+        if (auto* picker = qobject_cast<QDateEdit*>(widget))
+            picker->calendarWidget()->setPalette(widget->palette());
+    }
 }
 
 void TMainForm::ConnectHandlers()
@@ -273,6 +339,12 @@ constexpr std::array<std::pair<const char*, const char*>, 24> AccessibleNames = 
     { "ComboBox1", "Bundesland der Feiertagsliste" }, { "lb1", "Angaben zum Jahr" },
     { "ListBox1", "Feiertage des Jahres" }, { "ComboBox2", "Berechnungsmodus" },
 } };
+// Each label and the control it names.
+constexpr std::array<std::pair<const char*, const char*>, 7> Buddies = { {
+    { "LabelBund", "ComboGermanState" }, { "LabelStil", "ComboDrawStyle" }, { "LabelWoTag", "ComboStartTag" },
+    { "Label6", "SpinEdit1" }, { "Label1", "DateTimePicker1" }, { "Label2", "DateTimePicker2" },
+    { "Label5", "Edit2" },
+} };
 // clang-format on
 
 } // namespace
@@ -290,9 +362,99 @@ void TMainForm::AddComforts()
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
 
+    AddAccessibility();
+    // "Heute" closes the order of keyboard focus.
+    QWidget::setTabOrder(ui->ComboBox2, heute);
+    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
+        picker->installEventFilter(this);
+}
+
+void TMainForm::AddAccessibility()
+{
     for (const auto& [name, text] : AccessibleNames)
         findChild<QWidget*>(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(text));
-    // Labels need no name of their own: assistive technology reads their text.
+    // Labels need no name of their own: assistive technology reads their
+    // text, and reads a label with the control it is the buddy of.
+    for (const auto& [label, control] : Buddies)
+        findChild<QLabel*>(QString::fromLatin1(label))->setBuddy(findChild<QWidget*>(QString::fromLatin1(control)));
+    // The state list speaks the states' names, not the stored item texts.
+    for (int i = 0; i < ui->ComboGermanState->count(); ++i)
+        ui->ComboGermanState->setItemData(i, Q(StateDisplayName(TGermanState(i))), Qt::AccessibleTextRole);
+}
+
+void TMainForm::DescribeForAssistiveTechnology()
+{
+    const TWZCalendar& k = *ui->Kalender;
+    const QString day = k.AccessibleTextOfCell(k.CurrentCol(), k.CurrentRow());
+    for (QWidget* button :
+        { static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button3),
+            static_cast<QWidget*>(ui->Button4), findChild<QWidget*>(QStringLiteral("ButtonHeute")) })
+        if (button && button->accessibleDescription() != day)
+            button->setAccessibleDescription(day);
+    QStringList astro;
+    for (const QLabel* label : ui->PanelAstroDaten->findChildren<QLabel*>()) {
+        const QString text = label->text().trimmed();
+        if (!text.isEmpty())
+            astro << text;
+    }
+    // In reading order: the Moon's column, then the Sun's and the extras.
+    ui->PanelAstroDaten->setAccessibleDescription(astro.join(QStringLiteral(", ")));
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* Event)
+{
+    QWidget* focused = focusWidget();
+    const Qt::KeyboardModifiers modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focused); button && button->isEnabled()) {
+            button->click();
+            return Event->accept();
+        }
+    }
+    if (Event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier && focused) {
+        // Where the Menu key would open it: at the current item of a list,
+        // else in the middle of the control.
+        QWidget* area = focused;
+        QPoint position = focused->rect().center();
+        if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
+            area = view->viewport();
+            const QRect item = view->visualRect(view->currentIndex());
+            position = item.isValid() ? item.center() : area->rect().center();
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, position, area->mapToGlobal(position));
+        QCoreApplication::sendEvent(focused, &menu);
+        return Event->accept();
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* picker = qobject_cast<QDateEdit*>(Watched);
+    if (picker && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool opens = (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
+            || (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+        if (opens && picker->calendarPopup() && !picker->calendarWidget()->isVisible()) {
+            // The picker opens its calendar on a press on its arrow.
+            QStyleOptionComboBox option;
+            option.initFrom(picker);
+            option.editable = true;
+            option.subControls = QStyle::SC_All;
+            const QPoint arrow = picker->style()
+                                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker)
+                                     .center();
+            QMouseEvent press(QEvent::MouseButtonPress, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picker, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
+                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picker, &release);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TMainForm::HeuteClick()
@@ -594,6 +756,7 @@ void TMainForm::KalenderChange()
         ui->LblIllumination, QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
     SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
     SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
+    DescribeForAssistiveTechnology();
 }
 
 void TMainForm::KalenderMonthChange()
@@ -681,8 +844,14 @@ void TMainForm::RefreshFeiertage()
         f.IstFeiertag(pickedStart) ? QStringLiteral("Ist ein Feiertag") : QStringLiteral("Ist KEIN Feiertag!"),
     });
     ui->ListBox1->clear();
-    for (const std::string& line : f.FeiertagsListe())
-        ui->ListBox1->addItem(Q(line));
+    for (const std::string& line : f.FeiertagsListe()) {
+        auto* item = new QListWidgetItem(Q(line), ui->ListBox1);
+        // Rules and empty lines are read as what they are.
+        if (line.empty())
+            item->setData(Qt::AccessibleTextRole, QStringLiteral("Leerzeile"));
+        else if (line.find_first_not_of('=') == std::string::npos)
+            item->setData(Qt::AccessibleTextRole, QStringLiteral("Trennlinie"));
+    }
     SetLabelText(ui->Label3, QString::number(f.Arbeitstage()) + QStringLiteral(" Arbeitstage"));
     SetLabelText(ui->Label4, QString::number(f.FreieTage()) + QStringLiteral(" Freie Tage"));
     {

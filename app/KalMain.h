@@ -3,6 +3,7 @@
 // list and the count of work days and free days.
 #pragma once
 
+#include <QPalette>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@ class TMainForm;
 // Fonts, locale, style and palette the window is laid out for; call once
 // after creating the application object.
 void SetUpKalenderApplication();
+// The window's colours, fixed whatever the desktop's theme.
+[[nodiscard]] QPalette KalenderPalette();
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -85,11 +88,20 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Return presses a focused button; Shift+F10 opens the focused control's
+    // context menu, as the Menu key does.
+    void keyPressEvent(QKeyEvent* Event) override;
+    // F4 and Alt+Down open a date picker's calendar.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ApplyFontsAndColours();
     void ConnectHandlers();
     void AddComforts();
+    void AddAccessibility();
+    // What assistive technology reads beside the labels: the selected day on
+    // the navigation buttons, the astronomical panel as one text.
+    void DescribeForAssistiveTechnology();
     void SetOption(int Option, bool On);
     void RefreshFeiertage();
     // Writes a label's text; labels size themselves to their text, the

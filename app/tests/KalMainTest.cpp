@@ -108,7 +108,8 @@ void KalMainTest::startUp()
     w.ShowMessage = [&messages](const QString& text) { messages << text; };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.windowTitle(), QStringLiteral("TWZCalendar - Demo"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kalender"));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("TWZCalendar - Demo"));
     QCOMPARE(w.size(), QSize(1242, 779));
     const QString today = ToQ(FormatDateTime("dddd, dd. mmmm yyyy", Date()));
     QCOMPARE(Label(w, "LblDatum"), today);
