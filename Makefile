@@ -5,7 +5,8 @@
 PKGS := cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgtest-dev libbenchmark-dev libical-dev \
         fonts-liberation2 xvfb xauth desktop-file-utils appstream man-db \
         nlohmann-json3-dev \
-        qt6-gtk-platformtheme gnome-themes-extra
+        qt6-gtk-platformtheme gnome-themes-extra \
+        at-spi2-core python3-pyatspi dbus xdotool
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <QTextCharFormat>
 #include <QToolTip>
 #include <array>
 #include <cmath>
@@ -289,8 +290,17 @@ void TMainForm::ApplyFontsAndColours()
         auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             combo->view()->setPalette(widget->palette());
-        if (auto* picker = qobject_cast<QDateEdit*>(widget))
-            picker->calendarWidget()->setPalette(widget->palette());
+        if (auto* picker = qobject_cast<QDateEdit*>(widget)) {
+            QCalendarWidget* calendar = picker->calendarWidget();
+            calendar->setPalette(widget->palette());
+            // Weekends in the calendar's maroon: Qt's bright red is too
+            // faint on pale green for small text.
+            for (const Qt::DayOfWeek day : { Qt::Saturday, Qt::Sunday }) {
+                QTextCharFormat weekend = calendar->weekdayTextFormat(day);
+                weekend.setForeground(clMaroon);
+                calendar->setWeekdayTextFormat(day, weekend);
+            }
+        }
     }
 }
 
@@ -386,11 +396,13 @@ void TMainForm::DescribeForAssistiveTechnology()
 {
     const TWZCalendar& k = *ui->Kalender;
     const QString day = k.AccessibleTextOfCell(k.CurrentCol(), k.CurrentRow());
+    // Only the focused button carries it, so that a screen reader hears the
+    // new day where the user is and nothing else.
     for (QWidget* button :
         { static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button3),
             static_cast<QWidget*>(ui->Button4), findChild<QWidget*>(QStringLiteral("ButtonHeute")) })
-        if (button && button->accessibleDescription() != day)
-            button->setAccessibleDescription(day);
+        if (button)
+            button->setAccessibleDescription(button->hasFocus() ? day : QString());
     QStringList astro;
     for (const QLabel* label : ui->PanelAstroDaten->findChildren<QLabel*>()) {
         const QString text = label->text().trimmed();

@@ -282,8 +282,9 @@ void TWZCalendar::Recalculate()
 
 void TWZCalendar::Changed()
 {
-    TCalendarModel::Changed();
+    // The new day first, before the handlers rewrite the window's labels.
     NotifySelectedCell(QAccessible::Focus);
+    TCalendarModel::Changed();
 }
 
 void TWZCalendar::NotifySelectedCell(QAccessible::Event Type)

@@ -114,6 +114,9 @@ QList<TTextOnBackground> TextsOf(TMainForm& w)
                 const QPalette& pop = picker->calendarWidget()->palette();
                 texts.append({ child->objectName() + QStringLiteral(" calendar"), pop.color(QPalette::Text),
                     pop.color(QPalette::Base), false });
+                texts.append({ child->objectName() + QStringLiteral(" calendar weekend"),
+                    picker->calendarWidget()->weekdayTextFormat(Qt::Sunday).foreground().color(),
+                    pop.color(QPalette::Base), false });
                 texts.append({ child->objectName() + QStringLiteral(" calendar selection"),
                     pop.color(QPalette::HighlightedText), pop.color(QPalette::Highlight), false });
             }
