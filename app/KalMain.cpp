@@ -1,6 +1,7 @@
 #include "KalMain.h"
 
 #include "AccessibleComboBox.h"
+#include "Announcement.h"
 #include "DayTooltip.h"
 #include "Feiertag.h"
 #include "HolidayIcs.h"
@@ -214,6 +215,7 @@ TMainForm::TMainForm(QWidget* Parent)
     };
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&TAccessibleComboBox::Factory);
+        QAccessible::installFactory(&TAnnouncement::Factory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
@@ -372,6 +374,7 @@ void TMainForm::AddComforts()
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
 
+    FAnnouncement = new TAnnouncement(this);
     AddAccessibility();
     // "Heute" closes the order of keyboard focus.
     QWidget::setTabOrder(ui->ComboBox2, heute);
@@ -401,8 +404,11 @@ void TMainForm::DescribeForAssistiveTechnology()
     for (QWidget* button :
         { static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button3),
             static_cast<QWidget*>(ui->Button4), findChild<QWidget*>(QStringLiteral("ButtonHeute")) })
-        if (button)
+        if (button) {
             button->setAccessibleDescription(button->hasFocus() ? day : QString());
+            if (button->hasFocus())
+                FAnnouncement->Announce(day);
+        }
     QStringList astro;
     for (const QLabel* label : ui->PanelAstroDaten->findChildren<QLabel*>()) {
         const QString text = label->text().trimmed();
@@ -768,7 +774,18 @@ void TMainForm::KalenderChange()
         ui->LblIllumination, QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
     SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
     SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
-    DescribeForAssistiveTechnology();
+    // Once the whole step is done: a month step clears the marks after this
+    // handler has run.
+    if (!FDescriptionPending) {
+        FDescriptionPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FDescriptionPending = false;
+                DescribeForAssistiveTechnology();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TMainForm::KalenderMonthChange()

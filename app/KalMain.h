@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class TAnnouncement;
 class TFeiertag;
 class TKeptState;
 class TWZCalendar;
@@ -119,4 +120,6 @@ private:
     QRect FDatumPlatz; // LblDatum's place in the layout (scaled with the window)
     bool FActivated = false;
     std::unique_ptr<TKeptState> FKept;
+    TAnnouncement* FAnnouncement = nullptr; // owned as a child
+    bool FDescriptionPending = false;
 };

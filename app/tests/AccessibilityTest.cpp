@@ -242,6 +242,7 @@ void AccessibilityTest::listLinesAndAstronomicalPanel()
 
     // The astronomical panel reads as one text, in the order of its columns.
     w.Kalender()->SetSelectedDate(EncodeDate(2000, 6, 21));
+    QTRY_VERIFY(Accessible(w, "PanelAstroDaten")->text(QAccessible::Description).contains(QStringLiteral("2000")));
     const QString panel = Accessible(w, "PanelAstroDaten")->text(QAccessible::Description);
     QStringList order;
     for (const char* name : { "LblMoonRise", "LblMoonTransit", "LblMoonSet", "LblMoonDist", "LblMoonPhase",
@@ -278,12 +279,19 @@ void AccessibilityTest::screenReaderHearsTheDayFromEveryPath()
         { "Button3", "Freitag, 24. Dezember 2027, Heiligabend, kein gesetzlicher Feiertag" },
         { "Button4", "Donnerstag, 24. Dezember 2026, Heiligabend, kein gesetzlicher Feiertag" },
     };
+    // The mark of the 24th goes with the month step (marks deleted
+    // automatically), so the next month's 24th is not heard as marked.
+    k->SetMarked(24, true);
+    QAccessibleInterface* announcement = Accessible(w, "Announcement");
+    QCOMPARE(announcement->role(), QAccessible::Notification);
     for (const Path& path : paths) {
         auto* button = Child<QPushButton>(w, path.button);
         button->setFocus();
         const TAccessibilityRecorder recorder;
         QTest::keyClick(button, Qt::Key_Space);
-        QCOMPARE(button->accessibleDescription(), QString::fromUtf8(path.spoken));
+        QTRY_COMPARE(button->accessibleDescription(), QString::fromUtf8(path.spoken));
+        QCOMPARE(announcement->text(QAccessible::Name), QString::fromUtf8(path.spoken));
+        QVERIFY(!(announcement->state().invisible));
         QVERIFY(TAccessibilityRecorder::Of(QStringLiteral("DescriptionChanged"))
                     .contains(QStringLiteral("DescriptionChanged ") + QString::fromUtf8(path.spoken)));
     }
@@ -292,7 +300,7 @@ void AccessibilityTest::screenReaderHearsTheDayFromEveryPath()
     {
         const TAccessibilityRecorder recorder;
         QTest::keyClick(heute, Qt::Key_Space);
-        QCOMPARE(heute->accessibleDescription(), selectedDay());
+        QTRY_COMPARE(heute->accessibleDescription(), selectedDay());
         QVERIFY(TAccessibilityRecorder::Of(QStringLiteral("DescriptionChanged"))
                     .contains(QStringLiteral("DescriptionChanged ") + selectedDay()));
     }

@@ -64,11 +64,25 @@ def labels_of(node):
 
 
 focus_events = []
+notifications = []
 
 
 def on_focus(event):
     if event.detail1 and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
         focus_events.append(event.source.name)
+
+
+def on_showing(event):
+    if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        notifications.append(event.source.name)
+
+
+def next_month(day):
+    month = day.month % 12 + 1
+    year = day.year + (1 if day.month == 12 else 0)
+    after = datetime.date(year + (1 if month == 12 else 0), month % 12 + 1, 1)
+    last = (after - datetime.timedelta(days=1)).day
+    return datetime.date(year, month, min(day.day, last))
 
 
 def pump(seconds):
@@ -140,11 +154,7 @@ def main():
              ("Home", lambda d: today)]
     for key, step in steps:
         if step is None:
-            month = day.month % 12 + 1
-            year = day.year + (1 if day.month == 12 else 0)
-            after = datetime.date(year + (1 if month == 12 else 0), month % 12 + 1, 1)
-            last = (after - datetime.timedelta(days=1)).day
-            day = datetime.date(year, month, min(day.day, last))
+            day = next_month(day)
         else:
             day = step(day)
         del focus_events[:]
@@ -155,6 +165,17 @@ def main():
               "%s: focused cell %r, expected %r" % (key, spoken, long_date(day)))
         focused = [c for c in table if c is not None and c.getState().contains(pyatspi.STATE_FOCUSED)]
         check(len(focused) == 1 and focused[0].name == spoken, "%s: the focused cell is the one announced" % key)
+
+    # On the "next month" button the new day comes as a notification.
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    button = first(nodes, pyatspi.ROLE_PUSH_BUTTON, "Nächster Monat")
+    button.queryComponent().grabFocus()
+    pump(0.5)
+    press("Return")
+    pump(1.0)
+    expected = long_date(next_month(today))
+    check(notifications[-1:] and notifications[-1].startswith(expected),
+          "next month button: notification %r, expected %r" % (notifications[-1:], expected))
 
     print("%d failures" % len(failures))
     return 1 if failures else 0
