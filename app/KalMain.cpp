@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -149,6 +150,15 @@ void SetTextColour(QWidget* Widget, const QColor& Colour)
     Widget->setPalette(palette);
 }
 
+// The astronomical panel is a group to assistive technology, not a frame
+// (which screen readers take for a window), so they read its labels with it.
+QAccessibleInterface* AstroPanelFactory(const QString& /*ClassName*/, QObject* Object)
+{
+    if (Object->objectName() == QLatin1String("PanelAstroDaten") && Object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Grouping);
+    return nullptr;
+}
+
 } // namespace
 
 QPalette KalenderPalette()
@@ -216,6 +226,7 @@ TMainForm::TMainForm(QWidget* Parent)
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&TAccessibleComboBox::Factory);
         QAccessible::installFactory(&TAnnouncement::Factory);
+        QAccessible::installFactory(&AstroPanelFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);

@@ -125,6 +125,8 @@ def main():
     panel = next((n for n in nodes if n.name == "Astronomische Daten"), None)
     check(panel is not None and panel.description.startswith("Mondaufgang: "),
           "astronomical panel reads %r" % (panel and panel.description[:60]))
+    check(panel is not None and panel.getRole() == pyatspi.ROLE_PANEL,
+          "astronomical panel is a panel: %s" % (panel and panel.getRoleName()))
 
     today = datetime.date.today()
     table = first(nodes, pyatspi.ROLE_TABLE)
