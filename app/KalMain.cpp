@@ -441,14 +441,16 @@ void TMainForm::keyPressEvent(QKeyEvent* Event)
         }
     }
     if (Event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier && focused) {
-        // Where the Menu key would open it: at the current item of a list,
-        // else in the middle of the control.
+        // Where the Menu key would open it: at the current item of a list or
+        // the selected day, else in the middle of the control.
         QWidget* area = focused;
         QPoint position = focused->rect().center();
         if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
             area = view->viewport();
             const QRect item = view->visualRect(view->currentIndex());
             position = item.isValid() ? item.center() : area->rect().center();
+        } else if (auto* calendar = qobject_cast<TWZCalendar*>(focused)) {
+            position = calendar->CellRect(calendar->CurrentCol(), calendar->CurrentRow()).center();
         }
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, position, area->mapToGlobal(position));
         QCoreApplication::sendEvent(focused, &menu);

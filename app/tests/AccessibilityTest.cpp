@@ -373,6 +373,20 @@ void AccessibilityTest::contextMenusByShiftF10()
     });
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     QCOMPARE(opened, QStringLiteral("ListBox1Menu"));
+
+    // On the calendar the menu is asked for at the selected day.
+    TWZCalendar* k = w.Kalender();
+    k->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPoint asked(-1, -1);
+    connect(k, &QWidget::customContextMenuRequested, this, [&asked](const QPoint& at) { asked = at; });
+    k->SetSelectedDate(EncodeDate(2026, 12, 24));
+    k->setFocus();
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::keyClick(k, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(asked, k->CellRect(k->CurrentCol(), k->CurrentRow()).center());
 }
 
 void AccessibilityTest::datePickerCalendarByKeyboard()

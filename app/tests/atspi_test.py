@@ -28,7 +28,7 @@ def long_date(day):
 
 
 def find_application(pid):
-    for _ in range(100):
+    for _ in range(300):
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             try:
@@ -85,12 +85,15 @@ def next_month(day):
     return datetime.date(year, month, min(day.day, last))
 
 
-def pump(seconds):
+def pump(seconds, until=None):
+    """Delivers events for the given time, or until `until()` holds."""
     context = GLib.MainContext.default()
     end = time.time() + seconds
     while time.time() < end:
         while context.iteration(False):
             pass
+        if until is not None and until():
+            return
         time.sleep(0.02)
 
 
@@ -143,7 +146,7 @@ def main():
                     "windowfocus", "--sync"], check=True)
     pump(0.5)
     table.queryComponent().grabFocus()
-    pump(1.0)
+    pump(10.0, lambda: focus_events)
     check(focus_events[-1:] and focus_events[-1].startswith(long_date(today)),
           "tabbing in speaks today: %r" % focus_events[-1:])
 
@@ -161,7 +164,8 @@ def main():
             day = step(day)
         del focus_events[:]
         press(key)
-        pump(0.7)
+        pump(10.0, lambda: focus_events)
+        pump(0.3)
         spoken = focus_events[-1] if focus_events else None
         check(spoken is not None and spoken.startswith(long_date(day)),
               "%s: focused cell %r, expected %r" % (key, spoken, long_date(day)))
@@ -174,7 +178,7 @@ def main():
     button.queryComponent().grabFocus()
     pump(0.5)
     press("Return")
-    pump(1.0)
+    pump(10.0, lambda: notifications)
     expected = long_date(next_month(today))
     check(notifications[-1:] and notifications[-1].startswith(expected),
           "next month button: notification %r, expected %r" % (notifications[-1:], expected))
