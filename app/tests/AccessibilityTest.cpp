@@ -11,15 +11,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 #include <qpa/qplatformtheme.h>
 
 namespace {
@@ -143,6 +146,14 @@ private slots:
         SetUpKalenderApplication();
         TMainForm::FitToScreen = false;
     }
+    // Each test starts without kept settings and marks, in places of its own.
+    void init()
+    {
+        FPlaces = std::make_unique<QTemporaryDir>();
+        QVERIFY(FPlaces->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FPlaces->filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FPlaces->filePath(QStringLiteral("data"))));
+    }
     void captionAndNames_data();
     void captionAndNames();
     void listLinesAndAstronomicalPanel();
@@ -152,6 +163,9 @@ private slots:
     void datePickerCalendarByKeyboard();
     void orderOfKeyboardFocus();
     void contrastOfEveryText();
+
+private:
+    std::unique_ptr<QTemporaryDir> FPlaces;
 };
 
 void AccessibilityTest::captionAndNames_data()

@@ -14,10 +14,11 @@ fi
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
 log=$(mktemp)
+places=$(mktemp -d) # the program's kept settings and marks
 cleanup() {
     [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
     kill "$launcher" 2>/dev/null || true
-    rm -f "$log"
+    rm -rf "$log" "$places"
 }
 trap cleanup EXIT
 # The registry answers once the accessibility bus is up.
@@ -27,6 +28,6 @@ for _ in $(seq 50); do
 done
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin \
-    XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d) "$program" >"$log" 2>&1 &
+    XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" "$program" >"$log" 2>&1 &
 app=$!
 /usr/bin/python3 "$here/atspi_test.py" "$app" || { echo "--- program output"; cat "$log"; exit 1; }
