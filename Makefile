@@ -2,9 +2,11 @@
 # Both install the Debian packages that are missing first.
 
 # Every Debian package the project needs, listed once.
-PKGS := cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libical-dev \
+PKGS := cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgtest-dev libbenchmark-dev libical-dev \
         fonts-liberation2 qt6-translations-l10n xvfb xauth desktop-file-utils appstream man-db \
-        nlohmann-json3-dev poppler-utils
+        nlohmann-json3-dev poppler-utils \
+        qt6-gtk-platformtheme gnome-themes-extra \
+        at-spi2-core python3-pyatspi dbus xdotool
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev

@@ -1,5 +1,8 @@
 #include "KalMain.h"
 
+#include "AccessibleComboBox.h"
+#include "Announcement.h"
+#include "DayTooltip.h"
 #include "Feiertag.h"
 #include "HolidayIcs.h"
 #include "KeptState.h"
@@ -12,16 +15,21 @@
 #include "ui_KalMain.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -30,6 +38,9 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QTextCharFormat>
+#include <QToolTip>
 #include <QTranslator>
 #include <array>
 #include <cmath>
@@ -49,6 +60,9 @@ constexpr QColor PaleGreen { 198, 244, 200 };
 constexpr QColor PaleYellow { 254, 243, 203 };
 constexpr QColor FormColour { 197, 197, 197 };
 constexpr QColor NeighbourDayGrey { 0x80, 0x80, 0x80 }; // days of the months before and after
+constexpr QColor clBtnFace { 0xF0, 0xF0, 0xF0 };
+constexpr QColor clHighlight { 0x00, 0x67, 0xC0 };
+constexpr QColor clDisabledText { 0x59, 0x59, 0x59 };
 
 // Font of a control by its height in pixels, with its text colour.
 struct TFontRow {
@@ -149,7 +163,47 @@ void SetTextColour(QWidget* Widget, const QColor& Colour)
     Widget->setPalette(palette);
 }
 
+// The astronomical panel is a group to assistive technology, not a frame
+// (which screen readers take for a window), so they read its labels with it.
+QAccessibleInterface* AstroPanelFactory(const QString& /*ClassName*/, QObject* Object)
+{
+    if (Object->objectName() == QLatin1String("PanelAstroDaten") && Object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Grouping);
+    return nullptr;
+}
+
 } // namespace
+
+QPalette KalenderPalette()
+{
+    // clang-format off
+    struct TRoleColour { QPalette::ColorRole Role; QColor Colour; };
+    // The classic light desktop colours (button face, window, highlight);
+    // every text on its background reaches a contrast of 4.5:1.
+    const std::array<TRoleColour, 20> active = { {
+        { QPalette::Window, clBtnFace }, { QPalette::WindowText, clWindowText },
+        { QPalette::Base, Qt::white }, { QPalette::AlternateBase, QColor(0xF7, 0xF7, 0xF7) },
+        { QPalette::Text, clWindowText }, { QPalette::Button, clBtnFace }, { QPalette::ButtonText, clWindowText },
+        { QPalette::BrightText, Qt::white }, { QPalette::Highlight, clHighlight },
+        { QPalette::HighlightedText, Qt::white }, { QPalette::Link, clBlue }, { QPalette::LinkVisited, QColor(0x80, 0x00, 0x80) },
+        { QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1) }, { QPalette::ToolTipText, clWindowText },
+        { QPalette::PlaceholderText, QColor(0x59, 0x59, 0x59) }, { QPalette::Light, Qt::white },
+        { QPalette::Midlight, QColor(0xE3, 0xE3, 0xE3) }, { QPalette::Mid, QColor(0xA0, 0xA0, 0xA0) },
+        { QPalette::Dark, QColor(0xA0, 0xA0, 0xA0) }, { QPalette::Shadow, QColor(0x69, 0x69, 0x69) },
+    } };
+    // clang-format on
+    QPalette palette;
+    for (const auto& [role, colour] : active) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+        palette.setColor(QPalette::Disabled, role, colour);
+    }
+    // Disabled text stays readable on white, button face and pale green.
+    for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, clDisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xA0, 0xA0, 0xA0));
+    return palette;
+}
 
 void SetUpKalenderApplication()
 {
@@ -160,9 +214,17 @@ void SetUpKalenderApplication()
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // The layout fixes light backgrounds; keep the system colours light too,
-    // so no text turns white on pale green under a dark theme.
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    // The layout fixes light backgrounds, so every colour is fixed here too,
+    // whatever the desktop's theme: no white text on pale green under a dark
+    // theme. The theme may bring palettes of its own for some kinds of
+    // widgets; those are replaced as well.
+    const QPalette palette = KalenderPalette();
+    QApplication::setPalette(palette);
+    for (const char* kind : { "QAbstractButton", "QPushButton", "QCheckBox", "QComboBox", "QAbstractItemView",
+             "QAbstractSpinBox", "QLineEdit", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTipLabel", "QHeaderView",
+             "QToolButton", "QTabBar", "QMessageBoxLabel", "QTextEdit", "QPlainTextEdit", "QCalendarWidget" })
+        QApplication::setPalette(palette, kind);
+    QToolTip::setPalette(palette);
     QApplication::setFont(PixelFont("MS Sans Serif", 13, false));
     // Qt's own dialogs, menus and buttons in German (Debian: qt6-translations-l10n).
     auto* qtGerman = new QTranslator(qApp);
@@ -181,9 +243,16 @@ TMainForm::TMainForm(QWidget* Parent)
         QMessageBox box(QMessageBox::NoIcon, windowTitle(), Text, QMessageBox::Ok, this);
         box.exec();
     };
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&TAccessibleComboBox::Factory);
+        QAccessible::installFactory(&TAnnouncement::Factory);
+        QAccessible::installFactory(&AstroPanelFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     ui->setupUi(this);
     FDatumPlatz = ui->LblDatum->geometry();
-    setWindowTitle(QStringLiteral("TWZCalendar - Demo"));
+    setWindowTitle(QStringLiteral("Kalender"));
     setFixedSize(1242, 779);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
@@ -258,14 +327,6 @@ void TMainForm::ApplyFontsAndColours()
         pal.setColor(QPalette::Base, PaleGreen);
         pal.setColor(QPalette::Button, PaleGreen);
         widget->setPalette(pal);
-        // The drop-down list of a combo box without text entry takes the
-        // menu's colours unless its own are set.
-        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            QPalette list = combo->view()->palette();
-            list.setColor(QPalette::Base, PaleGreen);
-            list.setColor(QPalette::Window, PaleGreen);
-            combo->view()->setPalette(list);
-        }
     }
     QPalette yellow = ui->PanelAstroDaten->palette();
     yellow.setColor(QPalette::Window, PaleYellow);
@@ -283,17 +344,40 @@ void TMainForm::ApplyFontsAndColours()
 
     for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 }) {
         picker->setDateRange(QDate(ErstesJahr, 1, 1), QDate(LetztesJahr, 12, 31));
-        // The pop-up month: the neighbouring months' days in grey, and room
-        // for every weekday's short name ("Mo." and "Mi." came out as "…").
+        // Room for every weekday's short name in the pop-up month ("Mo." and
+        // "Mi." came out as "…").
         QCalendarWidget* month = picker->calendarWidget();
-        QPalette grey = month->palette();
-        grey.setColor(QPalette::Disabled, QPalette::Text, NeighbourDayGrey);
-        month->setPalette(grey);
         const QFontMetrics metrics(month->font());
         int widest = 0;
         for (int day = 1; day <= 7; ++day)
             widest = std::max(widest, metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)));
         month->setMinimumWidth(std::max(month->sizeHint().width(), 7 * (widest + 2 * metrics.averageCharWidth())));
+    }
+
+    // The lists that drop down are pale green like their boxes.
+    for (const char* name : PaleGreenControls) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            // Without text entry the list takes the menu's colours unless its own are set.
+            QPalette list = widget->palette();
+            list.setColor(QPalette::Base, PaleGreen);
+            list.setColor(QPalette::Window, PaleGreen);
+            combo->view()->setPalette(list);
+        }
+        if (auto* picker = qobject_cast<QDateEdit*>(widget)) {
+            QCalendarWidget* calendar = picker->calendarWidget();
+            // The neighbouring months' days in grey.
+            QPalette month = widget->palette();
+            month.setColor(QPalette::Disabled, QPalette::Text, NeighbourDayGrey);
+            calendar->setPalette(month);
+            // Weekends in the calendar's maroon: Qt's bright red is too
+            // faint on pale green for small text.
+            for (const Qt::DayOfWeek day : { Qt::Saturday, Qt::Sunday }) {
+                QTextCharFormat weekend = calendar->weekdayTextFormat(day);
+                weekend.setForeground(clMaroon);
+                calendar->setWeekdayTextFormat(day, weekend);
+            }
+        }
     }
 }
 
@@ -342,6 +426,12 @@ constexpr std::array<std::pair<const char*, const char*>, 24> AccessibleNames = 
     { "ComboBox1", "Bundesland der Feiertagsliste" }, { "lb1", "Angaben zum Jahr" },
     { "ListBox1", "Feiertage des Jahres" }, { "ComboBox2", "Berechnungsmodus" },
 } };
+// Each label and the control it names.
+constexpr std::array<std::pair<const char*, const char*>, 7> Buddies = { {
+    { "LabelBund", "ComboGermanState" }, { "LabelStil", "ComboDrawStyle" }, { "LabelWoTag", "ComboStartTag" },
+    { "Label6", "SpinEdit1" }, { "Label1", "DateTimePicker1" }, { "Label2", "DateTimePicker2" },
+    { "Label5", "Edit2" },
+} };
 // clang-format on
 
 } // namespace
@@ -372,9 +462,107 @@ void TMainForm::AddComforts()
     ui->Kalender->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->Kalender, &QWidget::customContextMenuRequested, this, &TMainForm::KalenderContextMenu);
 
+    FAnnouncement = new TAnnouncement(this);
+    AddAccessibility();
+    // "Heute" closes the order of keyboard focus.
+    QWidget::setTabOrder(ui->ComboBox2, heute);
+    for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
+        picker->installEventFilter(this);
+}
+
+void TMainForm::AddAccessibility()
+{
     for (const auto& [name, text] : AccessibleNames)
         findChild<QWidget*>(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(text));
-    // Labels need no name of their own: assistive technology reads their text.
+    // Labels need no name of their own: assistive technology reads their
+    // text, and reads a label with the control it is the buddy of.
+    for (const auto& [label, control] : Buddies)
+        findChild<QLabel*>(QString::fromLatin1(label))->setBuddy(findChild<QWidget*>(QString::fromLatin1(control)));
+    // The state list speaks the states' names, not the stored item texts.
+    for (int i = 0; i < ui->ComboGermanState->count(); ++i)
+        ui->ComboGermanState->setItemData(i, Q(StateDisplayName(TGermanState(i))), Qt::AccessibleTextRole);
+}
+
+void TMainForm::DescribeForAssistiveTechnology()
+{
+    const TWZCalendar& k = *ui->Kalender;
+    const QString day = k.AccessibleTextOfCell(k.CurrentCol(), k.CurrentRow());
+    // Only the focused button carries it, so that a screen reader hears the
+    // new day where the user is and nothing else.
+    for (QWidget* button :
+        { static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button3),
+            static_cast<QWidget*>(ui->Button4), findChild<QWidget*>(QStringLiteral("ButtonHeute")) })
+        if (button) {
+            button->setAccessibleDescription(button->hasFocus() ? day : QString());
+            if (button->hasFocus())
+                FAnnouncement->Announce(day);
+        }
+    QStringList astro;
+    for (const QLabel* label : ui->PanelAstroDaten->findChildren<QLabel*>()) {
+        const QString text = label->text().trimmed();
+        if (!text.isEmpty())
+            astro << text;
+    }
+    // In reading order: the Moon's column, then the Sun's and the extras.
+    ui->PanelAstroDaten->setAccessibleDescription(astro.join(QStringLiteral(", ")));
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* Event)
+{
+    QWidget* focused = focusWidget();
+    const Qt::KeyboardModifiers modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focused); button && button->isEnabled()) {
+            button->click();
+            return Event->accept();
+        }
+    }
+    if (Event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier && focused) {
+        // Where the Menu key would open it: at the current item of a list or
+        // the selected day, else in the middle of the control.
+        QWidget* area = focused;
+        QPoint position = focused->rect().center();
+        if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
+            area = view->viewport();
+            const QRect item = view->visualRect(view->currentIndex());
+            position = item.isValid() ? item.center() : area->rect().center();
+        } else if (auto* calendar = qobject_cast<TWZCalendar*>(focused)) {
+            position = calendar->CellRect(calendar->CurrentCol(), calendar->CurrentRow()).center();
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, position, area->mapToGlobal(position));
+        QCoreApplication::sendEvent(focused, &menu);
+        return Event->accept();
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* picker = qobject_cast<QDateEdit*>(Watched);
+    if (picker && Event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool opens = (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)
+            || (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+        if (opens && picker->calendarPopup() && !picker->calendarWidget()->isVisible()) {
+            // The picker opens its calendar on a press on its arrow.
+            QStyleOptionComboBox option;
+            option.initFrom(picker);
+            option.editable = true;
+            option.subControls = QStyle::SC_All;
+            const QPoint arrow = picker->style()
+                                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker)
+                                     .center();
+            QMouseEvent press(QEvent::MouseButtonPress, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picker, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, arrow, picker->mapToGlobal(arrow), Qt::LeftButton,
+                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(picker, &release);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TMainForm::HeuteClick()
@@ -860,6 +1048,18 @@ void TMainForm::KalenderChange()
         ui->LblIllumination, QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
     SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
     SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
+    // Once the whole step is done: a month step clears the marks after this
+    // handler has run.
+    if (!FDescriptionPending) {
+        FDescriptionPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FDescriptionPending = false;
+                DescribeForAssistiveTechnology();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TMainForm::KalenderMonthChange()
@@ -947,8 +1147,14 @@ void TMainForm::RefreshFeiertage()
         f.IstFeiertag(pickedStart) ? QStringLiteral("Ist ein Feiertag") : QStringLiteral("Ist KEIN Feiertag!"),
     });
     ui->ListBox1->clear();
-    for (const std::string& line : f.FeiertagsListe())
-        ui->ListBox1->addItem(Q(line));
+    for (const std::string& line : f.FeiertagsListe()) {
+        auto* item = new QListWidgetItem(Q(line), ui->ListBox1);
+        // Rules and empty lines are read as what they are.
+        if (line.empty())
+            item->setData(Qt::AccessibleTextRole, QStringLiteral("Leerzeile"));
+        else if (line.find_first_not_of('=') == std::string::npos)
+            item->setData(Qt::AccessibleTextRole, QStringLiteral("Trennlinie"));
+    }
     SetLabelText(ui->Label3, QString::number(f.Arbeitstage()) + QStringLiteral(" Arbeitstage"));
     SetLabelText(ui->Label4, QString::number(f.FreieTage()) + QStringLiteral(" Freie Tage"));
     {

@@ -3,6 +3,7 @@
 // list and the count of work days and free days.
 #pragma once
 
+#include <QPalette>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@ class QLabel;
 class QPageLayout;
 class QPainter;
 class QRectF;
+class TAnnouncement;
 class TFeiertag;
 class TKeptState;
 class TScaledLayout;
@@ -23,6 +25,8 @@ class TMainForm;
 // Fonts, locale, style and palette the window is laid out for; call once
 // after creating the application object.
 void SetUpKalenderApplication();
+// The window's colours, fixed whatever the desktop's theme.
+[[nodiscard]] QPalette KalenderPalette();
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -125,11 +129,20 @@ signals:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Return presses a focused button; Shift+F10 opens the focused control's
+    // context menu, as the Menu key does.
+    void keyPressEvent(QKeyEvent* Event) override;
+    // F4 and Alt+Down open a date picker's calendar.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ApplyFontsAndColours();
     void ConnectHandlers();
     void AddComforts();
+    void AddAccessibility();
+    // What assistive technology reads beside the labels: the selected day on
+    // the navigation buttons, the astronomical panel as one text.
+    void DescribeForAssistiveTechnology();
     void SetOption(int Option, bool On);
     // The year panel's menu (holiday list and facts) at a place on the screen.
     void YearPanelMenu(const QPoint& Global);
@@ -165,4 +178,6 @@ private:
     int FZoomPercent = 100;
     bool FActivated = false;
     std::unique_ptr<TKeptState> FKept;
+    TAnnouncement* FAnnouncement = nullptr; // owned as a child
+    bool FDescriptionPending = false;
 };

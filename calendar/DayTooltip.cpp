@@ -29,3 +29,11 @@ std::string DayTooltip(TGermanState State, TDateTime Date, int Code, bool Marked
         text += "\nmarkiert";
     return text;
 }
+
+std::string DaySpokenText(TGermanState State, TDateTime Date, int Code, bool Marked)
+{
+    std::string text = DayTooltip(State, Date, Code, Marked);
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, ", ");
+    return text;
+}

@@ -13,5 +13,9 @@
 // <Land>" or "kein gesetzlicher Feiertag", then "markiert" for a marked day.
 std::string DayTooltip(TGermanState State, TDateTime Date, int Code, bool Marked);
 
+// The same facts on one line, as a screen reader speaks a day:
+// "Mittwoch, 24. Dezember 2025, Heiligabend, kein gesetzlicher Feiertag".
+std::string DaySpokenText(TGermanState State, TDateTime Date, int Code, bool Marked);
+
 // Display name of a state ("Nordrhein-Westfalen"); "allen Ländern" for gsNone.
 std::string StateDisplayName(TGermanState State);

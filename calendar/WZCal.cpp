@@ -1,5 +1,6 @@
 #include "WZCal.h"
 
+#include "CalendarAccessible.h"
 #include "DayTooltip.h"
 
 #include <QHelpEvent>
@@ -39,7 +40,11 @@ TWZCalendar::TWZCalendar(QWidget* Parent)
     Events.OnChange = [this] { emit OnChange(this); };
     Events.OnMonthChange = [this] { emit OnMonthChange(this); };
     Events.OnYearChange = [this] { emit OnYearChange(this); };
-    setAccessibleName(SelectedDayText());
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&TCalendarAccessible::Factory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 }
 
 void TWZCalendar::SetBackgroundColors(const TCalendarColors& Value)
@@ -160,7 +165,17 @@ void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 {
     // Quicker moves: Home today, Page Up/Down a month, with Ctrl a year.
     const bool ctrl = (Shift & Qt::ControlModifier) != 0;
+    const bool plain = (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) == 0;
     switch (Key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The keyboard's double click: marks or unmarks the selected day.
+        if (plain) {
+            DblClick();
+            Key = 0;
+        }
+        return;
     case Qt::Key_Home:
         SetSelectedDate(Now());
         Key = 0;
@@ -208,6 +223,8 @@ void TWZCalendar::SizeChanged(int Width, int Height)
 void TWZCalendar::DblClick()
 {
     emit OnDblClick(this);
+    // The handler may have marked or unmarked the day.
+    NotifySelectedCell(QAccessible::NameChanged);
 }
 
 void TWZCalendar::Click()
@@ -253,11 +270,50 @@ QString TWZCalendar::SelectedDayText() const
     return text;
 }
 
+QString TWZCalendar::AccessibleTextOfCell(int ACol, int ARow) const
+{
+    if (ARow == 0)
+        return QString::fromUtf8(LongDayName((ACol + int(StartOfWeek())) % 7 + 1));
+    const std::string caption = CellCaption(ACol, ARow);
+    TDateTime date = 0;
+    if (caption.empty() || !TryEncodeDate(Year(), Month(), std::stoi(caption), date))
+        return {};
+    const int dayNumber = std::stoi(caption);
+    return QString::fromStdString(
+        DaySpokenText(GermanState(), date, GetHolidayCode(GermanState(), date), IsMarked(dayNumber)));
+}
+
 void TWZCalendar::Recalculate()
 {
     TCalendarModel::Recalculate();
-    setAccessibleName(SelectedDayText());
-    setAccessibleDescription(ToolTipOfCell(CurrentCol(), CurrentRow()));
+    setAccessibleName(QStringLiteral("Kalender ") + QString::fromUtf8(LongMonthName(Month())) + QLatin1Char(' ')
+        + QString::number(Year()));
+    setAccessibleDescription(AccessibleTextOfCell(CurrentCol(), CurrentRow()));
+}
+
+void TWZCalendar::Changed()
+{
+    // The new day first, before the handlers rewrite the window's labels.
+    NotifySelectedCell(QAccessible::Focus);
+    TCalendarModel::Changed();
+}
+
+void TWZCalendar::NotifySelectedCell(QAccessible::Event Type)
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent event(this, Type);
+    event.setChild(TCalendarAccessible::ChildIndex(CurrentCol(), CurrentRow()));
+    QAccessible::updateAccessibility(&event);
+}
+
+void TWZCalendar::focusInEvent(QFocusEvent* Event)
+{
+    TCustomGrid::focusInEvent(Event);
+    // After the focus event of the whole table, which the widget sends once
+    // this handler has returned.
+    QMetaObject::invokeMethod(
+        this, [this] { NotifySelectedCell(QAccessible::Focus); }, Qt::QueuedConnection);
 }
 
 bool TWZCalendar::event(QEvent* Event)

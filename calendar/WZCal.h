@@ -9,6 +9,8 @@
 #include "CellLook.h"
 #include "CustomGrid.h"
 
+#include <QAccessible>
+
 class TWZCalendar : public TCustomGrid, public TCalendarModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TWZCalendar)
@@ -62,6 +64,11 @@ public:
     // The selected day as assistive technology reads it:
     // "Mittwoch, 24. Dezember 2025, Heiligabend".
     [[nodiscard]] QString SelectedDayText() const;
+    // A cell as a screen reader speaks it: the weekday's full name for a
+    // header, everything known about the day for a day cell
+    // ("Mittwoch, 24. Dezember 2025, Heiligabend, kein gesetzlicher
+    // Feiertag, markiert"), empty for a cell without a day.
+    [[nodiscard]] QString AccessibleTextOfCell(int ACol, int ARow) const;
     void Recalculate() override;
 
     // Draws a push-button face with the application's style.
@@ -84,12 +91,17 @@ protected:
     void SizeChanged(int Width, int Height) override;
     void DblClick() override;
     void Click() override;
+    void Changed() override;
     void Invalidate() override { update(); }
     bool event(QEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
 
 private:
     [[nodiscard]] TCellKind KindOfCell(int ACol, int ARow);
+    // Tells assistive technology about the selected day's cell: Focus while
+    // the calendar has the keyboard, so a screen reader speaks the new day.
+    void NotifySelectedCell(QAccessible::Event Type);
 
     int FWheelDelta = 0; // eighths of a degree not yet turned into a month step
     TCalendarColors FBackgroundColors;

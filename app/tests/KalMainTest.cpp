@@ -7,6 +7,7 @@
 #include "WZCal.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
@@ -116,7 +117,8 @@ void KalMainTest::startUp()
     w.ShowMessage = [&messages](const QString& text) { messages << text; };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.windowTitle(), QStringLiteral("TWZCalendar - Demo"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kalender"));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("TWZCalendar - Demo"));
     QCOMPARE(w.size(), QSize(1242, 779));
     const QString today = ToQ(FormatDateTime("dddd, dd. mmmm yyyy", Date()));
     QCOMPARE(Label(w, "LblDatum"), today);
@@ -396,11 +398,14 @@ void KalMainTest::heuteButtonAndAccessibleNames()
         QVERIFY2(!child->accessibleName().isEmpty() || qobject_cast<QAbstractButton*>(child),
             qPrintable(child->objectName()));
     }
-    // The calendar names the selected day after a click.
+    // The calendar's selected cell names the day clicked.
     TWZCalendar* k = w.Kalender();
     k->SetSelectedDate(EncodeDate(2025, 12, 1));
     QTest::mouseClick(k, Qt::LeftButton, {}, k->CellRect(2, 4).center());
-    QCOMPARE(k->accessibleName(), QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(k);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->selectedCells().value(0)->text(QAccessible::Name),
+        QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend, kein gesetzlicher Feiertag"));
 }
 
 namespace {

@@ -40,4 +40,26 @@ TEST(DayTooltip, TextsForDaysAndStates)
     }
 }
 
+// What a screen reader speaks for a day cell: the tooltip's facts on one line.
+TEST(DayTooltip, SpokenTextIsOneLine)
+{
+    struct Case {
+        TGermanState state;
+        int y, m, d;
+        bool marked;
+        const char* text;
+    };
+    const Case cases[] = {
+        { gsBayern, 2026, 12, 24, false, "Donnerstag, 24. Dezember 2026, Heiligabend, kein gesetzlicher Feiertag" },
+        { gsBayern, 2026, 12, 25, true,
+            "Freitag, 25. Dezember 2026, 1. Weihnachtstag, gesetzlicher Feiertag in Bayern, markiert" },
+        { gsHessen, 2025, 7, 2, true, "Mittwoch, 02. Juli 2025, markiert" },
+        { gsHessen, 2025, 7, 3, false, "Donnerstag, 03. Juli 2025" },
+    };
+    for (const auto& c : cases) {
+        const TDateTime date = EncodeDate(c.y, c.m, c.d);
+        EXPECT_EQ(DaySpokenText(c.state, date, GetHolidayCode(c.state, date), c.marked), c.text);
+    }
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 // cell size from the widget's size.
 #include "WZCal.h"
 
+#include "AccessibilityRecorder.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
@@ -30,6 +33,18 @@ QString Ymd(const TWZCalendar& c)
     return QStringLiteral("%1-%2-%3").arg(c.Year()).arg(c.Month()).arg(c.Day());
 }
 
+// The day cell that assistive technology reports as focused, by its name.
+QString FocusedCellName(TWZCalendar& calendar)
+{
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&calendar);
+    QAccessibleInterface* cell = table ? table->focusChild() : nullptr;
+    if (!cell)
+        return QStringLiteral("<no focused cell>");
+    if (!cell->state().focused || !cell->state().selected)
+        return QStringLiteral("<cell not focused and selected>");
+    return cell->text(QAccessible::Name);
+}
+
 } // namespace
 
 class WZCalTest : public QObject {
@@ -46,6 +61,10 @@ private slots:
     void sizeMessageSetsTheCellSize();
     void quickerNavigationKeysAndWheel();
     void toolTipsAndAccessibleName();
+    void accessibleTable();
+    void focusEventOnEveryChangeOfTheDay_data();
+    void focusEventOnEveryChangeOfTheDay();
+    void spaceAndReturnActLikeTheDoubleClick();
 };
 
 void WZCalTest::lookOfACell_data()
@@ -333,8 +352,170 @@ void WZCalTest::toolTipsAndAccessibleName()
     QCOMPARE(calendar.ToolTipOfCell(6, 6), QString());
 
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.CellRect(2, 4).center()); // Wednesday 24 December
-    QCOMPARE(calendar.accessibleName(), QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend"));
-    QVERIFY(calendar.accessibleDescription().contains(QStringLiteral("kein gesetzlicher Feiertag")));
+    QCOMPARE(calendar.SelectedDayText(), QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend"));
+    QCOMPARE(calendar.accessibleName(), QStringLiteral("Kalender Dezember 2025"));
+    QCOMPARE(calendar.accessibleDescription(),
+        QStringLiteral("Mittwoch, 24. Dezember 2025, Heiligabend, kein gesetzlicher Feiertag"));
+}
+
+void WZCalTest::accessibleTable()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetGermanState(gsBayern);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.SetSelectedDate(EncodeDate(2026, 12, 24));
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&calendar);
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Kalender Dezember 2026"));
+    QAccessibleTableInterface* grid = table->tableInterface();
+    QVERIFY(grid);
+    QCOMPARE(grid->columnCount(), 7);
+    QCOMPARE(grid->rowCount(), 6);
+    QCOMPARE(table->childCount(), 49);
+
+    // The header row: the weekdays' full names, Monday first.
+    const QStringList weekdays = { QStringLiteral("Montag"), QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
+        QStringLiteral("Donnerstag"), QStringLiteral("Freitag"), QStringLiteral("Samstag"), QStringLiteral("Sonntag") };
+    for (int col = 0; col < 7; ++col) {
+        QAccessibleInterface* header = table->child(col);
+        QCOMPARE(header->role(), QAccessible::ColumnHeader);
+        QCOMPARE(header->text(QAccessible::Name), weekdays[col]);
+        QCOMPARE(table->indexOfChild(header), col);
+        QCOMPARE(grid->columnDescription(col), weekdays[col]);
+    }
+
+    // December 2026 begins on a Tuesday: day d sits in table row (d + 0) / 7,
+    // column d % 7 with Monday first.
+    struct Cell {
+        int row, col;
+        const char* name;
+    };
+    // clang-format off
+    const Cell cells[] = {
+        { 0, 0, "" }, // before the 1st
+        { 0, 1, "Dienstag, 01. Dezember 2026" },
+        { 3, 3, "Donnerstag, 24. Dezember 2026, Heiligabend, kein gesetzlicher Feiertag" },
+        { 3, 4, "Freitag, 25. Dezember 2026, 1. Weihnachtstag, gesetzlicher Feiertag in Bayern" },
+        { 4, 3, "Donnerstag, 31. Dezember 2026, Silvester, kein gesetzlicher Feiertag" },
+        { 4, 4, "" }, // after the 31st
+    };
+    // clang-format on
+    for (const Cell& c : cells) {
+        QAccessibleInterface* cell = grid->cellAt(c.row, c.col);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
+        QCOMPARE(cell->parent(), table);
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        QVERIFY(place);
+        QCOMPARE(place->rowIndex(), c.row);
+        QCOMPARE(place->columnIndex(), c.col);
+        QCOMPARE(place->columnHeaderCells().value(0)->text(QAccessible::Name), weekdays[c.col]);
+        // The cell lies where the grid paints it.
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    // Only the selected day is selected; a marked day says so.
+    QCOMPARE(grid->selectedCells().size(), 1);
+    QCOMPARE(grid->selectedCells().first(), grid->cellAt(3, 3));
+    QVERIFY(grid->cellAt(3, 3)->state().selected);
+    QVERIFY(!grid->cellAt(3, 4)->state().selected);
+    calendar.SetMarked(25, true);
+    QCOMPARE(grid->cellAt(3, 4)->text(QAccessible::Name),
+        QStringLiteral("Freitag, 25. Dezember 2026, 1. Weihnachtstag, gesetzlicher Feiertag in Bayern, markiert"));
+
+    // Another month gives new cell objects, so a screen reader meets the
+    // same place as a new day.
+    QAccessibleInterface* before = grid->cellAt(3, 3);
+    const QAccessible::Id beforeId = QAccessible::uniqueId(before);
+    calendar.SetSelectedDate(EncodeDate(2027, 1, 28));
+    QAccessibleInterface* after = grid->cellAt(3, 3);
+    QVERIFY(QAccessible::uniqueId(after) != beforeId);
+    QCOMPARE(after->text(QAccessible::Name), QStringLiteral("Donnerstag, 21. Januar 2027"));
+}
+
+void WZCalTest::focusEventOnEveryChangeOfTheDay_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("spoken");
+    // From Thursday 24 December 2026 in Bayern, Monday first.
+    QTest::newRow("right") << int(Qt::Key_Right) << 0
+                           << "Freitag, 25. Dezember 2026, 1. Weihnachtstag, gesetzlicher Feiertag in Bayern";
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << "Mittwoch, 23. Dezember 2026";
+    QTest::newRow("up") << int(Qt::Key_Up) << 0 << "Donnerstag, 17. Dezember 2026";
+    QTest::newRow("down") << int(Qt::Key_Down) << 0
+                          << "Donnerstag, 31. Dezember 2026, Silvester, kein gesetzlicher Feiertag";
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << "Sonntag, 24. Januar 2027";
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << "Dienstag, 24. November 2026";
+    QTest::newRow("ctrl page down") << int(Qt::Key_PageDown) << int(Qt::ControlModifier)
+                                    << "Freitag, 24. Dezember 2027, Heiligabend, kein gesetzlicher Feiertag";
+    QTest::newRow("home") << int(Qt::Key_Home) << 0 << QString(); // today, whatever day that is
+}
+
+void WZCalTest::focusEventOnEveryChangeOfTheDay()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, spoken);
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetGermanState(gsBayern);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.activateWindow();
+    calendar.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&calendar));
+    QTRY_VERIFY(calendar.hasFocus());
+    calendar.SetSelectedDate(EncodeDate(2026, 12, 24));
+
+    const TAccessibilityRecorder recorder;
+    QTest::keyClick(&calendar, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    if (spoken.isEmpty())
+        spoken = calendar.AccessibleTextOfCell(calendar.CurrentCol(), calendar.CurrentRow());
+    // One focus event, for the cell of the new day, which is then the focused cell.
+    QCOMPARE(TAccessibilityRecorder::Of(QStringLiteral("Focus")), QStringList { QStringLiteral("Focus ") + spoken });
+    QCOMPARE(FocusedCellName(calendar), spoken);
+}
+
+void WZCalTest::spaceAndReturnActLikeTheDoubleClick()
+{
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.activateWindow();
+    calendar.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&calendar));
+    calendar.SetSelectedDate(EncodeDate(2026, 7, 2));
+    // The window's handler of the double click toggles the mark.
+    QObject::connect(&calendar, &TWZCalendar::OnDblClick,
+        [](TWZCalendar* Sender) { Sender->SetMarked(Sender->Day(), !Sender->IsMarked(Sender->Day())); });
+    QSignalSpy doubleClicks(&calendar, &TWZCalendar::OnDblClick);
+
+    const TAccessibilityRecorder recorder;
+    QTest::keyClick(&calendar, Qt::Key_Space);
+    QCOMPARE(doubleClicks.size(), 1);
+    QVERIFY(calendar.IsMarked(2));
+    QCOMPARE(TAccessibilityRecorder::Of(QStringLiteral("NameChanged")),
+        QStringList { QStringLiteral("NameChanged Donnerstag, 02. Juli 2026, markiert") });
+    QTest::keyClick(&calendar, Qt::Key_Return);
+    QVERIFY(!calendar.IsMarked(2));
+    QTest::keyClick(&calendar, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(calendar.IsMarked(2));
+    QTest::mouseDClick(&calendar, Qt::LeftButton, {}, calendar.CellRect(3, 1).center());
+    QVERIFY(!calendar.IsMarked(2));
+    QCOMPARE(doubleClicks.size(), 4);
+    // With Ctrl, Space is no double click.
+    QTest::keyClick(&calendar, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(doubleClicks.size(), 4);
 }
 
 QTEST_MAIN(WZCalTest)

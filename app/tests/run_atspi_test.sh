@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs the screen-reader test of the window: a virtual X screen, a private
+# D-Bus session with the AT-SPI bus and registry, the program with Qt's
+# accessibility switched on, and the walk of atspi_test.py over it.
+# Usage: run_atspi_test.sh PATH/TO/kalender
+set -eu
+program=$1
+here=$(dirname "$0")
+if [ -z "${KAL_ATSPI_INNER:-}" ]; then
+    export KAL_ATSPI_INNER=1
+    exec xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- "$0" "$@"
+fi
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+launcher=$!
+log=$(mktemp)
+places=$(mktemp -d) # the program's kept settings and marks
+cleanup() {
+    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+    kill "$launcher" 2>/dev/null || true
+    rm -rf "$log" "$places"
+}
+trap cleanup EXIT
+# The registry answers once the accessibility bus is up.
+for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin \
+    XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" "$program" >"$log" 2>&1 &
+app=$!
+/usr/bin/python3 "$here/atspi_test.py" "$app" || { echo "--- program output"; cat "$log"; exit 1; }
