@@ -464,8 +464,10 @@ void TMainForm::AddComforts()
 
     FAnnouncement = new TAnnouncement(this);
     AddAccessibility();
-    // "Heute" closes the order of keyboard focus.
-    QWidget::setTabOrder(ui->ComboBox2, heute);
+    // "Monate …" follows the year panel's controls; "Heute" closes the order
+    // of keyboard focus.
+    QWidget::setTabOrder(ui->ComboBox2, monate);
+    QWidget::setTabOrder(monate, heute);
     for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
         picker->installEventFilter(this);
 }

@@ -440,7 +440,7 @@ void AccessibilityTest::orderOfKeyboardFocus()
         QStringLiteral("Kalender"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
         QStringLiteral("Button4"), QStringLiteral("DateTimePicker1"), QStringLiteral("DateTimePicker2"),
         QStringLiteral("Edit2"), QStringLiteral("ComboBox1"), QStringLiteral("lb1"), QStringLiteral("ListBox1"),
-        QStringLiteral("ButtonHeute"), QStringLiteral("ComboGermanState") };
+        QStringLiteral("ButtonMonate"), QStringLiteral("ButtonHeute"), QStringLiteral("ComboGermanState") };
     Child<QWidget>(w, "ComboGermanState")->setFocus();
     QStringList visited { QApplication::focusWidget()->objectName() };
     for (int presses = 0; visited.size() < expected.size() && presses < 100; ++presses) {

@@ -3,6 +3,7 @@
 // state and of the shown month with its marks, the print preview.
 #include "Feiertag.h"
 #include "KalMain.h"
+#include "TemporaryPlaces.h"
 #include "WZCal.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -72,6 +74,9 @@ private slots:
         SetUpKalenderApplication();
         TMainForm::FitToScreen = false; // the offscreen screen is smaller than the window
     }
+    // Each test starts as on a first start, in folders of its own.
+    void init() { FPlaces = std::make_unique<TTemporaryPlaces>(); }
+    void cleanup() { FPlaces.reset(); }
 
     // The year panel's menu saves the sheet of its own year and state
     // under the suggested name; the calendar's menu the shown month.
@@ -210,6 +215,9 @@ private slots:
         QCOMPARE(title, QStringLiteral("Drucken – Kalender %1 – Schleswig Holstein").arg(w.Feiertag().Jahr()));
         QVERIFY(pages);
     }
+
+private:
+    std::unique_ptr<TTemporaryPlaces> FPlaces;
 };
 
 QTEST_MAIN(SheetMenuTest)
