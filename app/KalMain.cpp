@@ -1201,6 +1201,9 @@ constexpr std::array<TKeptRow, 11> KeptRows = { {
 } };
 // clang-format on
 
+// The window's zoom in percent, one of the zoom steps.
+constexpr const char* ZoomKey = "Fenster/Zoom";
+
 const TKeptRow* KeptRowOf(const QString& Key)
 {
     for (const TKeptRow& row : KeptRows)
@@ -1247,6 +1250,7 @@ void TMainForm::KeepState()
                 value = box->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
             content.Settings.insert(QString::fromLatin1(row.Key), value);
         }
+        content.Settings.insert(QString::fromLatin1(ZoomKey), QString::number(FZoomPercent));
         const TWZCalendar& k = *ui->Kalender;
         TDayMarks marks {};
         for (int n = 1; n <= 31; ++n)
@@ -1263,6 +1267,7 @@ void TMainForm::KeepState()
             connect(box, &QCheckBox::clicked, FKept.get(), &TKeptState::Touch);
     }
     connect(ui->ComboBox1, &QComboBox::editTextChanged, FKept.get(), &TKeptState::Touch);
+    connect(this, &TMainForm::ZoomPercentChanged, FKept.get(), &TKeptState::Touch);
     for (auto event :
         { &TWZCalendar::OnChange, &TWZCalendar::OnMonthChange, &TWZCalendar::OnYearChange, &TWZCalendar::OnDblClick })
         connect(ui->Kalender, event, FKept.get(), &TKeptState::Touch);
@@ -1273,6 +1278,9 @@ void TMainForm::RestoreKeptState()
 {
     if (!StartWithDefaults) {
         const TKeptState::TLoaded loaded = FKept->Load([this](const QString& Key, const QString& Value) {
+            if (Key == QLatin1String(ZoomKey))
+                return std::find(ZoomSteps.begin(), ZoomSteps.end(), Value.toInt()) != ZoomSteps.end()
+                    && Value == QString::number(Value.toInt());
             const TKeptRow* row = KeptRowOf(Key);
             if (!row)
                 return false;
@@ -1299,6 +1307,8 @@ void TMainForm::RestoreKeptState()
             }
             (this->*row.Apply)();
         }
+        if (const auto zoom = loaded.Settings.constFind(QString::fromLatin1(ZoomKey)); zoom != loaded.Settings.cend())
+            SetZoomPercent(zoom->toInt());
         TWZCalendar& k = *ui->Kalender;
         const TDayMarks marks
             = MarksOfDates(loaded.MarkedDates, k.Year(), k.Month(), k.CalendarOptions().Contains(coAutoDeleteMarks));

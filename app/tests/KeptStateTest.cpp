@@ -207,6 +207,8 @@ void KeptStateTest::everySettingSurvivesARestart()
                  "CBAstroDaten", "CBFrameSelection" })
             Click(Child<QCheckBox>(w.Form, name));
         Choose(Child<QComboBox>(w.Form, "ComboBox1"), 15); // Thüringen
+        w.Form.ZoomIn();
+        QCOMPARE(w.Form.ZoomPercent(), 110);
         changed = Shown(w.Form);
         for (int i = 0; i < changed.size(); ++i)
             QVERIFY2(changed[i] != Defaults[i], qPrintable(QStringLiteral("value %1 unchanged").arg(i)));
@@ -215,9 +217,11 @@ void KeptStateTest::everySettingSurvivesARestart()
     const QSettings ini(FPlaces->SettingsFile(), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Kalender/Bundesland")).toString(), QStringLiteral("Bayern"));
     QCOMPARE(ini.value(QStringLiteral("Jahresliste/Bundesland")).toString(), QStringLiteral("Thüringen"));
+    QCOMPARE(ini.value(QStringLiteral("Fenster/Zoom")).toInt(), 110);
 
     TWindow again(messages);
     QCOMPARE(Shown(again.Form), changed);
+    QCOMPARE(again.Form.ZoomPercent(), 110);
     // The calendar and the year panel follow the restored controls.
     const TWZCalendar* k = again.Form.Kalender();
     QCOMPARE(k->GermanState(), gsBayern);
