@@ -3,6 +3,7 @@
 // the device resolution. ctest runs this program once per offscreen screen
 // (size and device pixel ratio, see app/CMakeLists.txt).
 #include "KalMain.h"
+#include "TemporaryPlaces.h"
 #include "WZCal.h"
 #include "WindowScale.h"
 
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -70,11 +72,17 @@ class ScreenFitTest : public QObject {
 
 private slots:
     void initTestCase() { SetUpKalenderApplication(); }
+    // Each test starts as on a first start, in folders of its own.
+    void init() { FPlaces = std::make_unique<TTemporaryPlaces>(); }
+    void cleanup() { FPlaces.reset(); }
     void insideTheAvailableAreaAndCentred();
     void textsWholeAtSmallFactors_data();
     void textsWholeAtSmallFactors();
     void zoomKeys();
     void drawnAtTheDeviceResolution();
+
+private:
+    std::unique_ptr<TTemporaryPlaces> FPlaces;
 };
 
 void ScreenFitTest::insideTheAvailableAreaAndCentred()
