@@ -8,6 +8,8 @@
 #include "HolidayCodes.h"
 #include "HolidayIcs.h"
 #include "KalVersion.h"
+#include "Koordinaten.h"
+#include "Ortsverzeichnis.h"
 #include "StateCodes.h"
 #include "WZUtils.h"
 
@@ -117,17 +119,25 @@ bringt; Nachbartage im Vor- und Folgejahr zählen mit.
   -h, --help   diese Hilfe
 )";
 
-constexpr std::string_view HilfeTag = R"(Aufruf: kalender-cli tag [--land LAND] [--json] [DATUM]
+constexpr std::string_view HilfeTag = R"(Aufruf: kalender-cli tag [--land LAND] [--ort NAME | --breite GRAD --laenge GRAD] [--json] [DATUM]
 
 Die Angaben des Fensters zu einem Tag (Vorgabe heute): Datum, Tag und Woche
 im Jahr, Feiertag oder besonderer Tag, Jahreszeit, Sternzeichen, Auf- und
 Untergang und Höchststand von Mond und Sonne in deutscher Zeit, Entfernungen
-und Mondphase, für die Lage der Landeshauptstadt.
+und Mondphase, für die Lage der Landeshauptstadt oder einen eigenen Ort.
 
-  --land LAND  Bundesland (Vorgabe NW)
+  --land LAND  Bundesland (Vorgabe NW; mit --ort das Land des Ortes)
+  --ort NAME   ein Ort in Deutschland ab 1.000 Einwohnern, z. B. Oberstdorf
+               oder „Neukirchen (Bayern, Landkreis Passau)“
+  --breite GRAD, --laenge GRAD
+               eigene Koordinaten in Dezimalgrad, Nord und Ost positiv,
+               Komma oder Punkt (z. B. --breite 47,41 --laenge 10,28)
   --json       die Rohwerte: Zeitpunkte in UT (ISO 8601), Entfernungen in km,
                Indizes und Namen; null für ein Ereignis, das an dem Tag fehlt
   -h, --help   diese Hilfe
+
+Ortsdaten: GeoNames (www.geonames.org) und Statistisches Bundesamt,
+CC BY 4.0 (creativecommons.org/licenses/by/4.0), von uns geändert.
 )";
 
 // Small helpers --------------------------------------------------------------
@@ -571,21 +581,57 @@ std::string SpanneJson(const TSpanne& s)
 
 // tag --------------------------------------------------------------------------
 
-TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum)
+TOrtsangabe OrtAusName(std::string_view Name, TDEBundesland* Land)
+{
+    const TOrtsverzeichnis& orte = TOrtsverzeichnis::Eingebaut();
+    const auto found = orte.Finde(Name);
+    if (found.empty()) {
+        std::string liste;
+        for (const std::string& name : orte.Aehnliche(Name, 5))
+            liste += (liste.empty() ? "" : ", ") + name;
+        throw ECliEingabe("unbekannter Ort " + Zitat(Name) + "; ähnliche Namen: " + liste);
+    }
+    if (found.size() > 1) {
+        std::string liste;
+        for (const TOrt* ort : found)
+            liste += "\n  " + ort->VolleBezeichnung;
+        throw ECliEingabe("den Ort " + Zitat(Name) + " gibt es " + std::to_string(found.size())
+            + "-mal; bitte einen davon als --ort angeben:" + liste);
+    }
+    if (Land)
+        *Land = found[0]->Land;
+    return { found[0]->Bezeichnung, found[0]->BreiteNord, found[0]->LaengeOst };
+}
+
+TOrtsangabe OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge)
+{
+    try {
+        return { "", GradAusText(Breite, TAchse::Breite), GradAusText(Laenge, TAchse::Laenge) };
+    } catch (const EKoordinaten& e) {
+        throw ECliEingabe(e.what());
+    }
+}
+
+TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TOrtsangabe>& Ort)
 {
     Datum = double(Trunc(Datum));
-    // The window's calendar: created at now, then given the state and the day.
+    // The window's calendar: created at now, then given the state, the place and the day.
     TCalendarModel kalender;
     kalender.SetGermanState(KalenderLand(Land));
+    if (Ort) {
+        kalender.SetLatitude(float(Ort->BreiteNord));
+        kalender.SetLongitude(float(-Ort->LaengeOst)); // the astronomy counts west positive
+    }
     if (Trunc(kalender.SelectedDate()) == Trunc(Datum)) // same day: leave it once, so the day is set at 00:00
         kalender.SetSelectedDate(JahrVon(Datum) > MinYear ? Datum - 1 : Datum + 1);
     kalender.SetSelectedDate(Datum);
 
     TTagesDaten t;
     t.Land = Land;
+    t.Ort = Ort;
     t.Datum = kalender.SelectedDate();
-    t.BreiteNord = double(kalender.Latitude());
-    t.LaengeOst = -double(kalender.Longitude());
+    t.BreiteNord = Ort ? Ort->BreiteNord : double(kalender.Latitude());
+    t.LaengeOst = Ort ? Ort->LaengeOst : -double(kalender.Longitude());
     t.UtcOffsetStunden = GermanCivilOffsetHours(Datum);
     t.TagImJahr = kalender.DayOfYear;
     t.WocheImJahr = kalender.WeekOfYear;
@@ -645,7 +691,13 @@ std::string_view Name(std::span<const std::string_view> Tabelle, int Index)
 std::string TagText(const TTagesDaten& t)
 {
     std::string s;
-    s += std::string(LandName(t.Land)) + " (" + Grad(t.BreiteNord) + "° N, " + Grad(t.LaengeOst) + "° O)\n";
+    if (!t.Ort)
+        s += std::string(LandName(t.Land)) + " (" + Grad(t.BreiteNord) + "° N, " + Grad(t.LaengeOst) + "° O)\n";
+    else if (t.Ort->Name.empty())
+        s += KoordinatenText(t.BreiteNord, t.LaengeOst) + ", Feiertage: " + std::string(LandName(t.Land)) + '\n';
+    else
+        s += t.Ort->Name + " (" + KoordinatenText(t.BreiteNord, t.LaengeOst) + "), Feiertage: "
+            + std::string(LandName(t.Land)) + '\n';
     s += FormatDateTime(Tagesdatum, t.Datum) + '\n';
     s += std::to_string(t.TagImJahr) + ". Tag im Jahr\n";
     s += std::to_string(t.WocheImJahr) + ". Woche im Jahr\n";
@@ -689,6 +741,7 @@ std::string TagJson(const TTagesDaten& t)
             t.Sonne.DayLength.Valid ? TJson(JsonGerundet(t.Sonne.DayLength.Time * 1440.0, 1)) : TJson(nullptr) } };
     return JsonZeile({ { "datum", IsoDatum(t.Datum) }, { "wochentag", LongDayName(DayOfWeek(t.Datum)) },
         { "land", KuerzelVon(t.Land) }, { "bundesland", LandName(t.Land) },
+        { "ort", t.Ort && !t.Ort->Name.empty() ? TJson(t.Ort->Name) : TJson(nullptr) },
         { "breite_nord", JsonGerundet(t.BreiteNord, 4) }, { "laenge_ost", JsonGerundet(t.LaengeOst, 4) },
         { "utc_offset_stunden", o }, { "tag_im_jahr", t.TagImJahr }, { "kw", t.WocheImJahr },
         { "code", t.FeiertagCode }, { "name", t.FeiertagName }, { "ist_feiertag", t.IstFeiertag },
@@ -710,6 +763,8 @@ struct TAufruf {
     std::optional<std::string> Datei;
     bool Monate = false;
     std::optional<THeiligabendSilvester> Halbtage;
+    bool LandGegeben = false;
+    std::optional<std::string_view> Ort, Breite, Laenge; // tag only
     bool Hilfe = false;
     std::vector<std::string_view> Angaben; // positional
 };
@@ -759,8 +814,15 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
             nurAngaben = true;
         else if (arg == "-h" || arg == "--help")
             a.Hilfe = true;
-        else if (name == "--land")
+        else if (name == "--land") {
             a.Land = LandAusText(wert("--land"));
+            a.LandGegeben = true;
+        } else if (name == "--ort" && b.Name == "tag")
+            a.Ort = wert("--ort");
+        else if (name == "--breite" && b.Name == "tag")
+            a.Breite = wert("--breite");
+        else if (name == "--laenge" && b.Name == "tag")
+            a.Laenge = wert("--laenge");
         else if (arg == "--json" && b.Json)
             a.Json = true;
         else if (arg == "--ics" && b.Ics)
@@ -784,6 +846,10 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
         throw ECliEingabe("--datei gilt nur zusammen mit --ics");
     if (a.Halbtage && !a.Monate)
         throw ECliEingabe("--halbtage gilt nur zusammen mit --monate");
+    if (a.Breite.has_value() != a.Laenge.has_value())
+        throw ECliEingabe(a.Breite ? "zu --breite fehlt --laenge" : "zu --laenge fehlt --breite");
+    if (a.Ort && a.Breite)
+        throw ECliEingabe("--ort oder --breite/--laenge, nicht beides");
     return a;
 }
 
@@ -822,7 +888,14 @@ int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCli
         Out << (a.Json ? SpanneJson(s) : SpanneText(s));
     } else {
         const TDateTime datum = a.Angaben.empty() ? Kontext.Heute : DatumAusText(a.Angaben[0], MinYear, MaxYear);
-        const TTagesDaten t = TagesDaten(a.Land, datum);
+        // --ort without --land takes the place's state for the holidays.
+        TDEBundesland land = a.Land;
+        std::optional<TOrtsangabe> ort;
+        if (a.Ort)
+            ort = OrtAusName(*a.Ort, a.LandGegeben ? nullptr : &land);
+        else if (a.Breite)
+            ort = OrtAusKoordinaten(*a.Breite, *a.Laenge);
+        const TTagesDaten t = TagesDaten(land, datum, ort);
         Out << (a.Json ? TagJson(t) : TagText(t));
     }
     return ExitOk;

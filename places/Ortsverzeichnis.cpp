@@ -277,9 +277,13 @@ std::vector<const TOrt*> TOrtsverzeichnis::Finde(std::string_view Text) const
         return found;
     auto byKey = [](const TSchluessel& a, const TSchluessel& b) { return a.first < b.first; };
     const TSchluessel probe { key, 0 };
-    for (const auto* keys : { &Bezeichnungen(), &FNamen })
-        for (auto [it, end] = std::equal_range(keys->begin(), keys->end(), probe, byKey); it != end; ++it)
+    auto add = [&](const std::vector<TSchluessel>& Keys) {
+        for (auto [it, end] = std::equal_range(Keys.begin(), Keys.end(), probe, byKey); it != end; ++it)
             found.push_back(&FOrte[it->second]);
+    };
+    add(FNamen);
+    if (Text.find('(') != std::string_view::npos) // every label has parentheses
+        add(Bezeichnungen());
     std::sort(found.begin(), found.end(), MehrEinwohner);
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;

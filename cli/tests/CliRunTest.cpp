@@ -317,6 +317,120 @@ TEST(CliRun, TagJsonNullForAMissingMoonEvent)
     }
 }
 
+// tag with a place of one's own -----------------------------------------------------
+
+// The value of the first line starting with Prefix.
+std::string Zeile(const TLauf& Lauf, const std::string& Prefix)
+{
+    for (const std::string& l : Lines(Lauf.Out))
+        if (l.starts_with(Prefix))
+            return l.substr(Prefix.size());
+    ADD_FAILURE() << "no line " << Prefix << " in\n" << Lauf.Out;
+    return "00:00:00 h";
+}
+
+TEST(CliRun, TagAtAPlaceOrCoordinates)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Header;
+        double Sunrise, Sunset, Moonrise; // seconds of the civil day 21.12.2025
+    };
+    // astronomy-engine 2.1.19 (SearchAltitude at -0.8333 deg, SearchRiseSet),
+    // at the gazetteer's coordinates; within a minute.
+    // clang-format off
+    const Case cases[] = {
+        { { "--ort", "Oberstdorf" },                   "Oberstdorf (47,41° N, 10,28° O), Feiertage: Bayern",
+          8 * 3600 + 3 * 60 + 28.9, 16 * 3600 + 30 * 60 + 37.2, 9 * 3600 + 35 * 60 + 51.8 },
+        { { "--ort", "list" },                          "List (55,02° N, 8,43° O), Feiertage: Schleswig Holstein",
+          8 * 3600 + 49 * 60 + 34.2, 15 * 3600 + 59 * 60 + 19.2, 10 * 3600 + 36 * 60 + 49.9 },
+        { { "--breite", "47,40724", "--laenge", "10.27939" }, "47,41° N, 10,28° O, Feiertage: Nordrhein-Westfalen",
+          8 * 3600 + 3 * 60 + 28.9, 16 * 3600 + 30 * 60 + 37.2, 9 * 3600 + 35 * 60 + 51.8 },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::vector<std::string> args { "tag", "21.12.2025" };
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const TLauf lauf = Starte(args);
+        ASSERT_EQ(lauf.Status, 0) << lauf.Err;
+        EXPECT_EQ(Lines(lauf.Out)[0], c.Header);
+        EXPECT_NEAR(Seconds(Zeile(lauf, "Sonnenaufgang: ")), c.Sunrise, 60) << c.Header;
+        EXPECT_NEAR(Seconds(Zeile(lauf, "Sonnenuntergang: ")), c.Sunset, 60) << c.Header;
+        EXPECT_NEAR(Seconds(Zeile(lauf, "Mondaufgang: ")), c.Moonrise, 60) << c.Header;
+    }
+
+    // --ort without --land takes the place's state for the holidays, with
+    // --land that state; the JSON names the place.
+    const TLauf bayern = Starte({ "tag", "--json", "--ort", "Berchtesgaden", "06.01.2026" });
+    ASSERT_EQ(bayern.Status, 0) << bayern.Err;
+    const nlohmann::json v = nlohmann::json::parse(bayern.Out);
+    EXPECT_EQ(v["land"], "BY");
+    EXPECT_EQ(v["ort"], "Berchtesgaden");
+    EXPECT_EQ(v["ist_feiertag"], true);
+    EXPECT_NEAR(v["breite_nord"].get<double>(), 47.6324, 1e-4);
+    EXPECT_NEAR(v["laenge_ost"].get<double>(), 13.0019, 1e-4);
+    const TLauf nrw = Starte({ "tag", "--json", "--ort", "Berchtesgaden", "--land", "NW", "06.01.2026" });
+    ASSERT_EQ(nrw.Status, 0) << nrw.Err;
+    const nlohmann::json w = nlohmann::json::parse(nrw.Out);
+    EXPECT_EQ(w["land"], "NW");
+    EXPECT_EQ(w["ist_feiertag"], false);
+    EXPECT_EQ(w["sonne"]["aufgang"], v["sonne"]["aufgang"]);
+    // Without a place of its own the day names none.
+    EXPECT_TRUE(nlohmann::json::parse(Starte({ "tag", "--json", "06.01.2026" }).Out)["ort"].is_null());
+}
+
+TEST(CliRun, AmbiguousPlaceListsCandidatesThatAreAccepted)
+{
+    const TLauf lauf = Starte({ "tag", "--ort", "Neukirchen", "2026-01-06" });
+    EXPECT_EQ(lauf.Status, 2);
+    EXPECT_EQ(lauf.Out, "");
+    const auto lines = Lines(lauf.Err);
+    ASSERT_GE(lines.size(), 8U) << lauf.Err;
+    std::smatch count;
+    ASSERT_TRUE(std::regex_match(
+        lines[0], count, std::regex("kalender-cli: den Ort „Neukirchen“ gibt es (\\d+)-mal; bitte einen davon als --ort angeben:")))
+        << lines[0];
+    EXPECT_EQ(count[1].str(), std::to_string(lines.size() - 1));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_TRUE(lines[i].starts_with("  Neukirchen (")) << lines[i];
+        const std::string candidate = lines[i].substr(2);
+        const TLauf one = Starte({ "tag", "--ort", candidate, "2026-01-06" });
+        EXPECT_EQ(one.Status, 0) << candidate << ": " << one.Err;
+        EXPECT_TRUE(Lines(one.Out)[0].starts_with("Neukirchen (")) << candidate << ": " << one.Out;
+    }
+}
+
+TEST(CliRun, BadPlaceGivesStatus2)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { { "tag", "--ort", "Oberstorf" },  "unbekannter Ort „Oberstorf“; ähnliche Namen: Oberstdorf" },
+        { { "tag", "--ort", "Muenchn" },    "unbekannter Ort „Muenchn“; ähnliche Namen: München" },
+        { { "tag", "--ort" },               "der Option --ort fehlt ihr Wert" },
+        { { "tag", "--breite", "47" },      "zu --breite fehlt --laenge" },
+        { { "tag", "--laenge", "10" },      "zu --laenge fehlt --breite" },
+        { { "tag", "--ort", "List", "--breite", "1", "--laenge", "2" }, "--ort oder --breite/--laenge, nicht beides" },
+        { { "tag", "--breite", "70", "--laenge", "10" },   "Breiten jenseits von 65° Nord oder Süd werden nicht berechnet" },
+        { { "tag", "--breite", "-91", "--laenge", "10" },  "Die Breite muss zwischen -90° und 90° liegen" },
+        { { "tag", "--breite", "47", "--laenge", "180,5" }, "Die Länge muss zwischen -180° und 180° liegen" },
+        { { "tag", "--breite", "abc", "--laenge", "10" },  "„abc“ ist keine Gradzahl" },
+        { { "tag", "--breite", "10 O", "--laenge", "10" }, "„10 O“ ist eine Länge, keine Breite." },
+        { { "jahr", "--ort", "List" },      "unbekannte Option „--ort“ für jahr (kalender-cli jahr --help zeigt die Optionen)" },
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const TLauf lauf = Starte(c.Args);
+        EXPECT_EQ(lauf.Status, 2) << c.Message;
+        EXPECT_EQ(lauf.Out, "") << c.Message;
+        EXPECT_TRUE(lauf.Err.starts_with(std::string("kalender-cli: ") + c.Message)) << lauf.Err;
+        EXPECT_EQ(Lines(lauf.Err).size(), 1U) << lauf.Err;
+    }
+}
+
 // jahr ------------------------------------------------------------------------------
 
 TEST(CliRun, JahrJsonAgreesWithTheComponentEveryDay)
