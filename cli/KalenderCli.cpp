@@ -581,7 +581,7 @@ std::string SpanneJson(const TSpanne& s)
 
 // tag --------------------------------------------------------------------------
 
-TOrtsangabe OrtAusName(std::string_view Name, TDEBundesland* Land)
+TStandort OrtAusName(std::string_view Name)
 {
     const TOrtsverzeichnis& orte = TOrtsverzeichnis::Eingebaut();
     const auto found = orte.Finde(Name);
@@ -598,21 +598,19 @@ TOrtsangabe OrtAusName(std::string_view Name, TDEBundesland* Land)
         throw ECliEingabe("den Ort " + Zitat(Name) + " gibt es " + std::to_string(found.size())
             + "-mal; bitte einen davon als --ort angeben:" + liste);
     }
-    if (Land)
-        *Land = found[0]->Land;
-    return { found[0]->Bezeichnung, found[0]->BreiteNord, found[0]->LaengeOst };
+    return StandortVonOrt(*found[0]);
 }
 
-TOrtsangabe OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge)
+TStandort OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge)
 {
     try {
-        return { "", GradAusText(Breite, TAchse::Breite), GradAusText(Laenge, TAchse::Laenge) };
+        return { "", GradAusText(Breite, TAchse::Breite), GradAusText(Laenge, TAchse::Laenge), std::nullopt };
     } catch (const EKoordinaten& e) {
         throw ECliEingabe(e.what());
     }
 }
 
-TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TOrtsangabe>& Ort)
+TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TStandort>& Ort)
 {
     Datum = double(Trunc(Datum));
     // The window's calendar: created at now, then given the state, the place and the day.
@@ -691,13 +689,10 @@ std::string_view Name(std::span<const std::string_view> Tabelle, int Index)
 std::string TagText(const TTagesDaten& t)
 {
     std::string s;
-    if (!t.Ort)
-        s += std::string(LandName(t.Land)) + " (" + Grad(t.BreiteNord) + "° N, " + Grad(t.LaengeOst) + "° O)\n";
-    else if (t.Ort->Name.empty())
-        s += KoordinatenText(t.BreiteNord, t.LaengeOst) + ", Feiertage: " + std::string(LandName(t.Land)) + '\n';
+    if (t.Ort)
+        s += StandortText(*t.Ort) + ", Feiertage: " + std::string(LandName(t.Land)) + '\n';
     else
-        s += t.Ort->Name + " (" + KoordinatenText(t.BreiteNord, t.LaengeOst) + "), Feiertage: "
-            + std::string(LandName(t.Land)) + '\n';
+        s += std::string(LandName(t.Land)) + " (" + Grad(t.BreiteNord) + "° N, " + Grad(t.LaengeOst) + "° O)\n";
     s += FormatDateTime(Tagesdatum, t.Datum) + '\n';
     s += std::to_string(t.TagImJahr) + ". Tag im Jahr\n";
     s += std::to_string(t.WocheImJahr) + ". Woche im Jahr\n";
@@ -889,12 +884,12 @@ int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCli
     } else {
         const TDateTime datum = a.Angaben.empty() ? Kontext.Heute : DatumAusText(a.Angaben[0], MinYear, MaxYear);
         // --ort without --land takes the place's state for the holidays.
-        TDEBundesland land = a.Land;
-        std::optional<TOrtsangabe> ort;
+        std::optional<TStandort> ort;
         if (a.Ort)
-            ort = OrtAusName(*a.Ort, a.LandGegeben ? nullptr : &land);
+            ort = OrtAusName(*a.Ort);
         else if (a.Breite)
             ort = OrtAusKoordinaten(*a.Breite, *a.Laenge);
+        const TDEBundesland land = ort && ort->Land && !a.LandGegeben ? *ort->Land : a.Land;
         const TTagesDaten t = TagesDaten(land, datum, ort);
         Out << (a.Json ? TagJson(t) : TagText(t));
     }

@@ -10,6 +10,7 @@
 #include "DateServices.h"
 #include "DayInfo.h"
 #include "HolidayLaw.h"
+#include "Standort.h"
 
 #include <array>
 #include <cstdint>
@@ -139,26 +140,18 @@ std::string BrueckentageJson(const std::vector<TBrueckentag>& Tage);
 
 // tag --------------------------------------------------------------------
 
-// A place of one's own for the astronomy: a gazetteer place or typed
-// coordinates. Without one, the state's described point is used.
-struct TOrtsangabe {
-    std::string Name; // the place's label ("Oberstdorf"); empty for bare coordinates
-    double BreiteNord = 0; // deg, within ±GroessteBreite
-    double LaengeOst = 0; // deg, east positive
-};
-
 // The place of --ort NAME or of --breite/--laenge (both needed; decimal
 // degrees, decimal comma or point). An unknown name raises ECliEingabe with
 // the nearest names, an ambiguous one with its candidates as
-// "Name (Land, Kreis)", one a line; Land receives the place's state.
-TOrtsangabe OrtAusName(std::string_view Name, TDEBundesland* Land);
-TOrtsangabe OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge);
+// "Name (Land, Kreis)", one a line.
+TStandort OrtAusName(std::string_view Name);
+TStandort OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge);
 
 // What the window shows for a day, for the described point of the state (or
 // the place given) and the day at 00:00.
 struct TTagesDaten {
     TDEBundesland Land = StandardLand;
-    std::optional<TOrtsangabe> Ort;
+    std::optional<TStandort> Ort; // none: the state's described point
     TDateTime Datum = 0;
     double BreiteNord = 0; // deg
     double LaengeOst = 0; // deg, east positive
@@ -173,7 +166,7 @@ struct TTagesDaten {
     TMoonData Mond;
     TSunData Sonne;
 };
-TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TOrtsangabe>& Ort = std::nullopt);
+TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TStandort>& Ort = std::nullopt);
 std::string TagText(const TTagesDaten& Tag);
 std::string TagJson(const TTagesDaten& Tag);
 
