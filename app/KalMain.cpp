@@ -6,7 +6,9 @@
 #include "Feiertag.h"
 #include "HolidayIcs.h"
 #include "KeptState.h"
+#include "Koordinaten.h"
 #include "MonatsDialog.h"
+#include "OrtDialog.h"
 #include "PrintSheets.h"
 #include "StateCodes.h"
 #include "WZCal.h"
@@ -455,6 +457,27 @@ void TMainForm::AddComforts()
     monate->setToolTip(QStringLiteral("Arbeitstage, Werktage und Brückentage je Monat für Bundesland und Zeitraum"));
     connect(monate, &QPushButton::clicked, this, &TMainForm::MonateClick);
 
+    // The place for Sun and Moon: its name after the date above the
+    // astronomical panel, "Ort …" at the end of that line, and the offer to
+    // switch the holidays to the place's state beside "Heute".
+    auto* ort = new QLabel(this);
+    ort->setObjectName(QStringLiteral("LblOrt"));
+    ort->setFont(PixelFont("MS Sans Serif", 14, false));
+    SetTextColour(ort, clNavy);
+    ort->setGeometry(720, 588, 370, 20);
+    auto* ortButton = new QPushButton(QStringLiteral("Ort …"), this);
+    ortButton->setObjectName(QStringLiteral("ButtonOrt"));
+    ortButton->setGeometry(1101, 582, 100, 28);
+    ortButton->setFont(PixelFont("MS Sans Serif", 18, false));
+    ortButton->setAccessibleName(QStringLiteral("Ort für Sonne und Mond wählen"));
+    connect(ortButton, &QPushButton::clicked, this, &TMainForm::ButtonOrtClick);
+    auto* land = new QPushButton(this);
+    land->setObjectName(QStringLiteral("ButtonOrtLand"));
+    land->setGeometry(846, 745, 250, 28);
+    land->setFont(PixelFont("MS Sans Serif", 14, false));
+    land->hide();
+    connect(land, &QPushButton::clicked, this, &TMainForm::ButtonOrtLandClick);
+
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
     ui->lb1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -464,10 +487,12 @@ void TMainForm::AddComforts()
 
     FAnnouncement = new TAnnouncement(this);
     AddAccessibility();
-    // "Monate …" follows the year panel's controls; "Heute" closes the order
-    // of keyboard focus.
+    // "Monate …" follows the year panel's controls; then "Heute", and the
+    // place's buttons close the order of keyboard focus.
     QWidget::setTabOrder(ui->ComboBox2, monate);
     QWidget::setTabOrder(monate, heute);
+    QWidget::setTabOrder(heute, ortButton);
+    QWidget::setTabOrder(ortButton, land);
     for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
         picker->installEventFilter(this);
 }
@@ -570,6 +595,78 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 void TMainForm::HeuteClick()
 {
     ui->Kalender->SetSelectedDate(Now());
+}
+
+void TMainForm::ButtonOrtClick()
+{
+    TOrtDialog dialog(TOrtsverzeichnis::Eingebaut(), FStandort, this);
+    if (dialog.exec() == QDialog::Accepted)
+        SetStandort(dialog.Standort());
+}
+
+void TMainForm::ButtonOrtLandClick()
+{
+    if (!FStandort || !FStandort->Land)
+        return;
+    ui->ComboGermanState->setCurrentIndex(int(*FStandort->Land));
+    ComboGermanStateChange();
+}
+
+void TMainForm::SetStandort(const std::optional<TStandort>& Standort)
+{
+    FStandort = Standort;
+    ApplyStandort();
+}
+
+void TMainForm::ApplyStandort()
+{
+    TWZCalendar* k = ui->Kalender;
+    if (FStandort) {
+        k->SetLatitude(float(FStandort->BreiteNord));
+        k->SetLongitude(float(-FStandort->LaengeOst)); // the astronomy counts west positive
+    } else if (k->GermanState() != gsNone) {
+        k->SetLatitude(float(StateLatitudes[k->GermanState()]));
+        k->SetLongitude(float(StateLongitudes[k->GermanState()]));
+    }
+    KalenderChange();
+}
+
+void TMainForm::ShowStandort()
+{
+    const TWZCalendar& k = *ui->Kalender;
+    auto* ort = findChild<QLabel*>(QStringLiteral("LblOrt"));
+    auto* land = findChild<QPushButton*>(QStringLiteral("ButtonOrtLand"));
+    const auto* button = findChild<QPushButton*>(QStringLiteral("ButtonOrt"));
+    if (!ort || !land || !button)
+        return; // not yet built
+    // The name and coordinates on the line, the name alone where the line
+    // is short; all of it in the tooltip.
+    QString name, full;
+    if (FStandort) {
+        name = Q(FStandort->Name.empty() ? StandortText(*FStandort) : FStandort->Name);
+        full = Q(StandortText(*FStandort));
+    } else if (k.GermanState() != gsNone) {
+        name = Q(BundeslandNamen[k.GermanState()]);
+        full = name + QStringLiteral(" (") + Q(KoordinatenText(double(k.Latitude()), -double(k.Longitude()), 1))
+            + QStringLiteral(", Ort des Landes)");
+    }
+    // After the date, up to the button; elided where the line is short.
+    const int left = ui->Label2Datum->geometry().right() + 8;
+    const int width = std::max(0, button->x() - 6 - left);
+    ort->setGeometry(left, ort->y(), width, ort->height());
+    QString text = name.isEmpty() ? QString() : QStringLiteral("für ") + full;
+    if (ort->fontMetrics().horizontalAdvance(text) > width) // the coordinates only where they fit
+        text = QStringLiteral("für ") + name;
+    ort->setText(ort->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    ort->setToolTip(full);
+    const bool offer = FStandort && FStandort->Land && int(*FStandort->Land) != int(k.GermanState());
+    if (offer)
+        land->setText(QStringLiteral("Feiertage für ") + Q(BundeslandNamen[std::size_t(*FStandort->Land)]));
+    land->setToolTip(offer ? Q(FStandort->Name) + QStringLiteral(" liegt in ")
+                             + Q(BundeslandNamen[std::size_t(*FStandort->Land)])
+                             + QStringLiteral("; die Feiertage folgen dem Land.")
+                           : QString());
+    land->setVisible(offer);
 }
 
 void TMainForm::ListBox1ContextMenu(const QPoint& Position)
@@ -916,6 +1013,7 @@ void TMainForm::ComboGermanStateChange()
     const int index = ui->ComboGermanState->currentIndex();
     if (index >= 0)
         ui->Kalender->SetGermanState(TGermanState(index));
+    ApplyStandort(); // the state's change moved the calendar to the state's point
     RefreshFeiertage();
 }
 
@@ -1050,6 +1148,7 @@ void TMainForm::KalenderChange()
         ui->LblIllumination, QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
     SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
     SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
+    ShowStandort();
     // Once the whole step is done: a month step clears the marks after this
     // handler has run.
     if (!FDescriptionPending) {

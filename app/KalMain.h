@@ -3,10 +3,13 @@
 // list and the count of work days and free days.
 #pragma once
 
+#include "Standort.h"
+
 #include <QPalette>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPageLayout;
@@ -80,6 +83,11 @@ public:
     // What the window keeps between runs (KeptState.h).
     [[nodiscard]] TKeptState& Kept() const { return *FKept; }
 
+    // The place the Sun and Moon are computed for; nothing for the state's
+    // described point. The holiday state stays as it is.
+    [[nodiscard]] const std::optional<TStandort>& Standort() const { return FStandort; }
+    void SetStandort(const std::optional<TStandort>& Standort);
+
 public slots:
     void FormCreate();
     void FormActivate();
@@ -123,6 +131,8 @@ public slots:
     void ZoomIn();
     void ZoomOut();
     void ZoomReset();
+    void ButtonOrtClick();
+    void ButtonOrtLandClick();
 
 signals:
     void ZoomPercentChanged(int Percent);
@@ -169,6 +179,10 @@ private:
     [[nodiscard]] int LargestZoom() const;
     // Scales the window to the screen's fit times the zoom and centres it.
     void ApplyZoom();
+    // Gives the calendar the place's position (again after a change of state)
+    // and shows the place and the offer to switch to its state.
+    void ApplyStandort();
+    void ShowStandort();
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<TFeiertag> FFeiertag;
@@ -180,4 +194,5 @@ private:
     std::unique_ptr<TKeptState> FKept;
     TAnnouncement* FAnnouncement = nullptr; // owned as a child
     bool FDescriptionPending = false;
+    std::optional<TStandort> FStandort;
 };

@@ -432,7 +432,7 @@ void AccessibilityTest::orderOfKeyboardFocus()
     w.ShowMessage = [](const QString&) {};
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // The described order, then "Heute" at its end, then round again.
+    // The described order, then "Heute" and "Ort …" at its end, then round again.
     const QStringList expected = { QStringLiteral("ComboGermanState"), QStringLiteral("ComboStartTag"),
         QStringLiteral("CBAstroDaten"), QStringLiteral("PanelAstroDaten"), QStringLiteral("CBDeleteMarks"),
         QStringLiteral("CBShowMarks"), QStringLiteral("CBShowHolidays"), QStringLiteral("ComboDrawStyle"),
@@ -440,7 +440,8 @@ void AccessibilityTest::orderOfKeyboardFocus()
         QStringLiteral("Kalender"), QStringLiteral("Button1"), QStringLiteral("Button2"), QStringLiteral("Button3"),
         QStringLiteral("Button4"), QStringLiteral("DateTimePicker1"), QStringLiteral("DateTimePicker2"),
         QStringLiteral("Edit2"), QStringLiteral("ComboBox1"), QStringLiteral("lb1"), QStringLiteral("ListBox1"),
-        QStringLiteral("ButtonMonate"), QStringLiteral("ButtonHeute"), QStringLiteral("ComboGermanState") };
+        QStringLiteral("ButtonMonate"), QStringLiteral("ButtonHeute"), QStringLiteral("ButtonOrt"),
+        QStringLiteral("ComboGermanState") };
     Child<QWidget>(w, "ComboGermanState")->setFocus();
     QStringList visited { QApplication::focusWidget()->objectName() };
     for (int presses = 0; visited.size() < expected.size() && presses < 100; ++presses) {

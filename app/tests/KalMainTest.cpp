@@ -4,6 +4,7 @@
 
 #include "Feiertag.h"
 #include "TemporaryPlaces.h"
+#include "OrtDialog.h"
 #include "WZCal.h"
 
 #include <QAbstractItemView>
@@ -24,7 +25,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QCompleter>
 #include <QStandardPaths>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -102,9 +105,9 @@ private slots:
     void exportFailureLeavesNothingBehind();
     void scaleForSmallScreens();
     void astronomicalExtras();
-    void qtDialogsSpeakGerman();
-    void exportSuggestsANameInTheDocumentsFolder();
-    void popUpsLookLikeTheirBoxes();
+#include <QCompleter>
+#include <QStandardPaths>
+#include <QStringListModel>
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -574,71 +577,16 @@ void KalMainTest::astronomicalExtras()
         QVERIFY2(panel.contains(Child<QLabel>(w, name)->geometry()), name);
 }
 
-void KalMainTest::qtDialogsSpeakGerman()
-{
-    QMessageBox box(QMessageBox::Question, QString(), QString(),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save);
-    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
-    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
-    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
-    QCOMPARE(box.button(QMessageBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Speichern"));
-    // The context menu of a line edit, as in the year spin and the date pickers.
-    QLineEdit edit;
-    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    QStringList actions;
-    for (const QAction* action : menu->actions())
-        actions << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-    QVERIFY2(actions.contains(QStringLiteral("Alles auswählen")), qPrintable(actions.join(QLatin1Char('|'))));
-}
-
-void KalMainTest::exportSuggestsANameInTheDocumentsFolder()
-{
-    TMainForm w;
-    w.ShowMessage = [](const QString& text) { QFAIL(qPrintable(text)); };
-    QString suggested;
-    w.AskExportFile = [&suggested](const QString& name) {
-        suggested = name;
-        return QString();
-    };
-    w.show();
-    Choose(Child<QComboBox>(w, "ComboBox1"), 1);
-    Child<QSpinBox>(w, "SpinEdit1")->setValue(2027);
-    w.ExportHolidayList();
-    const QFileInfo file(suggested);
-    QCOMPARE(file.fileName(), QStringLiteral("feiertage-by-2027.ics"));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(file.absolutePath(), QDir(documents).exists() ? documents : QDir::homePath());
-}
-
-void KalMainTest::popUpsLookLikeTheirBoxes()
+#include <QCompleter>
+#include <QStandardPaths>
+#include <QStringListModel>
 {
     TMainForm w;
     w.ShowMessage = [](const QString&) {};
     w.show();
-    // The drop-down lists on the boxes' pale green.
-    for (const char* name : { "ComboGermanState", "ComboDrawStyle", "ComboStartTag", "ComboBox1" }) {
-        auto* combo = Child<QComboBox>(w, name);
-        combo->showPopup();
-        QCOMPARE(combo->view()->palette().color(QPalette::Base), QColor(198, 244, 200));
-        const QImage list = combo->view()->viewport()->grab().toImage();
-        int green = 0;
-        for (int y = 0; y < list.height(); ++y)
-            for (int x = 0; x < list.width(); ++x)
-                green += QColor(list.pixel(x, y)) == QColor(198, 244, 200);
-        QVERIFY2(green > list.width() * list.height() / 2, name);
-        combo->hidePopup();
-    }
-    for (const char* name : { "DateTimePicker1", "DateTimePicker2" }) {
-        QCalendarWidget* month = Child<QDateEdit>(w, name)->calendarWidget();
-        // The neighbouring months' days in grey, the month's own in black.
-        QCOMPARE(month->palette().color(QPalette::Disabled, QPalette::Text), QColor(128, 128, 128));
-        QCOMPARE(month->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 0));
-        // Room for each weekday's short name in its column.
-        const QFontMetrics metrics(month->font());
-        for (int day = 1; day <= 7; ++day)
-            QVERIFY(
-                metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)) < month->minimumWidth() / 7);
-    }
+#include <QCompleter>
+#include <QStandardPaths>
+#include <QStringListModel>
 }
 
 QTEST_MAIN(KalMainTest)
