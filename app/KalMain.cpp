@@ -286,6 +286,13 @@ TMainForm::TMainForm(QWidget* Parent)
         });
         dialog.exec();
     };
+    AskStandort = [this](std::optional<TStandort>& Standort) {
+        TOrtDialog dialog(TOrtsverzeichnis::Eingebaut(), Standort, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        Standort = dialog.Standort();
+        return true;
+    };
     ApplyFontsAndColours();
     AddComforts();
     AddZoomKeys();
@@ -599,9 +606,9 @@ void TMainForm::HeuteClick()
 
 void TMainForm::ButtonOrtClick()
 {
-    TOrtDialog dialog(TOrtsverzeichnis::Eingebaut(), FStandort, this);
-    if (dialog.exec() == QDialog::Accepted)
-        SetStandort(dialog.Standort());
+    std::optional<TStandort> standort = FStandort;
+    if (AskStandort(standort))
+        SetStandort(standort);
 }
 
 void TMainForm::ButtonOrtLandClick()

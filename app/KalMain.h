@@ -57,6 +57,11 @@ public:
     // dialog, unless a test replaces it.
     std::function<void(const QPageLayout& Layout, const QString& Title, const TSheetPainter& Paint)> PrintSheet;
 
+    // Asks for the place of Sun and Moon (the dialog "Ort"), starting from
+    // Standort: false when cancelled, else true with Standort set (nothing
+    // for the state's point).
+    std::function<bool(std::optional<TStandort>& Standort)> AskStandort;
+
     [[nodiscard]] TWZCalendar* Kalender() const;
     // Whether a window fits itself into its screen's available area and
     // centres itself there when first shown and when zoomed (tests on the

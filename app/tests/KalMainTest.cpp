@@ -105,9 +105,11 @@ private slots:
     void exportFailureLeavesNothingBehind();
     void scaleForSmallScreens();
     void astronomicalExtras();
-#include <QCompleter>
-#include <QStandardPaths>
-#include <QStringListModel>
+    void qtDialogsSpeakGerman();
+    void exportSuggestsANameInTheDocumentsFolder();
+    void popUpsLookLikeTheirBoxes();
+    void placeOfOnesOwn();
+    void placeDialog();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -577,16 +579,195 @@ void KalMainTest::astronomicalExtras()
         QVERIFY2(panel.contains(Child<QLabel>(w, name)->geometry()), name);
 }
 
-#include <QCompleter>
-#include <QStandardPaths>
-#include <QStringListModel>
+void KalMainTest::qtDialogsSpeakGerman()
+{
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+    QCOMPARE(box.button(QMessageBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Speichern"));
+    // The context menu of a line edit, as in the year spin and the date pickers.
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList actions;
+    for (const QAction* action : menu->actions())
+        actions << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(actions.contains(QStringLiteral("Alles auswählen")), qPrintable(actions.join(QLatin1Char('|'))));
+}
+
+void KalMainTest::exportSuggestsANameInTheDocumentsFolder()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString& text) { QFAIL(qPrintable(text)); };
+    QString suggested;
+    w.AskExportFile = [&suggested](const QString& name) {
+        suggested = name;
+        return QString();
+    };
+    w.show();
+    Choose(Child<QComboBox>(w, "ComboBox1"), 1);
+    Child<QSpinBox>(w, "SpinEdit1")->setValue(2027);
+    w.ExportHolidayList();
+    const QFileInfo file(suggested);
+    QCOMPARE(file.fileName(), QStringLiteral("feiertage-by-2027.ics"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(file.absolutePath(), QDir(documents).exists() ? documents : QDir::homePath());
+}
+
+void KalMainTest::popUpsLookLikeTheirBoxes()
 {
     TMainForm w;
     w.ShowMessage = [](const QString&) {};
     w.show();
-#include <QCompleter>
-#include <QStandardPaths>
-#include <QStringListModel>
+    // The drop-down lists on the boxes' pale green.
+    for (const char* name : { "ComboGermanState", "ComboDrawStyle", "ComboStartTag", "ComboBox1" }) {
+        auto* combo = Child<QComboBox>(w, name);
+        combo->showPopup();
+        QCOMPARE(combo->view()->palette().color(QPalette::Base), QColor(198, 244, 200));
+        const QImage list = combo->view()->viewport()->grab().toImage();
+        int green = 0;
+        for (int y = 0; y < list.height(); ++y)
+            for (int x = 0; x < list.width(); ++x)
+                green += QColor(list.pixel(x, y)) == QColor(198, 244, 200);
+        QVERIFY2(green > list.width() * list.height() / 2, name);
+        combo->hidePopup();
+    }
+    for (const char* name : { "DateTimePicker1", "DateTimePicker2" }) {
+        QCalendarWidget* month = Child<QDateEdit>(w, name)->calendarWidget();
+        // The neighbouring months' days in grey, the month's own in black.
+        QCOMPARE(month->palette().color(QPalette::Disabled, QPalette::Text), QColor(128, 128, 128));
+        QCOMPARE(month->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 0));
+        // Room for each weekday's short name in its column.
+        const QFontMetrics metrics(month->font());
+        for (int day = 1; day <= 7; ++day)
+            QVERIFY(
+                metrics.horizontalAdvance(QLocale().dayName(day, QLocale::ShortFormat)) < month->minimumWidth() / 7);
+    }
+}
+
+namespace {
+
+// Seconds of the day of "Sonnenaufgang: 08:03:27 h".
+int SecondsOf(const QString& Text)
+{
+    const auto m = QRegularExpression(QStringLiteral("(\\d\\d):(\\d\\d):(\\d\\d) h$")).match(Text);
+    return m.hasMatch() ? m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt() : -1;
+}
+
+} // namespace
+
+void KalMainTest::placeOfOnesOwn()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    w.Kalender()->SetSelectedDate(EncodeDate(2025, 12, 21));
+    auto* offer = Child<QPushButton>(w, "ButtonOrtLand");
+    QVERIFY(Label(w, "LblOrt").startsWith(QStringLiteral("für Nordrhein-Westfalen")));
+    QCOMPARE(Child<QLabel>(w, "LblOrt")->toolTip(), QStringLiteral("Nordrhein-Westfalen (51,6° N, 7,5° O, Ort des Landes)"));
+    QVERIFY(!offer->isVisible());
+    const QString sunriseNrw = Label(w, "LblSunRise");
+
+    // Oberstdorf, 21.12.2025; astronomy-engine 2.1.19: sunrise 08:03:28.9,
+    // sunset 16:30:37.2, moonrise 09:35:51.8 (German civil time).
+    w.SetStandort(StandortVonOrt(*TOrtsverzeichnis::Eingebaut().Finde("Oberstdorf").at(0)));
+    QVERIFY(Label(w, "LblOrt") == QStringLiteral("für Oberstdorf (47,41° N, 10,28° O)")
+        || Label(w, "LblOrt") == QStringLiteral("für Oberstdorf"));
+    QCOMPARE(Child<QLabel>(w, "LblOrt")->toolTip(), QStringLiteral("Oberstdorf (47,41° N, 10,28° O)"));
+    QVERIFY(std::abs(SecondsOf(Label(w, "LblSunRise")) - (8 * 3600 + 3 * 60 + 29)) <= 60);
+    QVERIFY(std::abs(SecondsOf(Label(w, "LblSunSet")) - (16 * 3600 + 30 * 60 + 37)) <= 60);
+    QVERIFY(std::abs(SecondsOf(Label(w, "LblMoonRise")) - (9 * 3600 + 35 * 60 + 52)) <= 60);
+    const QString sunriseOberstdorf = Label(w, "LblSunRise");
+    QVERIFY(sunriseOberstdorf != sunriseNrw);
+    // The holidays stay with the chosen state; the window offers the place's.
+    QCOMPARE(w.Kalender()->GermanState(), gsNordrhein_Westfalen);
+    QVERIFY(offer->isVisible());
+    QCOMPARE(offer->text(), QStringLiteral("Feiertage für Bayern"));
+
+    // Another state keeps the place.
+    Choose(Child<QComboBox>(w, "ComboGermanState"), gsHessen);
+    QCOMPARE(w.Kalender()->GermanState(), gsHessen);
+    QCOMPARE(Label(w, "LblSunRise"), sunriseOberstdorf);
+    QVERIFY(offer->isVisible());
+
+    // One click switches the holidays to the place's state.
+    QTest::mouseClick(offer, Qt::LeftButton);
+    QCOMPARE(w.Kalender()->GermanState(), gsBayern);
+    QCOMPARE(Child<QComboBox>(w, "ComboGermanState")->currentIndex(), int(gsBayern));
+    QCOMPARE(Label(w, "LblSunRise"), sunriseOberstdorf);
+    QVERIFY(!offer->isVisible());
+
+    // Back to the state's point, through "Ort …".
+    w.AskStandort = [](std::optional<TStandort>& Standort) {
+        Standort.reset();
+        return true;
+    };
+    QTest::mouseClick(Child<QPushButton>(w, "ButtonOrt"), Qt::LeftButton);
+    QVERIFY(!w.Standort());
+    QVERIFY(Label(w, "LblOrt").startsWith(QStringLiteral("für Bayern")));
+    QCOMPARE(w.Kalender()->Latitude(), float(StateLatitudes[gsBayern]));
+    QCOMPARE(w.Kalender()->Longitude(), float(StateLongitudes[gsBayern]));
+
+    // Coordinates without a name offer no state.
+    w.SetStandort(TStandort { "", 54.5, 10.0, std::nullopt });
+    QCOMPARE(Label(w, "LblOrt"), QStringLiteral("für 54,50° N, 10,00° O"));
+    QVERIFY(!offer->isVisible());
+    // The place line stays between the date and the button "Ort …".
+    const QRect ort = Child<QLabel>(w, "LblOrt")->geometry();
+    QVERIFY(ort.left() > Child<QLabel>(w, "Label2Datum")->geometry().right());
+    QVERIFY(ort.right() < Child<QPushButton>(w, "ButtonOrt")->geometry().left());
+}
+
+void KalMainTest::placeDialog()
+{
+    const TOrtsverzeichnis& orte = TOrtsverzeichnis::Eingebaut();
+    TOrtDialog dialog(orte, std::nullopt);
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditOrt"));
+    QVERIFY(edit);
+    // The completer lists the gazetteer's matches, the most populous first.
+    QTest::keyClicks(edit, QStringLiteral("muench"));
+    const QStringList shown = qobject_cast<QStringListModel*>(edit->completer()->model())->stringList();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first(), QStringLiteral("München"));
+    QVERIFY(shown.size() <= TOrtDialog::CompleterZeilen);
+
+    // An ambiguous name is refused with a message; the dialog stays open.
+    edit->setText(QStringLiteral("Neukirchen"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOrtUebernehmen")), Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QVERIFY2(dialog.findChild<QLabel*>(QStringLiteral("LblOrtFehler"))->text().contains(QStringLiteral("7-mal")),
+        qPrintable(dialog.findChild<QLabel*>(QStringLiteral("LblOrtFehler"))->text()));
+
+    // A label from the list is taken.
+    edit->setText(QStringLiteral("Neukirchen (Bayern, Landkreis Cham)"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonOrtUebernehmen")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.Standort().has_value());
+    QCOMPARE(dialog.Standort()->Land, TDEBundesland::BY);
+
+    // Coordinates in German format; beyond 65° they are refused.
+    TOrtDialog coordinates(orte, std::nullopt);
+    coordinates.show();
+    auto* edit2 = coordinates.findChild<QLineEdit*>(QStringLiteral("EditOrt"));
+    edit2->setText(QStringLiteral("70° N 10° O"));
+    QTest::mouseClick(coordinates.findChild<QPushButton*>(QStringLiteral("ButtonOrtUebernehmen")), Qt::LeftButton);
+    QVERIFY(coordinates.isVisible());
+    QVERIFY(coordinates.findChild<QLabel*>(QStringLiteral("LblOrtFehler"))->text().contains(QStringLiteral("65°")));
+    edit2->setText(QStringLiteral("47,41° N 10,28° O"));
+    QTest::keyClick(edit2, Qt::Key_Return);
+    QCOMPARE(coordinates.result(), int(QDialog::Accepted));
+    QCOMPARE(coordinates.Standort()->BreiteNord, 47.41);
+    QCOMPARE(coordinates.Standort()->LaengeOst, 10.28);
+
+    // "Ort des Landes" gives no place.
+    TOrtDialog back(orte, coordinates.Standort());
+    back.show();
+    QCOMPARE(back.findChild<QLineEdit*>(QStringLiteral("EditOrt"))->text(), QStringLiteral("47,41° N, 10,28° O"));
+    QTest::mouseClick(back.findChild<QPushButton*>(QStringLiteral("ButtonOrtDesLandes")), Qt::LeftButton);
+    QCOMPARE(back.result(), int(QDialog::Accepted));
+    QVERIFY(!back.Standort().has_value());
 }
 
 QTEST_MAIN(KalMainTest)

@@ -52,6 +52,12 @@ void MonkeyTest::tenThousandRandomInputs()
     w.ShowMessage = [&messages](const QString&) { ++messages; };
     w.AskExportFile = [](const QString&) { return QString(); };
     w.AskCsvFile = [](const QString&) { return QString(); };
+    // "Ort …" alternates between a place in Bayern and the state's point.
+    const TStandort oberstdorf { "Oberstdorf", 47.40724, 10.27939, TDEBundesland::BY };
+    w.AskStandort = [&oberstdorf, n = 0](std::optional<TStandort>& Standort) mutable {
+        Standort = n++ % 2 == 0 ? std::optional(oberstdorf) : std::nullopt;
+        return true;
+    };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
