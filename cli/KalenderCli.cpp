@@ -128,10 +128,12 @@ und Mondphase, für die Lage der Landeshauptstadt oder einen eigenen Ort.
 
   --land LAND  Bundesland (Vorgabe NW; mit --ort das Land des Ortes)
   --ort NAME   ein Ort in Deutschland ab 1.000 Einwohnern, z. B. Oberstdorf
-               oder „Neukirchen (Bayern, Landkreis Passau)“
-  --breite GRAD, --laenge GRAD
-               eigene Koordinaten in Dezimalgrad, Nord und Ost positiv,
-               Komma oder Punkt (z. B. --breite 47,41 --laenge 10,28)
+               oder „Neukirchen (Bayern, Landkreis Cham)“
+  --breite GRAD
+               eigene Breite in Dezimalgrad, Nord positiv, mit Komma oder
+               Punkt (z. B. --breite 47,41 --laenge 10,28)
+  --laenge GRAD
+               eigene Länge in Dezimalgrad, Ost positiv
   --json       die Rohwerte: Zeitpunkte in UT (ISO 8601), Entfernungen in km,
                Indizes und Namen; null für ein Ereignis, das an dem Tag fehlt
   -h, --help   diese Hilfe
