@@ -623,6 +623,8 @@ void TMainForm::SetStandort(const std::optional<TStandort>& Standort)
 {
     FStandort = Standort;
     ApplyStandort();
+    if (FKept)
+        FKept->Touch();
 }
 
 void TMainForm::ApplyStandort()
@@ -1310,6 +1312,32 @@ constexpr std::array<TKeptRow, 11> KeptRows = { {
 // The window's zoom in percent, one of the zoom steps.
 constexpr const char* ZoomKey = "Fenster/Zoom";
 
+// The place of Sun and Moon, kept without a control of its own: the label
+// of a gazetteer place, coordinates ("47,40724° N, 10,27939° O"), or empty
+// for the state's point.
+constexpr const char* KeptStandortKey = "Ort/Standort";
+
+QString StandortSetting(const std::optional<TStandort>& Standort)
+{
+    if (!Standort)
+        return {};
+    return QString::fromStdString(
+        Standort->Name.empty() ? KoordinatenText(Standort->BreiteNord, Standort->LaengeOst, 5) : Standort->Name);
+}
+
+// The kept value as a place: nothing inside for empty, nothing at all for a
+// value that names no place.
+std::optional<std::optional<TStandort>> StandortOfSetting(const QString& Value)
+{
+    if (Value.isEmpty())
+        return std::optional<TStandort>();
+    try {
+        return std::optional<TStandort>(StandortAusEingabe(TOrtsverzeichnis::Eingebaut(), Value.toStdString()));
+    } catch (const EOrtEingabe&) {
+        return std::nullopt;
+    }
+}
+
 const TKeptRow* KeptRowOf(const QString& Key)
 {
     for (const TKeptRow& row : KeptRows)
@@ -1357,6 +1385,7 @@ void TMainForm::KeepState()
             content.Settings.insert(QString::fromLatin1(row.Key), value);
         }
         content.Settings.insert(QString::fromLatin1(ZoomKey), QString::number(FZoomPercent));
+        content.Settings.insert(QString::fromLatin1(KeptStandortKey), StandortSetting(FStandort));
         const TWZCalendar& k = *ui->Kalender;
         TDayMarks marks {};
         for (int n = 1; n <= 31; ++n)
@@ -1387,6 +1416,8 @@ void TMainForm::RestoreKeptState()
             if (Key == QLatin1String(ZoomKey))
                 return std::find(ZoomSteps.begin(), ZoomSteps.end(), Value.toInt()) != ZoomSteps.end()
                     && Value == QString::number(Value.toInt());
+            if (Key == QLatin1String(KeptStandortKey))
+                return StandortOfSetting(Value).has_value();
             const TKeptRow* row = KeptRowOf(Key);
             if (!row)
                 return false;
@@ -1415,6 +1446,9 @@ void TMainForm::RestoreKeptState()
         }
         if (const auto zoom = loaded.Settings.constFind(QString::fromLatin1(ZoomKey)); zoom != loaded.Settings.cend())
             SetZoomPercent(zoom->toInt());
+        if (const auto it = loaded.Settings.constFind(QString::fromLatin1(KeptStandortKey));
+            it != loaded.Settings.cend() && !it->isEmpty())
+            SetStandort(*StandortOfSetting(*it));
         TWZCalendar& k = *ui->Kalender;
         const TDayMarks marks
             = MarksOfDates(loaded.MarkedDates, k.Year(), k.Month(), k.CalendarOptions().Contains(coAutoDeleteMarks));

@@ -209,6 +209,7 @@ void KeptStateTest::everySettingSurvivesARestart()
         Choose(Child<QComboBox>(w.Form, "ComboBox1"), 15); // Thüringen
         w.Form.ZoomIn();
         QCOMPARE(w.Form.ZoomPercent(), 110);
+        w.Form.SetStandort(StandortVonOrt(*TOrtsverzeichnis::Eingebaut().Finde("Neukirchen (Bayern, Landkreis Cham)").at(0)));
         changed = Shown(w.Form);
         for (int i = 0; i < changed.size(); ++i)
             QVERIFY2(changed[i] != Defaults[i], qPrintable(QStringLiteral("value %1 unchanged").arg(i)));
@@ -218,6 +219,7 @@ void KeptStateTest::everySettingSurvivesARestart()
     QCOMPARE(ini.value(QStringLiteral("Kalender/Bundesland")).toString(), QStringLiteral("Bayern"));
     QCOMPARE(ini.value(QStringLiteral("Jahresliste/Bundesland")).toString(), QStringLiteral("Thüringen"));
     QCOMPARE(ini.value(QStringLiteral("Fenster/Zoom")).toInt(), 110);
+    QCOMPARE(ini.value(QStringLiteral("Ort/Standort")).toString(), QStringLiteral("Neukirchen (Bayern, Landkreis Cham)"));
 
     TWindow again(messages);
     QCOMPARE(Shown(again.Form), changed);
@@ -232,6 +234,9 @@ void KeptStateTest::everySettingSurvivesARestart()
         { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines, coFrameSelection, coShowMarks })
         QVERIFY(!k->CalendarOptions().Contains(option));
     QVERIFY(!Child<QWidget>(again.Form, "PanelAstroDaten")->isVisible());
+    QVERIFY(again.Form.Standort().has_value());
+    QCOMPARE(again.Form.Standort()->Name, "Neukirchen (Bayern, Landkreis Cham)");
+    QCOMPARE(k->Latitude(), float(again.Form.Standort()->BreiteNord));
     QCOMPARE(
         Child<QListWidget>(again.Form, "lb1")->item(4)->text(), QStringLiteral("Name des Bundeslandes: Thüringen"));
     QVERIFY(messages.isEmpty());
