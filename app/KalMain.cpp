@@ -824,6 +824,7 @@ void TMainForm::ScaleContent(double Factor)
     FScale = Factor;
     FDatumPlatz = ui->LblDatum->geometry();
     MakeTextsWhole();
+    ShowStandort(); // its line lies between the date and "Ort …" at any factor
 }
 
 void TMainForm::MakeTextsWhole()

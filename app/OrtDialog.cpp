@@ -23,8 +23,11 @@ TOrtDialog::TOrtDialog(const TOrtsverzeichnis& Orte, const std::optional<TStando
     FEdit->setObjectName(QStringLiteral("EditOrt"));
     FEdit->setAccessibleName(QStringLiteral("Ort oder Koordinaten"));
     FEdit->setMinimumWidth(420);
-    if (Aktuell)
+    if (Aktuell) {
+        // Shown selected, so that typing replaces it.
         FEdit->setText(QString::fromStdString(Aktuell->Name.empty() ? StandortText(*Aktuell) : Aktuell->Name));
+        FEdit->selectAll();
+    }
     hinweis->setBuddy(FEdit);
     // The gazetteer ranks the matches; the completer shows them as they are.
     FCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);

@@ -713,10 +713,14 @@ void KalMainTest::placeOfOnesOwn()
     w.SetStandort(TStandort { "", 54.5, 10.0, std::nullopt });
     QCOMPARE(Label(w, "LblOrt"), QStringLiteral("für 54,50° N, 10,00° O"));
     QVERIFY(!offer->isVisible());
-    // The place line stays between the date and the button "Ort …".
-    const QRect ort = Child<QLabel>(w, "LblOrt")->geometry();
-    QVERIFY(ort.left() > Child<QLabel>(w, "Label2Datum")->geometry().right());
-    QVERIFY(ort.right() < Child<QPushButton>(w, "ButtonOrt")->geometry().left());
+    // The place line stays between the date and the button "Ort …", also
+    // when the window is scaled to a screen.
+    for (const double factor : { 1.0, 0.93, 0.8, 1.5 }) {
+        w.ScaleContent(factor);
+        const QRect ort = Child<QLabel>(w, "LblOrt")->geometry();
+        QVERIFY2(ort.left() > Child<QLabel>(w, "Label2Datum")->geometry().right(), qPrintable(QString::number(factor)));
+        QVERIFY2(ort.right() < Child<QPushButton>(w, "ButtonOrt")->geometry().left(), qPrintable(QString::number(factor)));
+    }
 }
 
 void KalMainTest::placeDialog()
@@ -765,6 +769,8 @@ void KalMainTest::placeDialog()
     TOrtDialog back(orte, coordinates.Standort());
     back.show();
     QCOMPARE(back.findChild<QLineEdit*>(QStringLiteral("EditOrt"))->text(), QStringLiteral("47,41° N, 10,28° O"));
+    // Selected, so that a name typed replaces it.
+    QCOMPARE(back.findChild<QLineEdit*>(QStringLiteral("EditOrt"))->selectedText(), QStringLiteral("47,41° N, 10,28° O"));
     QTest::mouseClick(back.findChild<QPushButton*>(QStringLiteral("ButtonOrtDesLandes")), Qt::LeftButton);
     QCOMPARE(back.result(), int(QDialog::Accepted));
     QVERIFY(!back.Standort().has_value());
