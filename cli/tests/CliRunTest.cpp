@@ -4,6 +4,7 @@
 #include "HolidayCodes.h"
 #include "WZUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -734,6 +735,105 @@ TEST(CliRun, BrueckentageTextAndJson)
     const TLauf hilfe = Starte({ "brueckentage", "--help" });
     EXPECT_EQ(hilfe.Status, 0);
     EXPECT_TRUE(hilfe.Out.starts_with("Aufruf: kalender-cli brueckentage")) << hilfe.Out;
+}
+
+// A table of command lines and their whole answers: output, messages and exit
+// status, byte for byte, kept in golden/ausgaben.txt. It holds what the
+// program says today, so a reworking of its insides changes none of it. With
+// KAL_GOLDEN_WRITE=1 the test writes the file anew instead (then look at the diff).
+std::vector<std::vector<std::string>> TabelleDerAufrufe()
+{
+    std::vector<std::vector<std::string>> aufrufe {
+        { "--help" },
+        {},
+        { "woche" },
+        { "tag", "--help" },
+        { "jahr", "--help" },
+        { "feiertage", "--help" },
+        { "arbeitstage", "--help" },
+        { "brueckentage", "--help" },
+        // Days: holidays, special days, summer time switches, the ends of the years.
+        { "tag", "--land", "BY", "21.12.2025" },
+        { "tag", "--land", "NW", "2000-06-21" },
+        { "tag", "--land", "SH", "1900-01-01" },
+        { "tag", "--land", "BB", "2399-12-31" },
+        { "tag", "--land", "HH", "29.03.2026" },
+        { "tag", "--land", "BE", "25.10.2026" },
+        { "tag", "--land", "SL", "15.08.2026" },
+        { "tag", "--land", "ST", "31.10.2017" },
+        { "tag", "--land", "SN", "18.11.2026" },
+        { "tag", "--land", "TH", "20.09.2026" },
+        { "tag", "--land", "BE", "08.03.2026" },
+        { "tag", "--land", "BW", "06.01.2026" },
+        { "tag", "--land", "HE", "24.12.2026" },
+        { "tag", "--json", "--land", "SN", "2026-12-16" },
+        { "tag", "--json", "--land", "MV", "2026-03-29" },
+        { "tag", "--ort", "Oberstdorf", "21.12.2025" },
+        { "tag", "--ort", "List", "--land", "BY", "2026-06-21" },
+        { "tag", "--json", "--ort", "Görlitz", "2026-03-20" },
+        { "tag", "--breite", "54,5", "--laenge", "10", "2026-06-21" },
+        { "tag", "--breite", "47.5", "--laenge", "-3.25", "2026-01-01" },
+        // Bad input.
+        { "tag", "--ort", "Neukirchen", "2026-01-01" },
+        { "tag", "--ort", "Xyzzyhausen", "2026-01-01" },
+        { "tag", "--breite", "70", "--laenge", "10", "2026-01-01" },
+        { "tag", "--breite", "50" },
+        { "tag", "--land", "XX", "2026-01-01" },
+        { "tag", "31.02.2026" },
+        { "tag", "1899-12-31" },
+        { "jahr", "2400" },
+        { "arbeitstage", "--land", "BY", "2026-01-01" },
+        { "arbeitstage", "--halbtage", "0.5", "2026-01-01", "2026-12-31" },
+        // Years, holidays, work days, bridge days.
+        { "jahr", "--land", "BY", "2026" },
+        { "jahr", "--json", "--land", "TH", "2024" },
+        { "feiertage", "--land", "BY", "1950" },
+        { "feiertage", "--json", "--land", "BE", "2025" },
+        { "feiertage", "--ics", "--land", "SN", "2025" },
+        { "arbeitstage", "--land", "BY", "2026-01-01", "2026-12-31" },
+        { "arbeitstage", "--json", "--land", "HB", "24.12.2026", "06.01.2027" },
+        { "arbeitstage", "--monate", "--land", "BY", "2026-01-01", "2026-12-31" },
+        { "arbeitstage", "--monate", "--halbtage", "0.5", "--json", "--land", "NI", "2026-11-15", "2027-01-15" },
+        { "brueckentage", "--land", "SN", "2024" },
+        { "brueckentage", "--json", "--land", "BY", "2026" },
+    };
+    // Every state's holidays and one day in each.
+    for (const char* land : Codes) {
+        aufrufe.push_back({ "feiertage", "--land", land, "2026" });
+        aufrufe.push_back({ "tag", "--json", "--land", land, "2026-05-14" });
+    }
+    // Every day of a month with a day without moonrise, moon transit or moonset.
+    for (int tag = 1; tag <= 31; ++tag)
+        aufrufe.push_back({ "tag", "--land", "HB", std::to_string(tag) + ".01.2026" });
+    return aufrufe;
+}
+
+TEST(CliRun, OutputTable)
+{
+    std::string text;
+    for (const std::vector<std::string>& aufruf : TabelleDerAufrufe()) {
+        const TLauf lauf = Starte(aufruf);
+        text += "$ kalender-cli";
+        for (const std::string& a : aufruf)
+            text += ' ' + a;
+        // The moment of writing in an iCalendar file is the only part that changes by itself.
+        text += '\n' + std::regex_replace(lauf.Out, std::regex("DTSTAMP:\\d{8}T\\d{6}Z"), "DTSTAMP:(Zeitpunkt)");
+        if (!lauf.Out.empty() && !lauf.Out.ends_with('\n'))
+            text += "\n[ohne Zeilenende]\n";
+        text += "[Fehlerausgabe]\n" + lauf.Err + "[Status " + std::to_string(lauf.Status) + "]\n\n";
+    }
+    const std::filesystem::path golden = std::filesystem::path(KAL_CLI_GOLDEN_DIR) / "ausgaben.txt";
+    if (const char* write = std::getenv("KAL_GOLDEN_WRITE"); write != nullptr && std::string(write) == "1") {
+        std::ofstream(golden, std::ios::binary) << text;
+        GTEST_SKIP() << "written anew: " << golden;
+    }
+    const std::string expected = ReadFile(golden);
+    ASSERT_FALSE(expected.empty()) << golden;
+    // The first differing line, then the whole comparison.
+    const std::vector<std::string> got = Lines(text), want = Lines(expected);
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i + 1 << " of " << golden;
+    EXPECT_EQ(text, expected);
 }
 
 } // namespace
