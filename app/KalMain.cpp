@@ -418,33 +418,6 @@ void TMainForm::ConnectHandlers()
     connect(ui->DateTimePicker2, &QDateEdit::dateChanged, this, &TMainForm::DateTimePicker2Change);
 }
 
-namespace {
-
-// Names for assistive technology, by control.
-// clang-format off
-constexpr std::array<std::pair<const char*, const char*>, 24> AccessibleNames = { {
-    { "Button1", "Nächster Monat" }, { "Button2", "Vorheriger Monat" }, { "Button3", "Nächstes Jahr" },
-    { "Button4", "Vorheriges Jahr" }, { "ComboGermanState", "Bundesland des Kalenders" },
-    { "ComboDrawStyle", "Zeichenstil" }, { "ComboStartTag", "Erster Wochentag" },
-    { "CBSatAsSun", "Samstage wie Sonntage zeichnen" }, { "CBShowMarks", "Markierte Tage anzeigen" },
-    { "CBShowHolidays", "Feiertage anzeigen" }, { "CBDeleteMarks", "Markierungen automatisch löschen" },
-    { "CBGridLines", "Gitterlinien anzeigen" }, { "CBAstroDaten", "Astronomische Daten berechnen" },
-    { "CBFrameSelection", "Auswahl als Umrahmung" }, { "PanelAstroDaten", "Astronomische Daten" },
-    { "SpinEdit1", "Jahr der Feiertagsliste" }, { "DateTimePicker1", "Startdatum" },
-    { "DateTimePicker2", "Enddatum" }, { "GroupBox1", "Zeitraum" }, { "Edit2", "Anzahl Gesamt-Tage" },
-    { "ComboBox1", "Bundesland der Feiertagsliste" }, { "lb1", "Angaben zum Jahr" },
-    { "ListBox1", "Feiertage des Jahres" }, { "ComboBox2", "Berechnungsmodus" },
-} };
-// Each label and the control it names.
-constexpr std::array<std::pair<const char*, const char*>, 7> Buddies = { {
-    { "LabelBund", "ComboGermanState" }, { "LabelStil", "ComboDrawStyle" }, { "LabelWoTag", "ComboStartTag" },
-    { "Label6", "SpinEdit1" }, { "Label1", "DateTimePicker1" }, { "Label2", "DateTimePicker2" },
-    { "Label5", "Edit2" },
-} };
-// clang-format on
-
-} // namespace
-
 void TMainForm::AddComforts()
 {
     // "Heute" in the free corner below the astronomical panel.
@@ -506,12 +479,10 @@ void TMainForm::AddComforts()
 
 void TMainForm::AddAccessibility()
 {
-    for (const auto& [name, text] : AccessibleNames)
-        findChild<QWidget*>(QString::fromLatin1(name))->setAccessibleName(QString::fromUtf8(text));
-    // Labels need no name of their own: assistive technology reads their
+    // The controls' names and the labels' buddies are set in KalMain.ui;
+    // labels need no name of their own: assistive technology reads their
     // text, and reads a label with the control it is the buddy of.
-    for (const auto& [label, control] : Buddies)
-        findChild<QLabel*>(QString::fromLatin1(label))->setBuddy(findChild<QWidget*>(QString::fromLatin1(control)));
+
     // The state list speaks the states' names, not the stored item texts.
     for (int i = 0; i < ui->ComboGermanState->count(); ++i)
         ui->ComboGermanState->setItemData(i, Q(StateDisplayName(TGermanState(i))), Qt::AccessibleTextRole);
