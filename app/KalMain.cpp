@@ -46,6 +46,7 @@
 #include <QTranslator>
 #include <array>
 #include <cmath>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -68,44 +69,11 @@ constexpr QColor clDisabledText { 0x59, 0x59, 0x59 };
 
 // Font of a control by its height in pixels, with its text colour.
 struct TFontRow {
-    const char* Name;
+    QWidget* Control;
     int Pixels;
     bool Bold;
     QColor Colour;
 };
-
-// clang-format off
-constexpr std::array<TFontRow, 55> FontRows = { {
-    // The astronomical extras fit below and beside the Sun's column.
-    { "LblIllumination", 12, false, clWindowText }, { "LblDayLength", 12, false, clWindowText },
-    { "LblTwilight", 12, false, clWindowText }, { "LblFullMoon", 12, false, clWindowText },
-    { "LblNewMoon", 12, false, clWindowText },
-    { "LblDatum", 24, true, clRed }, { "LblFeiertag", 24, false, clRed }, { "LblTagImJahr", 21, false, clTeal },
-    { "LblWocheImJahr", 21, false, clTeal }, { "Button4", 24, false, clWindowText },
-    { "LblJahr", 24, true, clBlue }, { "Button3", 24, false, clWindowText }, { "Button2", 18, false, clWindowText },
-    { "LblMonat", 24, true, clBlue }, { "Button1", 18, false, clWindowText }, { "Kalender", 24, true, clWindowText },
-    { "LblSternzeichen", 24, true, clTeal }, { "LblSeason", 24, true, clGreen }, { "LabelBund", 18, false, clWindowText },
-    { "LabelStil", 18, false, clWindowText }, { "ComboDrawStyle", 14, false, clWindowText },
-    { "LabelWoTag", 18, false, clWindowText }, { "Label15", 24, true, clNavy }, { "Label2Datum", 18, false, clRed },
-    { "LblMoonRise", 14, true, clWindowText }, { "LblMoonTransit", 14, true, clWindowText },
-    { "LblMoonSet", 14, true, clWindowText }, { "LblMoonDist", 14, true, clWindowText },
-    { "LblMoonPhase", 14, true, clBlue }, { "LblSunRise", 14, true, clWindowText },
-    { "LblSunTransit", 14, true, clWindowText }, { "LblSunSet", 14, true, clWindowText },
-    { "LblSunDist", 14, true, clWindowText }, { "Label16", 18, true, clNavy }, { "Label14", 18, false, clWindowText },
-    { "Label6", 18, false, clWindowText }, { "SpinEdit1", 14, true, clWindowText }, { "Label1", 14, true, clWindowText },
-    { "Label8", 14, true, clWindowText }, { "DateTimePicker1", 14, true, clWindowText },
-    { "Label2", 14, true, clWindowText }, { "Label7", 14, true, clWindowText },
-    { "DateTimePicker2", 14, true, clWindowText }, { "Label10", 14, true, clNavy }, { "Label12", 14, true, clNavy },
-    { "Label5", 14, true, clWindowText }, { "Edit2", 14, true, clWindowText }, { "Label3", 14, true, clNavy },
-    { "Label4", 14, true, clNavy }, { "ComboBox1", 14, true, clWindowText }, { "lb1", 14, true, clWindowText },
-    { "ListBox1", 14, true, clWindowText }, { "Label9", 13, false, clWindowText },
-    { "Label11", 13, false, clWindowText }, { "ComboBox2", 13, false, clWindowText },
-} };
-// clang-format on
-
-// Controls on a pale green background.
-constexpr std::array<const char*, 10> PaleGreenControls = { "ComboGermanState", "ComboDrawStyle", "ComboStartTag",
-    "SpinEdit1", "DateTimePicker1", "DateTimePicker2", "Edit2", "ComboBox1", "lb1", "ListBox1" };
 
 constexpr std::array<TCalendarOption, 6> OptionOfBox
     = { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines, coFrameSelection, coShowMarks };
@@ -321,17 +289,51 @@ void TMainForm::ApplyFontsAndColours()
     setAutoFillBackground(true);
     setFont(PixelFont("MS Sans Serif", 13, false));
 
-    for (const auto& row : FontRows) {
-        auto* widget = findChild<QWidget*>(QString::fromLatin1(row.Name));
-        Q_ASSERT(widget);
-        widget->setFont(PixelFont("MS Sans Serif", row.Pixels, row.Bold));
-        SetTextColour(widget, row.Colour);
+    // clang-format off
+    const std::array<TFontRow, 55> fontRows = { {
+        // The astronomical extras fit below and beside the Sun's column.
+        { ui->LblIllumination, 12, false, clWindowText }, { ui->LblDayLength, 12, false, clWindowText },
+        { ui->LblTwilight, 12, false, clWindowText }, { ui->LblFullMoon, 12, false, clWindowText },
+        { ui->LblNewMoon, 12, false, clWindowText },
+        { ui->LblDatum, 24, true, clRed }, { ui->LblFeiertag, 24, false, clRed },
+        { ui->LblTagImJahr, 21, false, clTeal }, { ui->LblWocheImJahr, 21, false, clTeal },
+        { ui->Button4, 24, false, clWindowText }, { ui->LblJahr, 24, true, clBlue },
+        { ui->Button3, 24, false, clWindowText }, { ui->Button2, 18, false, clWindowText },
+        { ui->LblMonat, 24, true, clBlue }, { ui->Button1, 18, false, clWindowText },
+        { ui->Kalender, 24, true, clWindowText }, { ui->LblSternzeichen, 24, true, clTeal },
+        { ui->LblSeason, 24, true, clGreen }, { ui->LabelBund, 18, false, clWindowText },
+        { ui->LabelStil, 18, false, clWindowText }, { ui->ComboDrawStyle, 14, false, clWindowText },
+        { ui->LabelWoTag, 18, false, clWindowText }, { ui->Label15, 24, true, clNavy },
+        { ui->Label2Datum, 18, false, clRed },
+        { ui->LblMoonRise, 14, true, clWindowText }, { ui->LblMoonTransit, 14, true, clWindowText },
+        { ui->LblMoonSet, 14, true, clWindowText }, { ui->LblMoonDist, 14, true, clWindowText },
+        { ui->LblMoonPhase, 14, true, clBlue }, { ui->LblSunRise, 14, true, clWindowText },
+        { ui->LblSunTransit, 14, true, clWindowText }, { ui->LblSunSet, 14, true, clWindowText },
+        { ui->LblSunDist, 14, true, clWindowText },
+        { ui->Label16, 18, true, clNavy }, { ui->Label14, 18, false, clWindowText },
+        { ui->Label6, 18, false, clWindowText }, { ui->SpinEdit1, 14, true, clWindowText },
+        { ui->Label1, 14, true, clWindowText }, { ui->Label8, 14, true, clWindowText },
+        { ui->DateTimePicker1, 14, true, clWindowText }, { ui->Label2, 14, true, clWindowText },
+        { ui->Label7, 14, true, clWindowText }, { ui->DateTimePicker2, 14, true, clWindowText },
+        { ui->Label10, 14, true, clNavy }, { ui->Label12, 14, true, clNavy },
+        { ui->Label5, 14, true, clWindowText }, { ui->Edit2, 14, true, clWindowText },
+        { ui->Label3, 14, true, clNavy }, { ui->Label4, 14, true, clNavy },
+        { ui->ComboBox1, 14, true, clWindowText }, { ui->lb1, 14, true, clWindowText },
+        { ui->ListBox1, 14, true, clWindowText }, { ui->Label9, 13, false, clWindowText },
+        { ui->Label11, 13, false, clWindowText }, { ui->ComboBox2, 13, false, clWindowText },
+    } };
+    // clang-format on
+    for (const auto& row : fontRows) {
+        row.Control->setFont(PixelFont("MS Sans Serif", row.Pixels, row.Bold));
+        SetTextColour(row.Control, row.Colour);
     }
     ui->Label13->setFont(PixelFont("Times New Roman", 15, false));
     SetTextColour(ui->Label13, clNavy);
 
-    for (const char* name : PaleGreenControls) {
-        auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+    // Controls on a pale green background.
+    const std::array<QWidget*, 10> paleGreen = { ui->ComboGermanState, ui->ComboDrawStyle, ui->ComboStartTag,
+        ui->SpinEdit1, ui->DateTimePicker1, ui->DateTimePicker2, ui->Edit2, ui->ComboBox1, ui->lb1, ui->ListBox1 };
+    for (QWidget* widget : paleGreen) {
         QPalette pal = widget->palette();
         pal.setColor(QPalette::Base, PaleGreen);
         pal.setColor(QPalette::Button, PaleGreen);
@@ -364,8 +366,7 @@ void TMainForm::ApplyFontsAndColours()
     }
 
     // The lists that drop down are pale green like their boxes.
-    for (const char* name : PaleGreenControls) {
-        auto* widget = findChild<QWidget*>(QString::fromLatin1(name));
+    for (QWidget* widget : paleGreen) {
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             // Without text entry the list takes the menu's colours unless its own are set.
             QPalette list = widget->palette();
@@ -1254,6 +1255,10 @@ void TMainForm::RefreshFeiertage()
 
 namespace {
 
+// A control of the window's form as a member of the form's class: a control
+// renamed or removed in KalMain.ui fails to compile here.
+template <typename TControl> using TFormMember = TControl* Ui::TMainForm::*;
+
 // The kept settings: the key in the settings file, the control that shows the
 // value (a combo box's item text, or a check box's "true" / "false") and the
 // handler that applies it, as the user's choice would. A kept value without a
@@ -1261,25 +1266,32 @@ namespace {
 // snapshot, the check and the restore of KeepState and RestoreKeptState.
 struct TKeptRow {
     const char* Key;
-    const char* Control;
+    std::variant<TFormMember<QComboBox>, TFormMember<QCheckBox>> Control;
     void (TMainForm::*Apply)();
 };
 
 // clang-format off
 constexpr std::array<TKeptRow, 11> KeptRows = { {
-    { "Kalender/Bundesland", "ComboGermanState", &TMainForm::ComboGermanStateChange },
-    { "Kalender/ErsterWochentag", "ComboStartTag", &TMainForm::ComboStartTagChange },
-    { "Kalender/Zeichenstil", "ComboDrawStyle", &TMainForm::ComboDrawStyleChange },
-    { "Kalender/SamstageWieSonntage", "CBSatAsSun", &TMainForm::CBSatAsSunClick },
-    { "Optionen/MarkierteTageAnzeigen", "CBShowMarks", &TMainForm::CBShowMarksClick },
-    { "Optionen/FeiertageAnzeigen", "CBShowHolidays", &TMainForm::CBShowHolidaysClick },
-    { "Optionen/MarkierungenAutomatischLoeschen", "CBDeleteMarks", &TMainForm::CBDeleteMarksClick },
-    { "Optionen/Gitterlinien", "CBGridLines", &TMainForm::CBGridLinesClick },
-    { "Optionen/AstronomischeDaten", "CBAstroDaten", &TMainForm::CBAstroDatenClick },
-    { "Optionen/AuswahlAlsUmrahmung", "CBFrameSelection", &TMainForm::CBFrameSelectionClick },
-    { "Jahresliste/Bundesland", "ComboBox1", &TMainForm::ComboBox1Change },
+    { "Kalender/Bundesland", &Ui::TMainForm::ComboGermanState, &TMainForm::ComboGermanStateChange },
+    { "Kalender/ErsterWochentag", &Ui::TMainForm::ComboStartTag, &TMainForm::ComboStartTagChange },
+    { "Kalender/Zeichenstil", &Ui::TMainForm::ComboDrawStyle, &TMainForm::ComboDrawStyleChange },
+    { "Kalender/SamstageWieSonntage", &Ui::TMainForm::CBSatAsSun, &TMainForm::CBSatAsSunClick },
+    { "Optionen/MarkierteTageAnzeigen", &Ui::TMainForm::CBShowMarks, &TMainForm::CBShowMarksClick },
+    { "Optionen/FeiertageAnzeigen", &Ui::TMainForm::CBShowHolidays, &TMainForm::CBShowHolidaysClick },
+    { "Optionen/MarkierungenAutomatischLoeschen", &Ui::TMainForm::CBDeleteMarks, &TMainForm::CBDeleteMarksClick },
+    { "Optionen/Gitterlinien", &Ui::TMainForm::CBGridLines, &TMainForm::CBGridLinesClick },
+    { "Optionen/AstronomischeDaten", &Ui::TMainForm::CBAstroDaten, &TMainForm::CBAstroDatenClick },
+    { "Optionen/AuswahlAlsUmrahmung", &Ui::TMainForm::CBFrameSelection, &TMainForm::CBFrameSelectionClick },
+    { "Jahresliste/Bundesland", &Ui::TMainForm::ComboBox1, &TMainForm::ComboBox1Change },
 } };
 // clang-format on
+
+// The row's control in Form when it is a TControl, else nullptr.
+template <typename TControl> TControl* KeptControl(const TKeptRow& Row, const Ui::TMainForm& Form)
+{
+    const auto* member = std::get_if<TFormMember<TControl>>(&Row.Control);
+    return member ? Form.**member : nullptr;
+}
 
 // The window's zoom in percent, one of the zoom steps.
 constexpr const char* ZoomKey = "Fenster/Zoom";
@@ -1346,13 +1358,13 @@ void TMainForm::KeepState()
     FKept->Snapshot = [this] {
         TKeptState::TContent content;
         for (const TKeptRow& row : KeptRows) {
-            const QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.Control));
+            const QComboBox* combo = KeptControl<QComboBox>(row, *ui);
             QString value;
-            if (control == ui->ComboBox1) // editable: typed text may have chosen the state
+            if (combo == ui->ComboBox1) // editable: typed text may have chosen the state
                 value = ui->ComboBox1->itemText(int(FFeiertag->Bundesland()));
-            else if (const auto* combo = qobject_cast<const QComboBox*>(control))
+            else if (combo)
                 value = combo->currentText();
-            else if (const auto* box = qobject_cast<const QCheckBox*>(control))
+            else if (const QCheckBox* box = KeptControl<QCheckBox>(row, *ui))
                 value = box->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
             content.Settings.insert(QString::fromLatin1(row.Key), value);
         }
@@ -1367,10 +1379,9 @@ void TMainForm::KeepState()
     };
 
     for (const TKeptRow& row : KeptRows) {
-        QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.Control));
-        if (auto* combo = qobject_cast<QComboBox*>(control))
+        if (QComboBox* combo = KeptControl<QComboBox>(row, *ui))
             connect(combo, &QComboBox::activated, FKept.get(), &TKeptState::Touch);
-        else if (auto* box = qobject_cast<QCheckBox*>(control))
+        else if (QCheckBox* box = KeptControl<QCheckBox>(row, *ui))
             connect(box, &QCheckBox::clicked, FKept.get(), &TKeptState::Touch);
     }
     connect(ui->ComboBox1, &QComboBox::editTextChanged, FKept.get(), &TKeptState::Touch);
@@ -1393,8 +1404,7 @@ void TMainForm::RestoreKeptState()
             const TKeptRow* row = KeptRowOf(Key);
             if (!row)
                 return false;
-            const QWidget* control = findChild<QWidget*>(QString::fromLatin1(row->Control));
-            if (const auto* combo = qobject_cast<const QComboBox*>(control))
+            if (const QComboBox* combo = KeptControl<QComboBox>(*row, *ui))
                 return combo->findText(Value, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
             return Value == QLatin1String("true") || Value == QLatin1String("false");
         });
@@ -1402,13 +1412,12 @@ void TMainForm::RestoreKeptState()
             const auto it = loaded.Settings.constFind(QString::fromLatin1(row.Key));
             if (it == loaded.Settings.cend())
                 continue;
-            QWidget* control = findChild<QWidget*>(QString::fromLatin1(row.Control));
-            if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            if (QComboBox* combo = KeptControl<QComboBox>(row, *ui)) {
                 const int index = combo->findText(*it, Qt::MatchExactly | Qt::MatchCaseSensitive);
                 if (index == combo->currentIndex() && combo != ui->ComboBox1)
                     continue;
                 combo->setCurrentIndex(index);
-            } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            } else if (QCheckBox* box = KeptControl<QCheckBox>(row, *ui)) {
                 const bool on = *it == QLatin1String("true");
                 if (on == box->isChecked())
                     continue;
