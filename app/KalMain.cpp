@@ -133,15 +133,6 @@ void SetTextColour(QWidget* Widget, const QColor& Colour)
     Widget->setPalette(palette);
 }
 
-// The astronomical panel is a group to assistive technology, not a frame
-// (which screen readers take for a window), so they read its labels with it.
-QAccessibleInterface* AstroPanelFactory(const QString& /*ClassName*/, QObject* Object)
-{
-    if (Object->objectName() == QLatin1String("PanelAstroDaten") && Object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Grouping);
-    return nullptr;
-}
-
 } // namespace
 
 QPalette KalenderPalette()
@@ -203,6 +194,17 @@ void SetUpKalenderApplication()
         QCoreApplication::installTranslator(qtGerman);
     else
         delete qtGerman;
+}
+
+// The astronomical panel is a group to assistive technology, not a frame
+// (which screen readers take for a window), so they read its labels with it.
+QAccessibleInterface* TMainForm::AstroPanelFactory(const QString& /*ClassName*/, QObject* Object)
+{
+    auto* panel = qobject_cast<QFrame*>(Object);
+    const auto* form = panel ? qobject_cast<const TMainForm*>(panel->parentWidget()) : nullptr;
+    if (form && panel == form->ui->PanelAstroDaten)
+        return new QAccessibleWidget(panel, QAccessible::Grouping);
+    return nullptr;
 }
 
 TMainForm::TMainForm(QWidget* Parent)
@@ -422,42 +424,43 @@ void TMainForm::ConnectHandlers()
 void TMainForm::AddComforts()
 {
     // "Heute" in the free corner below the astronomical panel.
-    auto* heute = new QPushButton(QStringLiteral("Heute"), this);
-    heute->setObjectName(QStringLiteral("ButtonHeute"));
-    heute->setGeometry(1101, 745, 100, 28);
-    heute->setFont(PixelFont("MS Sans Serif", 18, false));
-    heute->setAccessibleName(QStringLiteral("Heute auswählen"));
-    connect(heute, &QPushButton::clicked, this, &TMainForm::HeuteClick);
+    FButtonHeute = new QPushButton(QStringLiteral("Heute"), this);
+    FButtonHeute->setObjectName(QStringLiteral("ButtonHeute"));
+    FButtonHeute->setGeometry(1101, 745, 100, 28);
+    FButtonHeute->setFont(PixelFont("MS Sans Serif", 18, false));
+    FButtonHeute->setAccessibleName(QStringLiteral("Heute auswählen"));
+    connect(FButtonHeute, &QPushButton::clicked, this, &TMainForm::HeuteClick);
 
     // "Monate …" in the free top left corner of the year panel, above its year.
-    auto* monate = new QPushButton(QStringLiteral("Monate …"), this);
-    monate->setObjectName(QStringLiteral("ButtonMonate"));
-    monate->setGeometry(576, 12, 110, 28);
-    monate->setFont(PixelFont("MS Sans Serif", 14, true));
-    monate->setAccessibleName(QStringLiteral("Arbeitstage je Monat und Brückentage"));
-    monate->setToolTip(QStringLiteral("Arbeitstage, Werktage und Brückentage je Monat für Bundesland und Zeitraum"));
-    connect(monate, &QPushButton::clicked, this, &TMainForm::MonateClick);
+    FButtonMonate = new QPushButton(QStringLiteral("Monate …"), this);
+    FButtonMonate->setObjectName(QStringLiteral("ButtonMonate"));
+    FButtonMonate->setGeometry(576, 12, 110, 28);
+    FButtonMonate->setFont(PixelFont("MS Sans Serif", 14, true));
+    FButtonMonate->setAccessibleName(QStringLiteral("Arbeitstage je Monat und Brückentage"));
+    FButtonMonate->setToolTip(
+        QStringLiteral("Arbeitstage, Werktage und Brückentage je Monat für Bundesland und Zeitraum"));
+    connect(FButtonMonate, &QPushButton::clicked, this, &TMainForm::MonateClick);
 
     // The place for Sun and Moon: its name after the date above the
     // astronomical panel, "Ort …" at the end of that line, and the offer to
     // switch the holidays to the place's state beside "Heute".
-    auto* ort = new QLabel(this);
-    ort->setObjectName(QStringLiteral("LblOrt"));
-    ort->setFont(PixelFont("MS Sans Serif", 14, false));
-    SetTextColour(ort, clNavy);
-    ort->setGeometry(720, 588, 370, 20);
-    auto* ortButton = new QPushButton(QStringLiteral("Ort …"), this);
-    ortButton->setObjectName(QStringLiteral("ButtonOrt"));
-    ortButton->setGeometry(1101, 582, 100, 28);
-    ortButton->setFont(PixelFont("MS Sans Serif", 18, false));
-    ortButton->setAccessibleName(QStringLiteral("Ort für Sonne und Mond wählen"));
-    connect(ortButton, &QPushButton::clicked, this, &TMainForm::ButtonOrtClick);
-    auto* land = new QPushButton(this);
-    land->setObjectName(QStringLiteral("ButtonOrtLand"));
-    land->setGeometry(846, 745, 250, 28);
-    land->setFont(PixelFont("MS Sans Serif", 14, false));
-    land->hide();
-    connect(land, &QPushButton::clicked, this, &TMainForm::ButtonOrtLandClick);
+    FLblOrt = new QLabel(this);
+    FLblOrt->setObjectName(QStringLiteral("LblOrt"));
+    FLblOrt->setFont(PixelFont("MS Sans Serif", 14, false));
+    SetTextColour(FLblOrt, clNavy);
+    FLblOrt->setGeometry(720, 588, 370, 20);
+    FButtonOrt = new QPushButton(QStringLiteral("Ort …"), this);
+    FButtonOrt->setObjectName(QStringLiteral("ButtonOrt"));
+    FButtonOrt->setGeometry(1101, 582, 100, 28);
+    FButtonOrt->setFont(PixelFont("MS Sans Serif", 18, false));
+    FButtonOrt->setAccessibleName(QStringLiteral("Ort für Sonne und Mond wählen"));
+    connect(FButtonOrt, &QPushButton::clicked, this, &TMainForm::ButtonOrtClick);
+    FButtonOrtLand = new QPushButton(this);
+    FButtonOrtLand->setObjectName(QStringLiteral("ButtonOrtLand"));
+    FButtonOrtLand->setGeometry(846, 745, 250, 28);
+    FButtonOrtLand->setFont(PixelFont("MS Sans Serif", 14, false));
+    FButtonOrtLand->hide();
+    connect(FButtonOrtLand, &QPushButton::clicked, this, &TMainForm::ButtonOrtLandClick);
 
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
@@ -470,10 +473,10 @@ void TMainForm::AddComforts()
     AddAccessibility();
     // "Monate …" follows the year panel's controls; then "Heute", and the
     // place's buttons close the order of keyboard focus.
-    QWidget::setTabOrder(ui->ComboBox2, monate);
-    QWidget::setTabOrder(monate, heute);
-    QWidget::setTabOrder(heute, ortButton);
-    QWidget::setTabOrder(ortButton, land);
+    QWidget::setTabOrder(ui->ComboBox2, FButtonMonate);
+    QWidget::setTabOrder(FButtonMonate, FButtonHeute);
+    QWidget::setTabOrder(FButtonHeute, FButtonOrt);
+    QWidget::setTabOrder(FButtonOrt, FButtonOrtLand);
     for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
         picker->installEventFilter(this);
 }
@@ -495,9 +498,7 @@ void TMainForm::DescribeForAssistiveTechnology()
     const QString day = k.AccessibleTextOfCell(k.CurrentCol(), k.CurrentRow());
     // Only the focused button carries it, so that a screen reader hears the
     // new day where the user is and nothing else.
-    for (QWidget* button :
-        { static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2), static_cast<QWidget*>(ui->Button3),
-            static_cast<QWidget*>(ui->Button4), findChild<QWidget*>(QStringLiteral("ButtonHeute")) })
+    for (QPushButton* button : { ui->Button1, ui->Button2, ui->Button3, ui->Button4, FButtonHeute })
         if (button) {
             button->setAccessibleDescription(button->hasFocus() ? day : QString());
             if (button->hasFocus())
@@ -615,9 +616,9 @@ void TMainForm::ApplyStandort()
 void TMainForm::ShowStandort()
 {
     const TWZCalendar& k = *ui->Kalender;
-    auto* ort = findChild<QLabel*>(QStringLiteral("LblOrt"));
-    auto* land = findChild<QPushButton*>(QStringLiteral("ButtonOrtLand"));
-    const auto* button = findChild<QPushButton*>(QStringLiteral("ButtonOrt"));
+    QLabel* ort = FLblOrt;
+    QPushButton* land = FButtonOrtLand;
+    const QPushButton* button = FButtonOrt;
     if (!ort || !land || !button)
         return; // not yet built
     // The name and coordinates on the line, the name alone where the line

@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 
+class QAccessibleInterface;
 class QLabel;
 class QPageLayout;
 class QPainter;
+class QPushButton;
 class QRectF;
 class TAnnouncement;
 class TFeiertag;
@@ -188,8 +190,16 @@ private:
     // and shows the place and the offer to switch to its state.
     void ApplyStandort();
     void ShowStandort();
+    // For QAccessible::installFactory: the astronomical panel as a group.
+    static QAccessibleInterface* AstroPanelFactory(const QString& ClassName, QObject* Object);
 
     std::unique_ptr<Ui::TMainForm> ui;
+    // The controls made in code, owned as children.
+    QPushButton* FButtonHeute = nullptr;
+    QPushButton* FButtonMonate = nullptr;
+    QLabel* FLblOrt = nullptr; // the place of Sun and Moon
+    QPushButton* FButtonOrt = nullptr;
+    QPushButton* FButtonOrtLand = nullptr; // the offer to switch to the place's state
     std::unique_ptr<TFeiertag> FFeiertag;
     std::unique_ptr<TScaledLayout> FLayout;
     QRect FDatumPlatz; // LblDatum's place in the layout at the current scale
