@@ -67,12 +67,13 @@ constexpr QColor clBtnFace { 0xF0, 0xF0, 0xF0 };
 constexpr QColor clHighlight { 0x00, 0x67, 0xC0 };
 constexpr QColor clDisabledText { 0x59, 0x59, 0x59 };
 
-// Font of a control by its height in pixels, with its text colour.
-struct TFontRow {
-    QWidget* Control;
+// A look of the window's texts: the font's height in pixels, bold or not,
+// the text colour, and the controls that have it.
+struct TTextLook {
     int Pixels;
     bool Bold;
     QColor Colour;
+    std::vector<QWidget*> Controls;
 };
 
 constexpr std::array<TCalendarOption, 6> OptionOfBox
@@ -292,43 +293,43 @@ void TMainForm::ApplyFontsAndColours()
     setFont(PixelFont("MS Sans Serif", 13, false));
 
     // clang-format off
-    const std::array<TFontRow, 55> fontRows = { {
+    const std::array<TTextLook, 21> looks = { {
+        // The selected day, the month and year with their buttons, the calendar.
+        { 24, true, clRed, { ui->LblDatum } },
+        { 24, false, clRed, { ui->LblFeiertag } },
+        { 21, false, clTeal, { ui->LblTagImJahr, ui->LblWocheImJahr } },
+        { 24, true, clBlue, { ui->LblJahr, ui->LblMonat } },
+        { 24, false, clWindowText, { ui->Button4, ui->Button3 } },
+        { 18, false, clWindowText, { ui->Button2, ui->Button1 } },
+        { 24, true, clWindowText, { ui->Kalender } },
+        { 24, true, clTeal, { ui->LblSternzeichen } },
+        { 24, true, clGreen, { ui->LblSeason } },
+        // The calendar's options.
+        { 18, false, clWindowText, { ui->LabelBund, ui->LabelStil, ui->LabelWoTag } },
+        { 14, false, clWindowText, { ui->ComboDrawStyle } },
+        // The astronomical panel and its heading.
+        { 24, true, clNavy, { ui->Label15 } },
+        { 18, false, clRed, { ui->Label2Datum } },
+        { 14, true, clWindowText, { ui->LblMoonRise, ui->LblMoonTransit, ui->LblMoonSet, ui->LblMoonDist,
+            ui->LblSunRise, ui->LblSunTransit, ui->LblSunSet, ui->LblSunDist } },
+        { 14, true, clBlue, { ui->LblMoonPhase } },
         // The astronomical extras fit below and beside the Sun's column.
-        { ui->LblIllumination, 12, false, clWindowText }, { ui->LblDayLength, 12, false, clWindowText },
-        { ui->LblTwilight, 12, false, clWindowText }, { ui->LblFullMoon, 12, false, clWindowText },
-        { ui->LblNewMoon, 12, false, clWindowText },
-        { ui->LblDatum, 24, true, clRed }, { ui->LblFeiertag, 24, false, clRed },
-        { ui->LblTagImJahr, 21, false, clTeal }, { ui->LblWocheImJahr, 21, false, clTeal },
-        { ui->Button4, 24, false, clWindowText }, { ui->LblJahr, 24, true, clBlue },
-        { ui->Button3, 24, false, clWindowText }, { ui->Button2, 18, false, clWindowText },
-        { ui->LblMonat, 24, true, clBlue }, { ui->Button1, 18, false, clWindowText },
-        { ui->Kalender, 24, true, clWindowText }, { ui->LblSternzeichen, 24, true, clTeal },
-        { ui->LblSeason, 24, true, clGreen }, { ui->LabelBund, 18, false, clWindowText },
-        { ui->LabelStil, 18, false, clWindowText }, { ui->ComboDrawStyle, 14, false, clWindowText },
-        { ui->LabelWoTag, 18, false, clWindowText }, { ui->Label15, 24, true, clNavy },
-        { ui->Label2Datum, 18, false, clRed },
-        { ui->LblMoonRise, 14, true, clWindowText }, { ui->LblMoonTransit, 14, true, clWindowText },
-        { ui->LblMoonSet, 14, true, clWindowText }, { ui->LblMoonDist, 14, true, clWindowText },
-        { ui->LblMoonPhase, 14, true, clBlue }, { ui->LblSunRise, 14, true, clWindowText },
-        { ui->LblSunTransit, 14, true, clWindowText }, { ui->LblSunSet, 14, true, clWindowText },
-        { ui->LblSunDist, 14, true, clWindowText },
-        { ui->Label16, 18, true, clNavy }, { ui->Label14, 18, false, clWindowText },
-        { ui->Label6, 18, false, clWindowText }, { ui->SpinEdit1, 14, true, clWindowText },
-        { ui->Label1, 14, true, clWindowText }, { ui->Label8, 14, true, clWindowText },
-        { ui->DateTimePicker1, 14, true, clWindowText }, { ui->Label2, 14, true, clWindowText },
-        { ui->Label7, 14, true, clWindowText }, { ui->DateTimePicker2, 14, true, clWindowText },
-        { ui->Label10, 14, true, clNavy }, { ui->Label12, 14, true, clNavy },
-        { ui->Label5, 14, true, clWindowText }, { ui->Edit2, 14, true, clWindowText },
-        { ui->Label3, 14, true, clNavy }, { ui->Label4, 14, true, clNavy },
-        { ui->ComboBox1, 14, true, clWindowText }, { ui->lb1, 14, true, clWindowText },
-        { ui->ListBox1, 14, true, clWindowText }, { ui->Label9, 13, false, clWindowText },
-        { ui->Label11, 13, false, clWindowText }, { ui->ComboBox2, 13, false, clWindowText },
+        { 12, false, clWindowText, { ui->LblIllumination, ui->LblDayLength, ui->LblTwilight, ui->LblFullMoon,
+            ui->LblNewMoon } },
+        // The year panel.
+        { 18, true, clNavy, { ui->Label16 } },
+        { 18, false, clWindowText, { ui->Label14, ui->Label6 } },
+        { 14, true, clWindowText, { ui->SpinEdit1, ui->Label1, ui->Label8, ui->DateTimePicker1, ui->Label2,
+            ui->Label7, ui->DateTimePicker2, ui->Label5, ui->Edit2, ui->ComboBox1, ui->lb1, ui->ListBox1 } },
+        { 14, true, clNavy, { ui->Label10, ui->Label12, ui->Label3, ui->Label4 } },
+        { 13, false, clWindowText, { ui->Label9, ui->Label11, ui->ComboBox2 } },
     } };
     // clang-format on
-    for (const auto& row : fontRows) {
-        row.Control->setFont(PixelFont("MS Sans Serif", row.Pixels, row.Bold));
-        SetTextColour(row.Control, row.Colour);
-    }
+    for (const TTextLook& look : looks)
+        for (QWidget* control : look.Controls) {
+            control->setFont(PixelFont("MS Sans Serif", look.Pixels, look.Bold));
+            SetTextColour(control, look.Colour);
+        }
     ui->Label13->setFont(PixelFont("Times New Roman", 15, false));
     SetTextColour(ui->Label13, clNavy);
 
