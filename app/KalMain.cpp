@@ -88,6 +88,19 @@ QFont PixelFont(const char* Family, int Pixels, bool Bold)
     return font;
 }
 
+// A push button made in code: its object name, its place in the window as
+// built, its font and the handler of its click.
+QPushButton* NewButton(TMainForm* Form, const QString& Text, const char* Name, const QRect& Place, const QFont& Font,
+    void (TMainForm::*Click)())
+{
+    auto* button = new QPushButton(Text, Form);
+    button->setObjectName(QString::fromLatin1(Name));
+    button->setGeometry(Place);
+    button->setFont(Font);
+    QObject::connect(button, &QPushButton::clicked, Form, Click);
+    return button;
+}
+
 QString Q(std::string_view Text)
 {
     return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
@@ -425,22 +438,16 @@ void TMainForm::ConnectHandlers()
 void TMainForm::AddComforts()
 {
     // "Heute" in the free corner below the astronomical panel.
-    FButtonHeute = new QPushButton(QStringLiteral("Heute"), this);
-    FButtonHeute->setObjectName(QStringLiteral("ButtonHeute"));
-    FButtonHeute->setGeometry(1101, 745, 100, 28);
-    FButtonHeute->setFont(PixelFont("MS Sans Serif", 18, false));
+    FButtonHeute = NewButton(this, QStringLiteral("Heute"), "ButtonHeute", { 1101, 745, 100, 28 },
+        PixelFont("MS Sans Serif", 18, false), &TMainForm::HeuteClick);
     FButtonHeute->setAccessibleName(QStringLiteral("Heute auswählen"));
-    connect(FButtonHeute, &QPushButton::clicked, this, &TMainForm::HeuteClick);
 
     // "Monate …" in the free top left corner of the year panel, above its year.
-    FButtonMonate = new QPushButton(QStringLiteral("Monate …"), this);
-    FButtonMonate->setObjectName(QStringLiteral("ButtonMonate"));
-    FButtonMonate->setGeometry(576, 12, 110, 28);
-    FButtonMonate->setFont(PixelFont("MS Sans Serif", 14, true));
+    FButtonMonate = NewButton(this, QStringLiteral("Monate …"), "ButtonMonate", { 576, 12, 110, 28 },
+        PixelFont("MS Sans Serif", 14, true), &TMainForm::MonateClick);
     FButtonMonate->setAccessibleName(QStringLiteral("Arbeitstage je Monat und Brückentage"));
     FButtonMonate->setToolTip(
         QStringLiteral("Arbeitstage, Werktage und Brückentage je Monat für Bundesland und Zeitraum"));
-    connect(FButtonMonate, &QPushButton::clicked, this, &TMainForm::MonateClick);
 
     // The place for Sun and Moon: its name after the date above the
     // astronomical panel, "Ort …" at the end of that line, and the offer to
@@ -450,18 +457,12 @@ void TMainForm::AddComforts()
     FLblOrt->setFont(PixelFont("MS Sans Serif", 14, false));
     SetTextColour(FLblOrt, clNavy);
     FLblOrt->setGeometry(720, 588, 370, 20);
-    FButtonOrt = new QPushButton(QStringLiteral("Ort …"), this);
-    FButtonOrt->setObjectName(QStringLiteral("ButtonOrt"));
-    FButtonOrt->setGeometry(1101, 582, 100, 28);
-    FButtonOrt->setFont(PixelFont("MS Sans Serif", 18, false));
+    FButtonOrt = NewButton(this, QStringLiteral("Ort …"), "ButtonOrt", { 1101, 582, 100, 28 },
+        PixelFont("MS Sans Serif", 18, false), &TMainForm::ButtonOrtClick);
     FButtonOrt->setAccessibleName(QStringLiteral("Ort für Sonne und Mond wählen"));
-    connect(FButtonOrt, &QPushButton::clicked, this, &TMainForm::ButtonOrtClick);
-    FButtonOrtLand = new QPushButton(this);
-    FButtonOrtLand->setObjectName(QStringLiteral("ButtonOrtLand"));
-    FButtonOrtLand->setGeometry(846, 745, 250, 28);
-    FButtonOrtLand->setFont(PixelFont("MS Sans Serif", 14, false));
+    FButtonOrtLand = NewButton(this, QString(), "ButtonOrtLand", { 846, 745, 250, 28 },
+        PixelFont("MS Sans Serif", 14, false), &TMainForm::ButtonOrtLandClick);
     FButtonOrtLand->hide();
-    connect(FButtonOrtLand, &QPushButton::clicked, this, &TMainForm::ButtonOrtLandClick);
 
     ui->ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, &TMainForm::ListBox1ContextMenu);
