@@ -237,6 +237,8 @@ TMainForm::TMainForm(QWidget* Parent)
     }();
     Q_UNUSED(factoryInstalled);
     ui->setupUi(this);
+    for (const TStateRow& row : StateTable)
+        ui->ComboGermanState->addItem(Q(row.ListItem));
     FDatumPlatz = ui->LblDatum->geometry();
     setWindowTitle(QStringLiteral("Kalender"));
     setFixedSize(1242, 779);
@@ -590,7 +592,7 @@ void TMainForm::ButtonOrtLandClick()
 {
     if (!FStandort || !FStandort->Land)
         return;
-    ui->ComboGermanState->setCurrentIndex(int(*FStandort->Land));
+    ui->ComboGermanState->setCurrentIndex(int(GermanStateOf(*FStandort->Land)));
     ComboGermanStateChange();
 }
 
@@ -643,7 +645,7 @@ void TMainForm::ShowStandort()
         text = QStringLiteral("für ") + name;
     ort->setText(ort->fontMetrics().elidedText(text, Qt::ElideRight, width));
     ort->setToolTip(full);
-    const bool offer = FStandort && FStandort->Land && int(*FStandort->Land) != int(k.GermanState());
+    const bool offer = FStandort && FStandort->Land && GermanStateOf(*FStandort->Land) != k.GermanState();
     if (offer)
         land->setText(QStringLiteral("Feiertage für ") + Q(BundeslandNamen[std::size_t(*FStandort->Land)]));
     land->setToolTip(offer ? Q(FStandort->Name) + QStringLiteral(" liegt in ")
@@ -692,14 +694,14 @@ void TMainForm::KalenderContextMenu(const QPoint& Position)
 
 void TMainForm::PrintYearSheet()
 {
-    const TYearSheet sheet = YearSheet(TGermanState(FFeiertag->Bundesland()), FFeiertag->Jahr());
+    const TYearSheet sheet = YearSheet(GermanStateOf(FFeiertag->Bundesland()), FFeiertag->Jahr());
     PrintSheet(YearSheetLayout(), SheetTitle(sheet),
         [&sheet](QPainter& Painter, const QRectF& Page) { PaintYearSheet(Painter, Page, sheet); });
 }
 
 void TMainForm::SaveYearSheetPdf()
 {
-    const auto state = TGermanState(FFeiertag->Bundesland());
+    const TGermanState state = GermanStateOf(FFeiertag->Bundesland());
     const int year = FFeiertag->Jahr();
     const QString path = AskPdfFile(Q(SheetFileName(state, year)));
     if (path.isEmpty())
@@ -951,8 +953,8 @@ void TMainForm::FormActivate()
         const QSignalBlocker block(ui->ComboBox1);
         ui->ComboBox1->clear();
         ui->ComboBox1->clearEditText();
-        for (const std::string_view name : BundeslandNamen)
-            ui->ComboBox1->addItem(Q(name));
+        for (const TStateRow& row : StateTable)
+            ui->ComboBox1->addItem(Q(row.Name));
         ui->ComboBox1->setCurrentIndex(int(FFeiertag->Bundesland()));
     }
     ui->ComboBox2->clear();

@@ -1,8 +1,10 @@
-// The calendar's published types and the capital positions of the states.
+// The calendar's published types; TGermanState and the states' positions
+// (StateLatitudes, StateLongitudes) come from the table of the states.
 // Plain C++; the widget republishes them as Qt properties.
 #pragma once
 
-#include <array>
+#include "States.h"
+
 #include <cstdint>
 
 enum TCalendarDrawStyle : std::uint8_t { cdsColorGrid, cdsMonoGrid, cdsButtons };
@@ -63,37 +65,3 @@ inline constexpr TCalendarOptions DefaultCalendarOptions = coAutoDeleteMarks | c
     | coGridLines | coFrameSelection | coShowMarks | coUseCurrentDate;
 
 enum TDayOfWeek : std::uint8_t { dowSunday, dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday };
-
-// In the order of the state codes BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP,
-// SL, SN, ST, SH, TH; gsNone has no position and no state's holidays.
-enum TGermanState : std::uint8_t {
-    gsBaden_Wuerttemberg,
-    gsBayern,
-    gsBerlin,
-    gsBrandenburg,
-    gsBremen,
-    gsHamburg,
-    gsHessen,
-    gsMecklenburg_Vorpommern,
-    gsNiedersachsen,
-    gsNordrhein_Westfalen,
-    gsRheinland_Pfalz,
-    gsSaarland,
-    gsSachsen,
-    gsSachsen_Anhalt,
-    gsSchleswig_Holstein,
-    gsThueringen,
-    gsNone
-};
-inline constexpr int StateCount = 16;
-
-// Position of a place in each state, degrees; latitude north positive,
-// longitude east negative (the astronomy's sign).
-// clang-format off
-inline constexpr std::array<double, StateCount> StateLatitudes = {
-    48.6, 48.8, 52.5, 52.5, 53.1, 53.5, 50.5, 53.7, 53.1, 51.6, 50.2, 49.2, 51.0, 52.0, 54.3, 51.0
-};
-inline constexpr std::array<double, StateCount> StateLongitudes = {
-    -9.0, -11.5, -13.4, -13.4, -8.8, -10.0, -8.7, -12.2, -8.8, -7.5, -7.3, -7.0, -14.0, -11.7, -10.2, -11.0
-};
-// clang-format on

@@ -1,28 +1,19 @@
 #include "HolidayCodes.h"
 
 #include "HolidayLaw.h"
-#include "WZUtils.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 namespace {
 
-std::optional<TDEBundesland> Bundesland(TGermanState State)
-{
-    if (State >= gsNone)
-        return std::nullopt;
-    return static_cast<TDEBundesland>(State);
-}
-
 // Whether the holiday holds in the state (in every state for gsNone).
 bool Holds(TStatutoryHoliday Holiday, TGermanState State, int Year)
 {
-    if (const auto land = Bundesland(State))
+    if (const auto land = BundeslandOf(State))
         return HoldsIn(Holiday, *land, Year);
-    for (int s = 0; s < BundeslandAnzahl; ++s)
-        if (!HoldsIn(Holiday, static_cast<TDEBundesland>(s), Year))
-            return false;
-    return true;
+    return HoldsInEveryState(Holiday, Year);
 }
 
 // Day number of the Sunday on or before the day.
@@ -32,26 +23,153 @@ int SundayOnOrBefore(int Day)
     return Day - ((Day % 7 + 7 + 6) % 7);
 }
 
-// The statutory holiday behind a public holiday code on a date of Year, or
-// nothing for the Sundays and special days.
-struct TCodeHoliday {
-    int Code;
-    TStatutoryHoliday Holiday;
+// Where the date of a named Sunday or special day comes from.
+enum class TAnchor : std::uint8_t {
+    Fixed, // Month and Day
+    Easter, // Offset days after Easter Sunday
+    Sunday, // Offset days after the Sunday on or before Month and Day
+    Muttertag, // the second Sunday of May, a week earlier when it is Whit Sunday
+    Season, // the day the Sun begins the season of Month (3 spring, 6 summer, 9 autumn, 12 winter)
 };
 
+struct TSpecialDay {
+    int Code;
+    TAnchor Anchor;
+    int Month;
+    int Day;
+    int Offset;
+    std::string_view Name;
+};
+
+// The Sundays the calendar names among the holidays, then the church, folk
+// and astronomical special days.
 // clang-format off
-constexpr std::array<TCodeHoliday, 21> CodeHolidays = { {
-    { 1, shNeujahr }, { 2, shTagDerArbeit }, { 3, shTagDerDeutschenEinheit }, { 3, shEinheit17Juni },
-    { 4, shAllerheiligen }, { 7, shWeihnachtstag1 }, { 8, shWeihnachtstag2 }, { 9, shKarfreitag },
-    { 11, shOstermontag }, { 12, shChristiHimmelfahrt }, { 14, shPfingstmontag }, { 15, shFronleichnam },
-    { 16, shHeiligeDreiKoenige }, { 17, shMariaeHimmelfahrt }, { 18, shReformationstag },
-    { 19, shBussUndBettag }, { 20, shFrauentag }, { 21, shWeltkindertag }, { 22, shTagDerBefreiung },
+constexpr std::array<TSpecialDay, 28> SpecialDays { {
+    { hcTotensonntag,   TAnchor::Sunday,    12, 24, -28, "Totensonntag" },
+    { hcVolkstrauertag, TAnchor::Sunday,    12, 24, -35, "Volkstrauertag" },
+    { hcOstersonntag,   TAnchor::Easter,     0,  0,   0, "Ostersonntag" },
+    { hcPfingstsonntag, TAnchor::Easter,     0,  0,  49, "Pfingstsonntag" },
+    {  -1,              TAnchor::Fixed,      2,  2,   0, "Mariä Lichtmeß" },
+    {  -2,              TAnchor::Fixed,      2, 14,   0, "Valentinstag" },
+    {  -3,              TAnchor::Easter,     0,  0, -52, "Weiberfastnacht" },
+    {  -4,              TAnchor::Easter,     0,  0, -48, "Rosenmontag" },
+    {  -5,              TAnchor::Easter,     0,  0, -47, "Fastnacht" },
+    {  -6,              TAnchor::Easter,     0,  0, -46, "Aschermittwoch" },
+    {  -7,              TAnchor::Fixed,      3, 25,   0, "Mariä Verkündigung" },
+    {  -8,              TAnchor::Easter,     0,  0,  -7, "Palmsonntag" },
+    {  -9,              TAnchor::Easter,     0,  0,  -3, "Gründonnerstag" },
+    { -10,              TAnchor::Muttertag,  0,  0,   0, "Muttertag" },
+    { -11,              TAnchor::Fixed,      6, 29,   0, "Peter und Paul" },
+    { -12,              TAnchor::Fixed,      9,  8,   0, "Mariä Geburt" },
+    { -13,              TAnchor::Sunday,    10,  5,   0, "Erntedankfest" },
+    { -14,              TAnchor::Fixed,     12,  8,   0, "Mariä Empfängnis" },
+    { -15,              TAnchor::Fixed,     12, 31,   0, "Silvester" },
+    { -16,              TAnchor::Sunday,    12, 24, -21, "1. Advent" },
+    { -17,              TAnchor::Sunday,    12, 24, -14, "2. Advent" },
+    { -18,              TAnchor::Sunday,    12, 24,  -7, "3. Advent" },
+    { -19,              TAnchor::Sunday,    12, 24,   0, "4. Advent" },
+    { -20,              TAnchor::Fixed,     12, 24,   0, "Heiligabend" },
+    { -21,              TAnchor::Season,     3,  0,   0, "Frühlingsanfang" },
+    { -22,              TAnchor::Season,     6,  0,   0, "Sommmeranfang" },
+    { -23,              TAnchor::Season,     9,  0,   0, "Herbstanfang" },
+    { -24,              TAnchor::Season,    12,  0,   0, "Winteranfang" },
 } };
 // clang-format on
 
+// Of two codes on one day the one that the day shows.
+[[nodiscard]] constexpr bool Outranks(int Code, int Than)
+{
+    const auto rank = [](int c) { return c > 0 ? 100 + c : -c; };
+    return rank(Code) > rank(Than);
+}
+
+// One day and the dates of its year that the rules count from.
+class TDayOfYear {
+public:
+    TDayOfYear(TYearMonthDay Date, int Day, const TSeasonDays* Seasons)
+        : FDate(Date)
+        , FDay(Day)
+        , FEaster(EasterSundayDay(Date.Year))
+        , FGivenSeasons(Seasons)
+    {
+    }
+
+    [[nodiscard]] int Year() const { return FDate.Year; }
+
+    [[nodiscard]] bool Is(const TDateRule& Rule, TStatutoryHoliday Holiday) const
+    {
+        switch (Rule.Kind) {
+        case TDateRuleKind::Fixed:
+            return FDate.Month == Rule.Month && FDate.Day == Rule.DayOrOffset;
+        case TDateRuleKind::Easter:
+            return FDay - FEaster == Rule.DayOrOffset;
+        case TDateRuleKind::WednesdayBefore23November:
+            return FDate.Month == 11 && HolidayDay(Holiday, FDate.Year) == FDay;
+        }
+        return false;
+    }
+
+    [[nodiscard]] bool Is(const TSpecialDay& Rule)
+    {
+        switch (Rule.Anchor) {
+        case TAnchor::Fixed:
+            return FDate.Month == Rule.Month && FDate.Day == Rule.Day;
+        case TAnchor::Easter:
+            return FDay - FEaster == Rule.Offset;
+        case TAnchor::Sunday:
+            return FDay - SundayOnOrBefore(DayNumber(FDate.Year, Rule.Month, Rule.Day)) == Rule.Offset;
+        case TAnchor::Muttertag: {
+            const int muttertag = SundayOnOrBefore(DayNumber(FDate.Year, 4, 30)) + 14;
+            return FDay == (muttertag == FEaster + 49 ? muttertag - 7 : muttertag);
+        }
+        case TAnchor::Season:
+            return SeasonBegins(Rule.Month);
+        }
+        return false;
+    }
+
+private:
+    // The season days of the year, computed at the first question.
+    [[nodiscard]] const TSeasonDays* Seasons()
+    {
+        if (FGivenSeasons == nullptr && !FComputed) {
+            FComputed = true;
+            FHaveComputed = SeasonDaysOfYear(FDate.Year, FComputedSeasons);
+        }
+        if (FGivenSeasons != nullptr)
+            return FGivenSeasons;
+        return FHaveComputed ? &FComputedSeasons : nullptr;
+    }
+    // The Sun begins the season of the month on the day.
+    [[nodiscard]] bool SeasonBegins(int Month)
+    {
+        const TSeasonDays* s = Seasons();
+        if (s == nullptr)
+            return false;
+        switch (Month) {
+        case 3:
+            return s->Spring == FDay;
+        case 6:
+            return s->Summer == FDay;
+        case 9:
+            return s->Autumn == FDay;
+        default:
+            return s->Winter == FDay;
+        }
+    }
+
+    TYearMonthDay FDate;
+    int FDay;
+    int FEaster;
+    const TSeasonDays* FGivenSeasons;
+    TSeasonDays FComputedSeasons {};
+    bool FComputed = false;
+    bool FHaveComputed = false;
+};
+
 std::optional<TStatutoryHoliday> StatutoryHolidayOn(int Code, int Day, int Year)
 {
-    for (const auto& row : CodeHolidays)
+    for (const THolidayRow& row : HolidayTable)
         if (row.Code == Code && HolidayDay(row.Holiday, Year) == Day)
             return row.Holiday;
     return std::nullopt;
@@ -61,10 +179,14 @@ std::optional<TStatutoryHoliday> StatutoryHolidayOn(int Code, int Day, int Year)
 
 std::string_view HolidayCodeName(int Code)
 {
-    if (Code > 0 && Code < int(HolidayNames.size()))
-        return HolidayNames[std::size_t(Code)];
-    if (Code < 0 && -Code < int(SpecialDayNames.size()))
-        return SpecialDayNames[std::size_t(-Code)];
+    if (Code > 0)
+        for (const THolidayRow& row : HolidayTable)
+            if (row.Code == Code)
+                return row.Name;
+    if (Code != 0)
+        for (const TSpecialDay& row : SpecialDays)
+            if (row.Code == Code)
+                return row.Name;
     return {};
 }
 
@@ -77,89 +199,18 @@ TDateTime EasterSunday(int Year)
 
 int GetHolidayCode(TGermanState State, TDateTime Date, const TSeasonDays* SeasonDays)
 {
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(Date, y, m, d);
-    if (d < 1 || m < 1 || m > 12 || y < 1900)
+    const TYearMonthDay date = DecodeYearMonthDay(Date);
+    if (date.Year < 1900)
         return 0;
-    const int year = y;
-    const int n = int(Trunc(Date)); // every rule compares day numbers
-    auto on = [year](int month, int day) { return DayNumber(year, month, day); };
-
-    const int easter = EasterSundayDay(year);
-    const int rosenmontag = easter - 48;
-    const int advent4 = SundayOnOrBefore(on(12, 24));
-    int muttertag = SundayOnOrBefore(on(4, 30)) + 14;
-    if (muttertag == easter + 49)
-        muttertag -= 7;
-    const int erntedank = SundayOnOrBefore(on(10, 5));
-
+    TDayOfYear day(date, int(Trunc(Date)), SeasonDays);
     int code = 0;
-    auto rule = [&code, n](int candidate, int result) {
-        if (candidate == n)
-            code = result;
-    };
-    // Special days; later rules win over earlier ones on the same day.
-    rule(on(2, 2), -1);
-    rule(on(2, 14), -2);
-    rule(rosenmontag - 4, -3);
-    rule(rosenmontag, -4);
-    rule(rosenmontag + 1, -5);
-    rule(rosenmontag + 2, -6);
-    rule(on(3, 25), -7);
-    rule(easter - 7, -8);
-    rule(easter - 3, -9);
-    rule(muttertag, -10);
-    rule(on(6, 29), -11);
-    rule(on(9, 8), -12);
-    rule(erntedank, -13);
-    rule(on(12, 8), -14);
-    rule(on(12, 31), -15);
-    rule(advent4 - 21, -16);
-    rule(advent4 - 14, -17);
-    rule(advent4 - 7, -18);
-    rule(advent4, -19);
-    rule(on(12, 24), -20);
-    TSeasonDays seasons {};
-    bool haveSeasons = SeasonDays != nullptr;
-    if (haveSeasons)
-        seasons = *SeasonDays;
-    else
-        haveSeasons = SeasonDaysOfYear(year, seasons);
-    if (haveSeasons) {
-        rule(seasons.Spring, -21);
-        rule(seasons.Summer, -22);
-        rule(seasons.Autumn, -23);
-        rule(seasons.Winter, -24);
-    }
-    // Public holidays win over every special day; the law is asked only on
-    // the day that matches.
-    auto statutory = [&](int candidate, TStatutoryHoliday holiday, int result) {
-        if (candidate == n && Holds(holiday, State, year))
-            code = result;
-    };
-    statutory(on(1, 1), shNeujahr, 1);
-    statutory(on(5, 1), shTagDerArbeit, 2);
-    statutory(on(6, 17), shEinheit17Juni, 3);
-    statutory(on(10, 3), shTagDerDeutschenEinheit, 3);
-    statutory(on(11, 1), shAllerheiligen, 4);
-    rule(advent4 - 28, hcTotensonntag);
-    rule(advent4 - 35, hcVolkstrauertag);
-    statutory(on(12, 25), shWeihnachtstag1, 7);
-    statutory(on(12, 26), shWeihnachtstag2, 8);
-    statutory(easter - 2, shKarfreitag, 9);
-    rule(easter, hcOstersonntag);
-    statutory(easter + 1, shOstermontag, 11);
-    statutory(easter + 39, shChristiHimmelfahrt, 12);
-    rule(easter + 49, hcPfingstsonntag);
-    statutory(easter + 50, shPfingstmontag, 14);
-    statutory(easter + 60, shFronleichnam, 15);
-    statutory(on(1, 6), shHeiligeDreiKoenige, 16);
-    statutory(on(8, 15), shMariaeHimmelfahrt, 17);
-    statutory(on(10, 31), shReformationstag, 18);
-    statutory(advent4 - 32, shBussUndBettag, 19); // the Wednesday before 23 November
-    statutory(on(3, 8), shFrauentag, 20);
-    statutory(on(9, 20), shWeltkindertag, 21);
-    statutory(on(5, 8), shTagDerBefreiung, 22);
+    // The law is asked only for a holiday on the day.
+    for (const THolidayRow& row : HolidayTable)
+        if (Outranks(row.Code, code) && day.Is(row.Date, row.Holiday) && Holds(row.Holiday, State, day.Year()))
+            code = row.Code;
+    for (const TSpecialDay& row : SpecialDays)
+        if (Outranks(row.Code, code) && day.Is(row))
+            code = row.Code;
     return code;
 }
 
@@ -177,7 +228,7 @@ bool IsRegionalHolidayCode(int Code, TGermanState State, TDateTime Date)
 {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(Date, y, m, d);
-    const auto land = Bundesland(State);
+    const auto land = BundeslandOf(State);
     if (y == 0 || !land)
         return false;
     const auto holiday = StatutoryHolidayOn(Code, int(Trunc(Date)), y);

@@ -1,34 +1,15 @@
 // The calendar's classification of a day: a public holiday (code > 0), a
 // church, folk or astronomical special day (code < 0) or an ordinary day (0).
-// The public holidays follow the statutory table of each state and year.
+// The public holidays and their codes and names are the rows of the
+// statutory table (HolidayLaw.h); the Sundays the calendar names among them
+// (codes 5, 6, 10, 13) and the special days are one table of rules here.
 #pragma once
 
 #include "CalendarTypes.h"
 #include "DateServices.h"
 #include "DayInfo.h"
 
-#include <array>
 #include <string_view>
-
-// Names by code; index 0 is empty. Codes 20 to 22 are the holidays of recent law.
-// clang-format off
-inline constexpr std::array<std::string_view, 23> HolidayNames = {
-    "",
-    "Neujahr", "Maifeiertag", "Tag der deutschen Einheit", "Allerheiligen", "Totensonntag",
-    "Volkstrauertag", "1. Weihnachtstag", "2. Weihnachtstag", "Karfreitag", "Ostersonntag",
-    "Ostermontag", "Christi Himmelfahrt", "Pfingstsonntag", "Pfingstmontag", "Fronleichnam",
-    "Heilige 3 Könige", "Mariä Himmelfahrt", "Reformationstag", "Buß- und Bettag",
-    "Internationaler Frauentag", "Weltkindertag", "Tag der Befreiung",
-};
-// Names by -code; index 0 is empty.
-inline constexpr std::array<std::string_view, 25> SpecialDayNames = {
-    "",
-    "Mariä Lichtmeß", "Valentinstag", "Weiberfastnacht", "Rosenmontag", "Fastnacht", "Aschermittwoch",
-    "Mariä Verkündigung", "Palmsonntag", "Gründonnerstag", "Muttertag", "Peter und Paul", "Mariä Geburt",
-    "Erntedankfest", "Mariä Empfängnis", "Silvester", "1. Advent", "2. Advent", "3. Advent", "4. Advent",
-    "Heiligabend", "Frühlingsanfang", "Sommmeranfang", "Herbstanfang", "Winteranfang",
-};
-// clang-format on
 
 // Codes of the Sundays that the calendar names among the holidays although
 // no law makes them public holidays.
@@ -37,8 +18,8 @@ inline constexpr int hcVolkstrauertag = 6;
 inline constexpr int hcOstersonntag = 10;
 inline constexpr int hcPfingstsonntag = 13;
 
-// Name of a code: HolidayNames for > 0, SpecialDayNames for < 0, empty for 0
-// or an unknown code.
+// Name of a code ("Neujahr", "Totensonntag", "Heiligabend"); empty for 0 or
+// an unknown code.
 std::string_view HolidayCodeName(int Code);
 
 // Easter Sunday of the Gregorian calendar (a Sunday from 22 March to
@@ -47,9 +28,11 @@ TDateTime EasterSunday(int Year);
 
 // Code of the date (its whole day) for the state; 0 before 1900. Public
 // holidays follow the statutory table; gsNone has those that hold in every
-// state. SeasonDays, when given, are the season days of the date's year and
-// make the season beginnings special days; without them the season days of
-// that year are computed here.
+// state. Of two on one day a public holiday or named Sunday wins over a
+// special day; of two positive codes the higher wins, of two negative ones
+// the lower. SeasonDays, when given, are the season days of the date's year
+// and make the season beginnings special days; without them the season days
+// of that year are computed here.
 int GetHolidayCode(TGermanState State, TDateTime Date, const TSeasonDays* SeasonDays = nullptr);
 
 // The public holiday of the code is a statutory holiday of the state on that

@@ -173,12 +173,6 @@ int IsoWochentag(TDateTime Datum)
     return (DayOfWeek(Datum) + 5) % 7 + 1;
 }
 
-TGermanState KalenderLand(TDEBundesland Land)
-{
-    static_assert(int(gsThueringen) == int(TDEBundesland::TH) && StateCount == BundeslandAnzahl);
-    return static_cast<TGermanState>(Land);
-}
-
 std::string_view LandName(TDEBundesland Land)
 {
     return BundeslandNamen[static_cast<std::size_t>(Land)];
@@ -413,7 +407,7 @@ std::string JahresUebersicht(TDEBundesland Land, int Jahr, TDateTime Heute, bool
 std::string JahrJson(TDEBundesland Land, int Jahr)
 {
     const TKomponente k(Land, Jahr);
-    const TGermanState staat = KalenderLand(Land);
+    const TGermanState staat = GermanStateOf(Land);
     TSeasonDays jahreszeiten;
     const bool mitJahreszeiten = SeasonDaysOfYear(Jahr, jahreszeiten);
 
@@ -617,7 +611,7 @@ TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<
     Datum = double(Trunc(Datum));
     // The window's calendar: created at now, then given the state, the place and the day.
     TCalendarModel kalender;
-    kalender.SetGermanState(KalenderLand(Land));
+    kalender.SetGermanState(GermanStateOf(Land));
     if (Ort) {
         kalender.SetLatitude(float(Ort->BreiteNord));
         kalender.SetLongitude(float(-Ort->LaengeOst)); // the astronomy counts west positive

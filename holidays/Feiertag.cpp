@@ -10,55 +10,32 @@ namespace {
 
 constexpr std::string_view Unterstrich = "=========";
 
-// Sections of the holiday list in which a statutory holiday is printed.
-enum class TAbschnitt : std::uint8_t {
-    FesteAllerLaender, // "Feste Feiertage aller Länder"
-    BeweglicheAllerLaender, // "Bewegliche Feiertage aller Länder" (from the Easter lines below)
-    Land, // "Zusätzliche Feiertage in " + state
-};
-
-struct TListenText {
-    TAbschnitt Abschnitt;
-    std::string_view Text;
-};
-
-// The list's line text of each statutory holiday, indexed by TStatutoryHoliday.
-// clang-format off
-constexpr std::array<TListenText, StatutoryHolidayCount> ListenTexte { {
-    { TAbschnitt::FesteAllerLaender,      " - Neujahr" },
-    { TAbschnitt::Land,                   " - Heilige 3 Könige" },
-    { TAbschnitt::Land,                   " - Internationaler Frauentag" },
-    { TAbschnitt::BeweglicheAllerLaender, " - Karfreitag" },
-    { TAbschnitt::BeweglicheAllerLaender, " - Ostermontag" },
-    { TAbschnitt::FesteAllerLaender,      " - Maifeiertag" },
-    { TAbschnitt::Land,                   " - Tag der Befreiung" },
-    { TAbschnitt::BeweglicheAllerLaender, " - Himmelfahrt" },
-    { TAbschnitt::BeweglicheAllerLaender, " - Pfingstmonntag" },
-    { TAbschnitt::Land,                   " - Fronleichnam" },
-    { TAbschnitt::FesteAllerLaender,      " - Tag der deutschen Einheit" },
-    { TAbschnitt::Land,                   " - Mariä Aufnahme" },
-    { TAbschnitt::Land,                   " - Weltkindertag" },
-    { TAbschnitt::FesteAllerLaender,      " - Tag der deutschen Einheit" },
-    { TAbschnitt::Land,                   " - Reformationstag" },
-    { TAbschnitt::Land,                   " - Allerheiligen" },
-    { TAbschnitt::Land,                   " - Buß- und Bettag" },
-    { TAbschnitt::FesteAllerLaender,      " - 1.Weihnachtsfeiertag" },
-    { TAbschnitt::FesteAllerLaender,      " - 2.Weihnachtsfeiertag" },
-} };
-
-// The lines of "Bewegliche Feiertage aller Länder": days after Easter Sunday.
+// A line of "Bewegliche Feiertage aller Länder": days after Easter Sunday.
 struct TOsterZeile {
     int Abstand;
     std::string_view Text;
 };
-constexpr std::array<TOsterZeile, 6> OsterZeilen { {
-    { -2, " - Karfreitag" },
-    {  0, " - Ostersonntag" },
-    {  1, " - Ostermontag" },
-    { 39, " - Himmelfahrt" },
-    { 49, " - Pfingstsonntag" },
-    { 50, " - Pfingstmonntag" },
+
+// The Sundays among the moving days of the list, which no law makes holidays.
+// clang-format off
+constexpr std::array<TOsterZeile, 2> OsterSonntage { {
+    {  0, "Ostersonntag" },
+    { 49, "Pfingstsonntag" },
 } };
+// clang-format on
+
+// The moving holidays of every state and the two Sundays, by their distance from Easter Sunday.
+constexpr auto OsterZeilen = [] {
+    std::array<TOsterZeile, 6> Zeilen {};
+    std::size_t N = 0;
+    for (const THolidayRow& Row : HolidayTable)
+        if (Row.Section == TListSection::MovingEverywhere)
+            Zeilen.at(N++) = { Row.Date.DayOrOffset, Row.ListName };
+    for (const TOsterZeile& Sonntag : OsterSonntage)
+        Zeilen.at(N++) = Sonntag;
+    std::ranges::sort(Zeilen, {}, &TOsterZeile::Abstand);
+    return Zeilen;
+}();
 
 // Memorial days ("Fest- und Gedenktage"), text only, no holidays; each from
 // the year it was first kept (0: always). The Eisheiligen are the 11th to
@@ -69,43 +46,44 @@ struct TGedenktag {
     std::string_view Text;
     int AbJahr;
 };
+// clang-format off
 constexpr std::array<TGedenktag, 28> Gedenktage { {
-    {  1, 27, " - Gedenktag für die Opfer des Nationalsozialismus", 1996 },
-    {  2,  2, " - Mariä Lichtmeß",                                  0 },
-    {  2, 14, " - Valentinstag",                                    0 },
-    {  3,  8, " - Internationaler Frauentag",                       1975 },
-    {  3, 19, " - Josefstag",                                       0 },
-    {  3, 21, " - Tag gegen Rassismus",                             1966 },
-    {  3, 22, " - Tag des Wassers",                                 1993 },
-    {  3, 25, " - Mariä Verkündigung",                              0 },
-    {  4, 23, " - Tag des Buches",                                  1996 },
-    {  4, 25, " - Tag des Baumes",                                  1953 },
-    {  4, 30, " - Walpurgisnacht",                                  0 },
-    {  5, 11, " - bis zum",                                         0 },
-    {  5, 15, " - Eisheilige",                                      0 },
-    {  5, 31, " - Mariä Heimsuchung",                               0 },
-    {  6,  5, " - Tag der Umwelt",                                  1973 },
-    {  6, 21, " - Sommersonnenwende",                               0 },
-    {  6, 24, " - Johannistag",                                     0 },
-    {  6, 27, " - Siebenschläfer",                                  0 },
-    {  9,  1, " - Antikriegstag",                                   1957 },
-    {  9, 14, " - Fest der Kreuzerhöhung",                          0 },
-    {  9, 16, " - Schutz der Ozonschicht",                          1995 },
-    { 10,  4, " - Welttierschutztag",                               1931 },
-    { 10, 30, " - Weltspartag",                                     1926 },
-    { 10, 31, " - Halloween",                                       1926 },
-    { 12,  6, " - Nikolaustag",                                     0 },
-    { 12, 10, " - Tag der Menschenrechte",                          1951 },
-    { 12, 21, " - Wintersonnenwende",                               0 },
-    { 12, 31, " - Silvester",                                       0 },
+    {  1, 27, "Gedenktag für die Opfer des Nationalsozialismus", 1996 },
+    {  2,  2, "Mariä Lichtmeß",                                  0 },
+    {  2, 14, "Valentinstag",                                    0 },
+    {  3,  8, "Internationaler Frauentag",                       1975 },
+    {  3, 19, "Josefstag",                                       0 },
+    {  3, 21, "Tag gegen Rassismus",                             1966 },
+    {  3, 22, "Tag des Wassers",                                 1993 },
+    {  3, 25, "Mariä Verkündigung",                              0 },
+    {  4, 23, "Tag des Buches",                                  1996 },
+    {  4, 25, "Tag des Baumes",                                  1953 },
+    {  4, 30, "Walpurgisnacht",                                  0 },
+    {  5, 11, "bis zum",                                         0 },
+    {  5, 15, "Eisheilige",                                      0 },
+    {  5, 31, "Mariä Heimsuchung",                               0 },
+    {  6,  5, "Tag der Umwelt",                                  1973 },
+    {  6, 21, "Sommersonnenwende",                               0 },
+    {  6, 24, "Johannistag",                                     0 },
+    {  6, 27, "Siebenschläfer",                                  0 },
+    {  9,  1, "Antikriegstag",                                   1957 },
+    {  9, 14, "Fest der Kreuzerhöhung",                          0 },
+    {  9, 16, "Schutz der Ozonschicht",                          1995 },
+    { 10,  4, "Welttierschutztag",                               1931 },
+    { 10, 30, "Weltspartag",                                     1926 },
+    { 10, 31, "Halloween",                                       1926 },
+    { 12,  6, "Nikolaustag",                                     0 },
+    { 12, 10, "Tag der Menschenrechte",                          1951 },
+    { 12, 21, "Wintersonnenwende",                               0 },
+    { 12, 31, "Silvester",                                       0 },
 } };
 // clang-format on
 
-// "dd.MM.yyyy" + Text; the year has four digits in 1900..2399.
+// "dd.MM.yyyy - " + Text; the year has four digits in 1900..2399.
 std::string DatumsZeile(int Jahr, int Monat, int Tag, std::string_view Text)
 {
     std::string Zeile;
-    Zeile.reserve(10 + Text.size());
+    Zeile.reserve(13 + Text.size());
     const auto ZweiZiffern = [&Zeile](int Wert) {
         Zeile += static_cast<char>('0' + Wert / 10);
         Zeile += static_cast<char>('0' + Wert % 10);
@@ -115,6 +93,7 @@ std::string DatumsZeile(int Jahr, int Monat, int Tag, std::string_view Text)
     ZweiZiffern(Monat);
     Zeile += '.';
     Zeile += std::to_string(Jahr);
+    Zeile += " - ";
     Zeile += Text;
     return Zeile;
 }
@@ -436,11 +415,11 @@ void TFeiertag::ErstelleFeiertagsListe()
     const int Ostern = EasterSundayDay(FJahr);
     FOstersonntag = static_cast<TDateTime>(Ostern);
     const TYearHolidays Feiertage = HolidaysOfYear(FBundesland, FJahr);
-    const auto Abschnitt = [&](TAbschnitt Welcher) {
+    const auto Abschnitt = [&](TListSection Welcher) {
         for (const TDatedHoliday& Feiertag : Feiertage) {
-            const TListenText& Eintrag = ListenTexte.at(static_cast<std::size_t>(Feiertag.Holiday));
-            if (Eintrag.Abschnitt == Welcher)
-                Liste.push_back(DatumsZeile(Feiertag.Day, Eintrag.Text));
+            const THolidayRow& Eintrag = HolidayRow(Feiertag.Holiday);
+            if (Eintrag.Section == Welcher)
+                Liste.push_back(DatumsZeile(Feiertag.Day, Eintrag.ListName));
         }
     };
 
@@ -450,7 +429,7 @@ void TFeiertag::ErstelleFeiertagsListe()
 
     Liste.emplace_back("Feste Feiertage aller Länder");
     Liste.emplace_back(Unterstrich);
-    Abschnitt(TAbschnitt::FesteAllerLaender);
+    Abschnitt(TListSection::FixedEverywhere);
 
     Liste.emplace_back();
     Liste.emplace_back("Bewegliche Feiertage aller Länder");
@@ -461,7 +440,7 @@ void TFeiertag::ErstelleFeiertagsListe()
     Liste.emplace_back();
     Liste.push_back("Zusätzliche Feiertage in " + FBundeslandName);
     Liste.emplace_back(Unterstrich);
-    Abschnitt(TAbschnitt::Land);
+    Abschnitt(TListSection::State);
 
     Liste.emplace_back();
     Liste.emplace_back("Fest- und Gedenktage ");

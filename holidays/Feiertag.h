@@ -25,22 +25,13 @@
 #include <string_view>
 #include <vector>
 
-// TDEBundesland, the 16 states BW ... TH with ordinals 0 to 15, comes with HolidayLaw.h.
+// TDEBundesland and the states' names (BundeslandNamen) come with HolidayLaw.h from States.h.
 
 enum TBerechnungsmodus : std::uint8_t {
     bmAnfangEnde, // start and end given, the duration derived
     bmAnfangDauer, // start and duration given, the end derived
     bmEndeDauer, // end and duration given, the start derived
 };
-
-// Display names indexed by TDEBundesland (spelled as the window shows them).
-// clang-format off
-inline constexpr std::array<std::string_view, BundeslandAnzahl> BundeslandNamen {
-    "Baden Württemberg", "Bayern", "Berlin", "Brandenburg", "Bremen", "Hamburg", "Hessen",
-    "Mecklenburg-Vorpommern", "Niedersachsen", "Nordrhein-Westfalen", "Rheinland-Pfalz", "Saarland",
-    "Sachsen", "Sachsen-Anhalt", "Schleswig Holstein", "Thüringen",
-};
-// clang-format on
 
 // The years the component handles; a year outside is refused with RangeMessage.
 inline constexpr int ErstesJahr = 1900;

@@ -4,47 +4,6 @@
 
 namespace {
 
-// Date rule of one holiday: a fixed day, a day relative to Easter Sunday, or
-// the Wednesday before 23 November.
-enum class TRuleKind : std::uint8_t { Fixed, Easter, WednesdayBefore23November };
-struct TDateRule {
-    TRuleKind Kind;
-    int Month; // Fixed: [1, 12]
-    int DayOrOffset; // Fixed: day of the month; Easter: days after Easter Sunday
-};
-
-// Indexed by TStatutoryHoliday.
-// clang-format off
-constexpr std::array<TDateRule, StatutoryHolidayCount> DateRules { {
-    { TRuleKind::Fixed,  1,  1 },                          // Neujahr
-    { TRuleKind::Fixed,  1,  6 },                          // Heilige Drei Könige
-    { TRuleKind::Fixed,  3,  8 },                          // Internationaler Frauentag
-    { TRuleKind::Easter, 0, -2 },                          // Karfreitag
-    { TRuleKind::Easter, 0,  1 },                          // Ostermontag
-    { TRuleKind::Fixed,  5,  1 },                          // Tag der Arbeit
-    { TRuleKind::Fixed,  5,  8 },                          // Tag der Befreiung
-    { TRuleKind::Easter, 0, 39 },                          // Christi Himmelfahrt
-    { TRuleKind::Easter, 0, 50 },                          // Pfingstmontag
-    { TRuleKind::Easter, 0, 60 },                          // Fronleichnam
-    { TRuleKind::Fixed,  6, 17 },                          // Tag der deutschen Einheit (17 June)
-    { TRuleKind::Fixed,  8, 15 },                          // Mariä Himmelfahrt
-    { TRuleKind::Fixed,  9, 20 },                          // Weltkindertag
-    { TRuleKind::Fixed, 10,  3 },                          // Tag der Deutschen Einheit
-    { TRuleKind::Fixed, 10, 31 },                          // Reformationstag
-    { TRuleKind::Fixed, 11,  1 },                          // Allerheiligen
-    { TRuleKind::WednesdayBefore23November, 0, 0 },        // Buß- und Bettag
-    { TRuleKind::Fixed, 12, 25 },                          // 1. Weihnachtstag
-    { TRuleKind::Fixed, 12, 26 },                          // 2. Weihnachtstag
-} };
-
-constexpr std::array<std::string_view, StatutoryHolidayCount> Names {
-    "Neujahr", "Heilige 3 Könige", "Internationaler Frauentag", "Karfreitag", "Ostermontag",
-    "Maifeiertag", "Tag der Befreiung", "Christi Himmelfahrt", "Pfingstmontag", "Fronleichnam",
-    "Tag der deutschen Einheit", "Mariä Himmelfahrt", "Weltkindertag", "Tag der deutschen Einheit",
-    "Reformationstag", "Allerheiligen", "Buß- und Bettag", "1. Weihnachtstag", "2. Weihnachtstag",
-};
-// clang-format on
-
 static_assert(law_table::Rows.back().Holiday == shWeihnachtstag2);
 
 [[nodiscard]] constexpr std::size_t Index(TStatutoryHoliday Holiday)
@@ -65,11 +24,6 @@ static_assert(law_table::Rows.back().Holiday == shWeihnachtstag2);
 }
 
 } // namespace
-
-std::string_view StatutoryHolidayName(TStatutoryHoliday Holiday)
-{
-    return Names.at(Index(Holiday));
-}
 
 TCivilDate GregorianEaster(int Year)
 {
@@ -96,13 +50,13 @@ int EasterSundayDay(int Year)
 
 int HolidayDay(TStatutoryHoliday Holiday, int Year)
 {
-    const TDateRule& Rule = DateRules.at(Index(Holiday));
+    const TDateRule& Rule = HolidayRow(Holiday).Date;
     switch (Rule.Kind) {
-    case TRuleKind::Fixed:
+    case TDateRuleKind::Fixed:
         return DayNumber(Year, Rule.Month, Rule.DayOrOffset);
-    case TRuleKind::Easter:
+    case TDateRuleKind::Easter:
         return EasterSundayDay(Year) + Rule.DayOrOffset;
-    case TRuleKind::WednesdayBefore23November: {
+    case TDateRuleKind::WednesdayBefore23November: {
         const int November23 = DayNumber(Year, 11, 23);
         // Wednesday is 2; go back 1 to 7 days to the Wednesday before.
         const int Back = (IsoWeekdayIndex(November23) - 2 + 7) % 7;
@@ -116,6 +70,12 @@ bool HoldsIn(TStatutoryHoliday Holiday, TDEBundesland State, int Year)
 {
     return std::ranges::any_of(
         StatutoryLaw, [&](const TLawRow& Row) { return Row.Holiday == Holiday && RowHolds(Row, State, Year); });
+}
+
+bool HoldsInEveryState(TStatutoryHoliday Holiday, int Year)
+{
+    return std::ranges::all_of(
+        StateTable, [&](const TStateRow& Row) { return HoldsIn(Holiday, Row.Land, Year); });
 }
 
 bool IsRegional(TStatutoryHoliday Holiday, TDEBundesland State)
@@ -138,8 +98,8 @@ TYearHolidays HolidaysOfYear(TDEBundesland State, int Year)
         if (!Holds.at(H))
             continue;
         const auto Holiday = static_cast<TStatutoryHoliday>(H);
-        const TDateRule& Rule = DateRules.at(H);
-        const int Day = Rule.Kind == TRuleKind::Easter ? Easter + Rule.DayOrOffset : HolidayDay(Holiday, Year);
+        const TDateRule& Rule = HolidayTable.at(H).Date;
+        const int Day = Rule.Kind == TDateRuleKind::Easter ? Easter + Rule.DayOrOffset : HolidayDay(Holiday, Year);
         // Insertion by date; equal dates keep the order of the enumeration.
         std::size_t At = Result.Count;
         while (At > 0 && Result.Entries.at(At - 1).Day > Day) {

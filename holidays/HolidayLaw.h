@@ -11,6 +11,9 @@
 // proleptic Gregorian calendar; Easter is valid from 1583 on.
 #pragma once
 
+#include "States.h"
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -18,41 +21,110 @@
 #include <initializer_list>
 #include <string_view>
 
-// The sixteen states, ordinals 0 to 15 in this order (the order of the
-// component's state list and of the calendar's states without its "none").
-enum class TDEBundesland : std::uint8_t { BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH };
-inline constexpr int BundeslandAnzahl = 16;
-
 // The statutory holidays, in the order of their dates within a year (the
-// moving ones at their earliest place). Easter Sunday and Whit Sunday are no
-// entries: they are Sundays, free anyway, and the holiday test answers no for them.
+// moving ones at their earliest place); their dates and names are in
+// HolidayTable. Easter Sunday and Whit Sunday are no entries: they are
+// Sundays, free anyway, and the holiday test answers no for them.
 enum TStatutoryHoliday : std::uint8_t {
-    shNeujahr, // 1 January
-    shHeiligeDreiKoenige, // 6 January
-    shFrauentag, // Internationaler Frauentag, 8 March
-    shKarfreitag, // Easter - 2
-    shOstermontag, // Easter + 1
-    shTagDerArbeit, // 1 May ("Maifeiertag")
-    shTagDerBefreiung, // 8 May
-    shChristiHimmelfahrt, // Easter + 39
-    shPfingstmontag, // Easter + 50
-    shFronleichnam, // Easter + 60
-    shEinheit17Juni, // Tag der deutschen Einheit, 17 June (1954 to 1990)
-    shMariaeHimmelfahrt, // 15 August ("Mariä Aufnahme" in the holiday list)
-    shWeltkindertag, // 20 September
-    shTagDerDeutschenEinheit, // 3 October (from 1990)
-    shReformationstag, // 31 October
-    shAllerheiligen, // 1 November
-    shBussUndBettag, // the Wednesday before 23 November (16 to 22 November)
-    shWeihnachtstag1, // 25 December
-    shWeihnachtstag2, // 26 December
+    shNeujahr,
+    shHeiligeDreiKoenige,
+    shFrauentag,
+    shKarfreitag,
+    shOstermontag,
+    shTagDerArbeit,
+    shTagDerBefreiung,
+    shChristiHimmelfahrt,
+    shPfingstmontag,
+    shFronleichnam,
+    shEinheit17Juni, // Tag der deutschen Einheit before 1990
+    shMariaeHimmelfahrt,
+    shWeltkindertag,
+    shTagDerDeutschenEinheit,
+    shReformationstag,
+    shAllerheiligen,
+    shBussUndBettag,
+    shWeihnachtstag1,
+    shWeihnachtstag2,
 };
 inline constexpr std::size_t StatutoryHolidayCount = 19;
+
+// How a holiday's date is found in a year.
+enum class TDateRuleKind : std::uint8_t {
+    Fixed, // Month and DayOrOffset as the day of the month
+    Easter, // DayOrOffset days after Easter Sunday
+    WednesdayBefore23November, // 16 to 22 November
+};
+struct TDateRule {
+    TDateRuleKind Kind;
+    int Month; // Fixed: [1, 12]
+    int DayOrOffset;
+};
+
+// The section of the year's holiday list that prints a holiday.
+enum class TListSection : std::uint8_t {
+    FixedEverywhere, // "Feste Feiertage aller Länder"
+    MovingEverywhere, // "Bewegliche Feiertage aller Länder"
+    State, // "Zusätzliche Feiertage in " and the state
+};
+
+// One statutory holiday with its date rule and its wordings.
+struct THolidayRow {
+    TStatutoryHoliday Holiday;
+    TDateRule Date;
+    int Code; // the calendar's holiday code (HolidayCodes.h), [1, 22]
+    std::string_view Name; // the calendar's wording, also of the printed sheets and the iCalendar file (UTF-8)
+    std::string_view ListName; // the wording of the holiday list (FeiertagsListe)
+    TListSection Section;
+};
+
+namespace holiday_table {
+using enum TDateRuleKind;
+using enum TListSection;
+// Row n is the holiday of ordinal n. Two rows share the code 3 and the name
+// "Tag der deutschen Einheit": 17 June until 1990 and 3 October from then.
+// clang-format off
+inline constexpr std::array<THolidayRow, StatutoryHolidayCount> Rows { {
+    { shNeujahr,                { Fixed,   1,  1 },                       1, "Neujahr",                   "Neujahr",                   FixedEverywhere  },
+    { shHeiligeDreiKoenige,     { Fixed,   1,  6 },                      16, "Heilige 3 Könige",          "Heilige 3 Könige",          State            },
+    { shFrauentag,              { Fixed,   3,  8 },                      20, "Internationaler Frauentag", "Internationaler Frauentag", State            },
+    { shKarfreitag,             { Easter,  0, -2 },                       9, "Karfreitag",                "Karfreitag",                MovingEverywhere },
+    { shOstermontag,            { Easter,  0,  1 },                      11, "Ostermontag",               "Ostermontag",               MovingEverywhere },
+    { shTagDerArbeit,           { Fixed,   5,  1 },                       2, "Maifeiertag",               "Maifeiertag",               FixedEverywhere  },
+    { shTagDerBefreiung,        { Fixed,   5,  8 },                      22, "Tag der Befreiung",         "Tag der Befreiung",         State            },
+    { shChristiHimmelfahrt,     { Easter,  0, 39 },                      12, "Christi Himmelfahrt",       "Himmelfahrt",               MovingEverywhere },
+    { shPfingstmontag,          { Easter,  0, 50 },                      14, "Pfingstmontag",             "Pfingstmonntag",            MovingEverywhere },
+    { shFronleichnam,           { Easter,  0, 60 },                      15, "Fronleichnam",              "Fronleichnam",              State            },
+    { shEinheit17Juni,          { Fixed,   6, 17 },                       3, "Tag der deutschen Einheit", "Tag der deutschen Einheit", FixedEverywhere  },
+    { shMariaeHimmelfahrt,      { Fixed,   8, 15 },                      17, "Mariä Himmelfahrt",         "Mariä Aufnahme",            State            },
+    { shWeltkindertag,          { Fixed,   9, 20 },                      21, "Weltkindertag",             "Weltkindertag",             State            },
+    { shTagDerDeutschenEinheit, { Fixed,  10,  3 },                       3, "Tag der deutschen Einheit", "Tag der deutschen Einheit", FixedEverywhere  },
+    { shReformationstag,        { Fixed,  10, 31 },                      18, "Reformationstag",           "Reformationstag",           State            },
+    { shAllerheiligen,          { Fixed,  11,  1 },                       4, "Allerheiligen",             "Allerheiligen",             State            },
+    { shBussUndBettag,          { WednesdayBefore23November, 0, 0 },     19, "Buß- und Bettag",           "Buß- und Bettag",           State            },
+    { shWeihnachtstag1,         { Fixed,  12, 25 },                       7, "1. Weihnachtstag",          "1.Weihnachtsfeiertag",      FixedEverywhere  },
+    { shWeihnachtstag2,         { Fixed,  12, 26 },                       8, "2. Weihnachtstag",          "2.Weihnachtsfeiertag",      FixedEverywhere  },
+} };
+// clang-format on
+} // namespace holiday_table
+
+// The statutory holidays, one row each, indexed by TStatutoryHoliday.
+inline constexpr const auto& HolidayTable = holiday_table::Rows;
+static_assert(std::ranges::all_of(HolidayTable, [](const THolidayRow& Row) {
+    return static_cast<std::ptrdiff_t>(Row.Holiday) == &Row - HolidayTable.data();
+}));
+
+[[nodiscard]] constexpr const THolidayRow& HolidayRow(TStatutoryHoliday Holiday)
+{
+    return HolidayTable.at(static_cast<std::size_t>(Holiday));
+}
 
 // Short display name of a holiday (at most 25 characters, UTF-8), in the
 // calendar's wording: "Neujahr", "Heilige 3 Könige", "Maifeiertag",
 // "Christi Himmelfahrt", "Mariä Himmelfahrt", "1. Weihnachtstag" ...
-std::string_view StatutoryHolidayName(TStatutoryHoliday Holiday);
+[[nodiscard]] constexpr std::string_view StatutoryHolidayName(TStatutoryHoliday Holiday)
+{
+    return HolidayRow(Holiday).Name;
+}
 
 // A set of states as a bit mask, bit n for the state of ordinal n.
 using TStateSet = std::uint16_t;
@@ -177,6 +249,8 @@ int HolidayDay(TStatutoryHoliday Holiday, int Year);
 
 // The holiday is a statutory holiday of the state in that year.
 bool HoldsIn(TStatutoryHoliday Holiday, TDEBundesland State, int Year);
+// The holiday is a statutory holiday of every state in that year.
+bool HoldsInEveryState(TStatutoryHoliday Holiday, int Year);
 // The holiday holds in only part of the state (Fronleichnam in SN and TH,
 // Mariä Himmelfahrt in BY); it is counted as a holiday of the state.
 bool IsRegional(TStatutoryHoliday Holiday, TDEBundesland State);

@@ -75,7 +75,7 @@ TPdfAuftrag LiesPdfAuftrag(const std::vector<std::string>& Args, int LaufendesJa
 
 int SchreibePdf(const TPdfAuftrag& Auftrag, std::ostream& Err)
 {
-    const auto state = static_cast<TGermanState>(Auftrag.Land);
+    const TGermanState state = GermanStateOf(Auftrag.Land);
     const QByteArray pdf = Auftrag.Monat == 0 ? YearSheetPdf(YearSheet(state, Auftrag.Jahr))
                                               : MonthSheetPdf(MonthSheet(state, Auftrag.Jahr, Auftrag.Monat));
     QString meldung;

@@ -23,19 +23,14 @@ struct THolidayOfSheet {
 std::vector<THolidayOfSheet> HolidaysOfSheet(TGermanState State, int Year)
 {
     std::vector<THolidayOfSheet> result;
-    if (State < gsNone) {
-        const auto land = static_cast<TDEBundesland>(State);
-        for (const TDatedHoliday& h : HolidaysOfYear(land, Year))
-            result.push_back({ h, IsRegional(h.Holiday, land) });
+    if (const auto land = BundeslandOf(State)) {
+        for (const TDatedHoliday& h : HolidaysOfYear(*land, Year))
+            result.push_back({ h, IsRegional(h.Holiday, *land) });
         return result;
     }
-    for (const TDatedHoliday& h : HolidaysOfYear(TDEBundesland::BW, Year)) {
-        bool everywhere = true;
-        for (int s = 1; s < BundeslandAnzahl && everywhere; ++s)
-            everywhere = HoldsIn(h.Holiday, static_cast<TDEBundesland>(s), Year);
-        if (everywhere)
+    for (const TDatedHoliday& h : HolidaysOfYear(TDEBundesland::BW, Year))
+        if (HoldsInEveryState(h.Holiday, Year))
             result.push_back({ h, false });
-    }
     return result;
 }
 
@@ -179,6 +174,7 @@ std::string SheetFileName(TGermanState State, int Year, int Month)
         name += Month < 10 ? "0" : "";
         name += std::to_string(Month) + '-';
     }
-    name += State < gsNone ? std::string(KuerzelVon(static_cast<TDEBundesland>(State))) : std::string("alle");
+    const auto land = BundeslandOf(State);
+    name += land ? std::string(KuerzelVon(*land)) : std::string("alle");
     return name + ".pdf";
 }
