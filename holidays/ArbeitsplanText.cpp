@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 7> Spalten {
 
 std::string_view LandName(TDEBundesland Land)
 {
-    return BundeslandNamen[static_cast<std::size_t>(Land)];
+    return StateRow(Land).Name;
 }
 
 TDateTime Wert(int Tag)

@@ -93,7 +93,7 @@ std::string Slug(std::string_view Name)
 std::string Description(TDEBundesland State, TStatutoryHoliday Holiday)
 {
     std::string text = "Gesetzlicher Feiertag in ";
-    text += BundeslandNamen[static_cast<std::size_t>(State)];
+    text += StateRow(State).Name;
     if (IsRegional(Holiday, State))
         text += ", nur in einem Teil des Landes (regional)";
     return text;
@@ -121,7 +121,7 @@ std::string HolidaysToICalendar(TDEBundesland State, int Year, TDateTime StampUt
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(std::string(ProductId).c_str()));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     const std::string title
-        = "Feiertage " + std::string(BundeslandNamen[static_cast<std::size_t>(State)]) + ' ' + std::to_string(Year);
+        = "Feiertage " + std::string(StateRow(State).Name) + ' ' + std::to_string(Year);
     icalproperty* name = icalproperty_new_x(title.c_str());
     icalproperty_set_x_name(name, "X-WR-CALNAME");
     icalcomponent_add_property(calendar.get(), name);
