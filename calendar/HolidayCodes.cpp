@@ -83,89 +83,50 @@ constexpr std::array<TSpecialDay, 28> SpecialDays { {
     return rank(Code) > rank(Than);
 }
 
-// One day and the dates of its year that the rules count from.
-class TDayOfYear {
-public:
-    TDayOfYear(TYearMonthDay Date, int Day, const TSeasonDays* Seasons)
-        : FDate(Date)
-        , FDay(Day)
-        , FEaster(EasterSundayDay(Date.Year))
-        , FGivenSeasons(Seasons)
-    {
-    }
-
-    [[nodiscard]] int Year() const { return FDate.Year; }
-
-    [[nodiscard]] bool Is(const TDateRule& Rule, TStatutoryHoliday Holiday) const
-    {
-        switch (Rule.Kind) {
-        case TDateRuleKind::Fixed:
-            return FDate.Month == Rule.Month && FDate.Day == Rule.DayOrOffset;
-        case TDateRuleKind::Easter:
-            return FDay - FEaster == Rule.DayOrOffset;
-        case TDateRuleKind::WednesdayBefore23November:
-            return FDate.Month == 11 && HolidayDay(Holiday, FDate.Year) == FDay;
-        }
-        return false;
-    }
-
-    [[nodiscard]] bool Is(const TSpecialDay& Rule)
-    {
-        switch (Rule.Anchor) {
-        case TAnchor::Fixed:
-            return FDate.Month == Rule.Month && FDate.Day == Rule.Day;
-        case TAnchor::Easter:
-            return FDay - FEaster == Rule.Offset;
-        case TAnchor::Sunday:
-            return FDay - SundayOnOrBefore(DayNumber(FDate.Year, Rule.Month, Rule.Day)) == Rule.Offset;
-        case TAnchor::Muttertag: {
-            const int muttertag = SundayOnOrBefore(DayNumber(FDate.Year, 4, 30)) + 14;
-            return FDay == (muttertag == FEaster + 49 ? muttertag - 7 : muttertag);
-        }
-        case TAnchor::Season:
-            return SeasonBegins(Rule.Month);
-        }
-        return false;
-    }
-
-private:
-    // The season days of the year, computed at the first question.
-    [[nodiscard]] const TSeasonDays* Seasons()
-    {
-        if (FGivenSeasons == nullptr && !FComputed) {
-            FComputed = true;
-            FHaveComputed = SeasonDaysOfYear(FDate.Year, FComputedSeasons);
-        }
-        if (FGivenSeasons != nullptr)
-            return FGivenSeasons;
-        return FHaveComputed ? &FComputedSeasons : nullptr;
-    }
-    // The Sun begins the season of the month on the day.
-    [[nodiscard]] bool SeasonBegins(int Month)
-    {
-        const TSeasonDays* s = Seasons();
-        if (s == nullptr)
-            return false;
-        switch (Month) {
-        case 3:
-            return s->Spring == FDay;
-        case 6:
-            return s->Summer == FDay;
-        case 9:
-            return s->Autumn == FDay;
-        default:
-            return s->Winter == FDay;
-        }
-    }
-
-    TYearMonthDay FDate;
-    int FDay;
-    int FEaster;
-    const TSeasonDays* FGivenSeasons;
-    TSeasonDays FComputedSeasons {};
-    bool FComputed = false;
-    bool FHaveComputed = false;
+// A day and the dates of its year that the rules count from.
+struct TDay {
+    TYearMonthDay Date;
+    int Number; // day number
+    int Easter; // day number of Easter Sunday
+    const TSeasonDays* Seasons; // nullptr: no season days known
 };
+
+[[nodiscard]] bool FallsOn(const THolidayRow& Row, const TDay& Day)
+{
+    switch (Row.Date.Kind) {
+    case TDateRuleKind::Fixed:
+        return Day.Date.Month == Row.Date.Month && Day.Date.Day == Row.Date.DayOrOffset;
+    case TDateRuleKind::Easter:
+        return Day.Number - Day.Easter == Row.Date.DayOrOffset;
+    case TDateRuleKind::WednesdayBefore23November:
+        return Day.Date.Month == 11 && HolidayDay(Row.Holiday, Day.Date.Year) == Day.Number;
+    }
+    return false;
+}
+
+[[nodiscard]] bool FallsOn(const TSpecialDay& Rule, const TDay& Day)
+{
+    switch (Rule.Anchor) {
+    case TAnchor::Fixed:
+        return Day.Date.Month == Rule.Month && Day.Date.Day == Rule.Day;
+    case TAnchor::Easter:
+        return Day.Number - Day.Easter == Rule.Offset;
+    case TAnchor::Sunday:
+        return Day.Number - SundayOnOrBefore(DayNumber(Day.Date.Year, Rule.Month, Rule.Day)) == Rule.Offset;
+    case TAnchor::Muttertag: {
+        const int second = SundayOnOrBefore(DayNumber(Day.Date.Year, 4, 30)) + 14;
+        return Day.Number == (second == Day.Easter + 49 ? second - 7 : second);
+    }
+    case TAnchor::Season: {
+        if (Day.Seasons == nullptr)
+            return false;
+        const TSeasonDays& s = *Day.Seasons;
+        const int begins = Rule.Month == 3 ? s.Spring : Rule.Month == 6 ? s.Summer : Rule.Month == 9 ? s.Autumn : s.Winter;
+        return Day.Number == begins;
+    }
+    }
+    return false;
+}
 
 std::optional<TStatutoryHoliday> StatutoryHolidayOn(int Code, int Day, int Year)
 {
@@ -202,14 +163,17 @@ int GetHolidayCode(TGermanState State, TDateTime Date, const TSeasonDays* Season
     const TYearMonthDay date = DecodeYearMonthDay(Date);
     if (date.Year < 1900)
         return 0;
-    TDayOfYear day(date, int(Trunc(Date)), SeasonDays);
+    TSeasonDays seasons {};
+    if (SeasonDays == nullptr && SeasonDaysOfYear(date.Year, seasons))
+        SeasonDays = &seasons;
+    const TDay day { date, int(Trunc(Date)), EasterSundayDay(date.Year), SeasonDays };
     int code = 0;
     // The law is asked only for a holiday on the day.
     for (const THolidayRow& row : HolidayTable)
-        if (Outranks(row.Code, code) && day.Is(row.Date, row.Holiday) && Holds(row.Holiday, State, day.Year()))
+        if (Outranks(row.Code, code) && FallsOn(row, day) && Holds(row.Holiday, State, date.Year))
             code = row.Code;
     for (const TSpecialDay& row : SpecialDays)
-        if (Outranks(row.Code, code) && day.Is(row))
+        if (Outranks(row.Code, code) && FallsOn(row, day))
             code = row.Code;
     return code;
 }
