@@ -41,8 +41,8 @@ struct TSpecialDay {
     std::string_view Name;
 };
 
-// The Sundays the calendar names among the holidays, then the church, folk
-// and astronomical special days.
+// The Sundays the calendar names among the holidays (codes > 0), then the
+// church, folk and astronomical special days (codes < 0).
 // clang-format off
 constexpr std::array<TSpecialDay, 28> SpecialDays { {
     { hcTotensonntag,   TAnchor::Sunday,    12, 24, -28, "Totensonntag" },
@@ -76,53 +76,180 @@ constexpr std::array<TSpecialDay, 28> SpecialDays { {
 } };
 // clang-format on
 
-// Of two codes on one day the one that the day shows.
-[[nodiscard]] constexpr bool Outranks(int Code, int Than)
+// A set of months, bit m for month m.
+using TMonths = std::uint16_t;
+
+// The months of the days First to Last (day numbers).
+[[nodiscard]] constexpr TMonths MonthsOf(int First, int Last)
 {
-    const auto rank = [](int c) { return c > 0 ? 100 + c : -c; };
-    return rank(Code) > rank(Than);
+    TMonths months = 0;
+    for (int day = First; day <= Last; ++day)
+        months = TMonths(months | 1U << unsigned(CivilDate(day).Month));
+    return months;
 }
 
-// A day and the dates of its year that the rules count from.
-struct TDay {
-    TYearMonthDay Date;
-    int Number; // day number
-    int Easter; // day number of Easter Sunday
-    const TSeasonDays* Seasons; // nullptr: no season days known
+// The months the day of a rule can fall in, over a common and a leap year:
+// Easter Sunday lies from 22 March to 25 April, an anchor's Sunday up to six
+// days before it. Day has the rule's month and day, Offset its distance.
+enum class TSpan : std::uint8_t { Day, Easter, WeekBefore };
+[[nodiscard]] constexpr TMonths PossibleMonths(TSpan Span, int Month, int Day, int Offset)
+{
+    TMonths months = 0;
+    for (const int year : { 2023, 2024 }) {
+        switch (Span) {
+        case TSpan::Day:
+            months = TMonths(months | MonthsOf(DayNumber(year, Month, Day) + Offset, DayNumber(year, Month, Day) + Offset));
+            break;
+        case TSpan::Easter:
+            months = TMonths(months | MonthsOf(DayNumber(year, 3, 22) + Offset, DayNumber(year, 4, 25) + Offset));
+            break;
+        case TSpan::WeekBefore:
+            months = TMonths(months | MonthsOf(DayNumber(year, Month, Day) - 6 + Offset, DayNumber(year, Month, Day) + Offset));
+            break;
+        }
+    }
+    return months;
+}
+
+[[nodiscard]] constexpr TMonths PossibleMonths(const TDateRule& Rule)
+{
+    switch (Rule.Kind) {
+    case TDateRuleKind::Fixed:
+        return PossibleMonths(TSpan::Day, Rule.Month, Rule.DayOrOffset, 0);
+    case TDateRuleKind::Easter:
+        return PossibleMonths(TSpan::Easter, 0, 0, Rule.DayOrOffset);
+    case TDateRuleKind::WednesdayBefore23November:
+        return PossibleMonths(TSpan::WeekBefore, 11, 22, 0);
+    }
+    return 0;
+}
+
+[[nodiscard]] constexpr TMonths PossibleMonths(const TSpecialDay& Rule)
+{
+    switch (Rule.Anchor) {
+    case TAnchor::Fixed:
+        return PossibleMonths(TSpan::Day, Rule.Month, Rule.Day, 0);
+    case TAnchor::Easter:
+        return PossibleMonths(TSpan::Easter, 0, 0, Rule.Offset);
+    case TAnchor::Sunday:
+        return PossibleMonths(TSpan::WeekBefore, Rule.Month, Rule.Day, Rule.Offset);
+    case TAnchor::Muttertag:
+        return PossibleMonths(TSpan::WeekBefore, 4, 30, 7) | PossibleMonths(TSpan::WeekBefore, 4, 30, 14);
+    case TAnchor::Season:
+        break;
+    }
+    return 0x1FFE; // any month
+}
+
+[[nodiscard]] constexpr TMonths PossibleMonths(const THolidayRow& Row)
+{
+    return PossibleMonths(Row.Date);
+}
+
+// The rows of a table whose day can fall in each month, in table order, so
+// that a day visits only the rules of its month.
+template <std::size_t N> struct TRowsByMonth {
+    std::array<std::array<std::uint8_t, N>, 13> Rows {}; // [month][k], k < Count[month]
+    std::array<std::uint8_t, 13> Count {};
 };
 
-[[nodiscard]] bool FallsOn(const THolidayRow& Row, const TDay& Day)
+template <typename TRow, std::size_t N> [[nodiscard]] constexpr TRowsByMonth<N> RowsByMonth(const std::array<TRow, N>& Table)
+{
+    TRowsByMonth<N> result;
+    for (std::size_t i = 0; i < N; ++i) {
+        const TMonths months = PossibleMonths(Table.at(i));
+        for (std::size_t m = 1; m <= 12; ++m)
+            if ((months & 1U << m) != 0)
+                result.Rows.at(m).at(result.Count.at(m)++) = std::uint8_t(i);
+    }
+    return result;
+}
+
+constexpr auto HolidaysByMonth = RowsByMonth(HolidayTable);
+constexpr auto SpecialDaysByMonth = RowsByMonth(SpecialDays);
+static_assert(HolidaysByMonth.Count[11] == 2 && HolidaysByMonth.Rows[11][1] == shBussUndBettag);
+static_assert(SpecialDaysByMonth.Count[12] == 11); // four Sundays of Advent, three fixed days, four seasons
+
+// A day and the dates of its year that the rules count from, each computed
+// at its first use.
+class TDay {
+public:
+    TDay(int Year, int Month, int Day, int Number, const TSeasonDays* Seasons)
+        : FYear(Year)
+        , FMonth(Month)
+        , FDay(Day)
+        , FNumber(Number)
+        , FSeasons(Seasons)
+    {
+    }
+
+    [[nodiscard]] bool Is(int Month, int Day) const { return Month == FMonth && Day == FDay; }
+    [[nodiscard]] bool Is(int Number) const { return Number == FNumber; }
+    [[nodiscard]] int Year() const { return FYear; }
+    [[nodiscard]] int Month() const { return FMonth; }
+    // Days from Easter Sunday to the day.
+    [[nodiscard]] int AfterEaster() { return FNumber - Easter(); }
+    [[nodiscard]] int Easter()
+    {
+        if (FEaster == 0)
+            FEaster = EasterSundayDay(FYear);
+        return FEaster;
+    }
+    // The Sunday on or before Month and Day of the year.
+    [[nodiscard]] int SundayOnOrBefore(int Month, int Day)
+    {
+        if (Month != FAnchorMonth || Day != FAnchorDay) {
+            FAnchorMonth = Month;
+            FAnchorDay = Day;
+            FAnchorSunday = ::SundayOnOrBefore(DayNumber(FYear, Month, Day));
+        }
+        return FAnchorSunday;
+    }
+    [[nodiscard]] const TSeasonDays* Seasons() const { return FSeasons; }
+
+private:
+    int FYear;
+    int FMonth;
+    int FDay;
+    int FNumber; // day number
+    const TSeasonDays* FSeasons; // nullptr: no season days known
+    int FEaster = 0; // day number of Easter Sunday; 0 until asked
+    int FAnchorMonth = 0; // the last anchor asked for and its Sunday
+    int FAnchorDay = 0;
+    int FAnchorSunday = 0;
+};
+
+[[nodiscard]] bool FallsOn(const THolidayRow& Row, TDay& Day)
 {
     switch (Row.Date.Kind) {
     case TDateRuleKind::Fixed:
-        return Day.Date.Month == Row.Date.Month && Day.Date.Day == Row.Date.DayOrOffset;
+        return Day.Is(Row.Date.Month, Row.Date.DayOrOffset);
     case TDateRuleKind::Easter:
-        return Day.Number - Day.Easter == Row.Date.DayOrOffset;
+        return Day.AfterEaster() == Row.Date.DayOrOffset;
     case TDateRuleKind::WednesdayBefore23November:
-        return Day.Date.Month == 11 && HolidayDay(Row.Holiday, Day.Date.Year) == Day.Number;
+        return Day.Month() == 11 && Day.Is(HolidayDay(Row.Holiday, Day.Year()));
     }
     return false;
 }
 
-[[nodiscard]] bool FallsOn(const TSpecialDay& Rule, const TDay& Day)
+[[nodiscard]] bool FallsOn(const TSpecialDay& Rule, TDay& Day)
 {
     switch (Rule.Anchor) {
     case TAnchor::Fixed:
-        return Day.Date.Month == Rule.Month && Day.Date.Day == Rule.Day;
+        return Day.Is(Rule.Month, Rule.Day);
     case TAnchor::Easter:
-        return Day.Number - Day.Easter == Rule.Offset;
+        return Day.AfterEaster() == Rule.Offset;
     case TAnchor::Sunday:
-        return Day.Number - SundayOnOrBefore(DayNumber(Day.Date.Year, Rule.Month, Rule.Day)) == Rule.Offset;
+        return Day.Is(Day.SundayOnOrBefore(Rule.Month, Rule.Day) + Rule.Offset);
     case TAnchor::Muttertag: {
-        const int second = SundayOnOrBefore(DayNumber(Day.Date.Year, 4, 30)) + 14;
-        return Day.Number == (second == Day.Easter + 49 ? second - 7 : second);
+        const int second = Day.SundayOnOrBefore(4, 30) + 14;
+        return Day.Is(second == Day.Easter() + 49 ? second - 7 : second);
     }
     case TAnchor::Season: {
-        if (Day.Seasons == nullptr)
+        const TSeasonDays* s = Day.Seasons();
+        if (s == nullptr)
             return false;
-        const TSeasonDays& s = *Day.Seasons;
-        const int begins = Rule.Month == 3 ? s.Spring : Rule.Month == 6 ? s.Summer : Rule.Month == 9 ? s.Autumn : s.Winter;
-        return Day.Number == begins;
+        return Day.Is(Rule.Month == 3 ? s->Spring : Rule.Month == 6 ? s->Summer : Rule.Month == 9 ? s->Autumn : s->Winter);
     }
     }
     return false;
@@ -160,22 +287,36 @@ TDateTime EasterSunday(int Year)
 
 int GetHolidayCode(TGermanState State, TDateTime Date, const TSeasonDays* SeasonDays)
 {
-    const TYearMonthDay date = DecodeYearMonthDay(Date);
-    if (date.Year < 1900)
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(Date, y, m, d);
+    if (y < 1900)
         return 0;
     TSeasonDays seasons {};
-    if (SeasonDays == nullptr && SeasonDaysOfYear(date.Year, seasons))
+    if (SeasonDays == nullptr && SeasonDaysOfYear(y, seasons))
         SeasonDays = &seasons;
-    const TDay day { date, int(Trunc(Date)), EasterSundayDay(date.Year), SeasonDays };
+    TDay day(y, m, d, int(Trunc(Date)), SeasonDays);
+    // A public holiday or named Sunday wins, the higher code of two; the law
+    // is asked only for a holiday on the day.
     int code = 0;
-    // The law is asked only for a holiday on the day.
-    for (const THolidayRow& row : HolidayTable)
-        if (Outranks(row.Code, code) && FallsOn(row, day) && Holds(row.Holiday, State, date.Year))
+    for (std::size_t k = 0; k < HolidaysByMonth.Count[m]; ++k) {
+        const THolidayRow& row = HolidayTable[HolidaysByMonth.Rows[m][k]];
+        if (row.Code > code && FallsOn(row, day) && Holds(row.Holiday, State, y))
             code = row.Code;
-    for (const TSpecialDay& row : SpecialDays)
-        if (Outranks(row.Code, code) && FallsOn(row, day))
+    }
+    const auto& special = SpecialDaysByMonth.Rows[m];
+    const std::size_t count = SpecialDaysByMonth.Count[m];
+    for (std::size_t k = 0; k < count && SpecialDays[special[k]].Code > 0; ++k) {
+        const TSpecialDay& row = SpecialDays[special[k]];
+        if (row.Code > code && FallsOn(row, day))
             code = row.Code;
-    return code;
+    }
+    if (code > 0)
+        return code;
+    // Of two special days the later row wins.
+    for (std::size_t k = count; k-- > 0 && SpecialDays[special[k]].Code < 0;)
+        if (FallsOn(SpecialDays[special[k]], day))
+            return SpecialDays[special[k]].Code;
+    return 0;
 }
 
 bool IsStatutoryHolidayCode(int Code, TGermanState State, TDateTime Date)
