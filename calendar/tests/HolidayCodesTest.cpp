@@ -105,6 +105,40 @@ TEST(HolidayCodes, RulesAndLawAsATable)
             << "state " << int(c.state) << ", " << c.y << '-' << c.m << '-' << c.d;
 }
 
+// The moving days at the ends of their spans, in the months next to their
+// usual ones. Easter 2285 is the earliest possible (22 March), Easter 2038
+// the latest (25 April); 24 December 2023 is a Sunday, 24 December 2022 a
+// Saturday; 5 October 2025 is a Sunday. Dates by a second computus and
+// weekday count (Python's datetime).
+const CodeCase EdgeCases[] = {
+    { gsNone, 2285, 1, 29, -3 }, // Weiberfastnacht in January
+    { gsNone, 2285, 2, 2, -4 }, // Rosenmontag over Mariä Lichtmeß
+    { gsNone, 2285, 2, 4, -6 },
+    { gsNone, 2285, 3, 20, 9 },
+    { gsNone, 2285, 5, 10, 13 }, // Pfingstsonntag on the second Sunday of May
+    { gsNone, 2285, 5, 3, -10 }, // moves Muttertag a week earlier
+    { gsNone, 2038, 3, 4, -3 }, // Weiberfastnacht in March
+    { gsNone, 2038, 3, 10, -6 },
+    { gsNone, 2038, 5, 9, -10 },
+    { gsNone, 2038, 6, 13, 13 },
+    { gsNordrhein_Westfalen, 2038, 6, 24, 15 }, // Fronleichnam at its latest
+    { gsNone, 2038, 6, 24, 0 },
+    { gsNone, 2023, 12, 3, -16 }, // the first Advent in December
+    { gsNone, 2023, 12, 24, -20 }, // Heiligabend over the fourth Advent
+    { gsNone, 2023, 11, 26, 5 },
+    { gsNone, 2023, 11, 19, 6 },
+    { gsNone, 2022, 11, 20, 5 }, // Totensonntag at its earliest
+    { gsNone, 2022, 11, 13, 6 },
+    { gsNone, 2025, 10, 5, -13 }, // Erntedankfest at its latest
+};
+
+TEST(HolidayCodes, MovingDaysAtTheEndsOfTheirSpans)
+{
+    for (const auto& c : EdgeCases)
+        EXPECT_EQ(GetHolidayCode(c.state, EncodeDate(c.y, c.m, c.d)), c.code)
+            << "state " << int(c.state) << ", " << c.y << '-' << c.m << '-' << c.d;
+}
+
 TEST(HolidayCodes, EasterAsTheFixedRuleFor1900To2099AndASundayLater)
 {
     // Gauss's rule with the constants of 1900-2099 and its two exceptions.
