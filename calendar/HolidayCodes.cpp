@@ -96,17 +96,9 @@ enum class TSpan : std::uint8_t { Day, Easter, WeekBefore };
 {
     TMonths months = 0;
     for (const int year : { 2023, 2024 }) {
-        switch (Span) {
-        case TSpan::Day:
-            months = TMonths(months | MonthsOf(DayNumber(year, Month, Day) + Offset, DayNumber(year, Month, Day) + Offset));
-            break;
-        case TSpan::Easter:
-            months = TMonths(months | MonthsOf(DayNumber(year, 3, 22) + Offset, DayNumber(year, 4, 25) + Offset));
-            break;
-        case TSpan::WeekBefore:
-            months = TMonths(months | MonthsOf(DayNumber(year, Month, Day) - 6 + Offset, DayNumber(year, Month, Day) + Offset));
-            break;
-        }
+        const int last = Span == TSpan::Easter ? DayNumber(year, 4, 25) : DayNumber(year, Month, Day);
+        const int first = Span == TSpan::Easter ? DayNumber(year, 3, 22) : Span == TSpan::WeekBefore ? last - 6 : last;
+        months = TMonths(months | MonthsOf(first + Offset, last + Offset));
     }
     return months;
 }
@@ -153,7 +145,8 @@ template <std::size_t N> struct TRowsByMonth {
     std::array<std::uint8_t, 13> Count {};
 };
 
-template <typename TRow, std::size_t N> [[nodiscard]] constexpr TRowsByMonth<N> RowsByMonth(const std::array<TRow, N>& Table)
+template <typename TRow, std::size_t N>
+[[nodiscard]] constexpr TRowsByMonth<N> RowsByMonth(const std::array<TRow, N>& Table)
 {
     TRowsByMonth<N> result;
     for (std::size_t i = 0; i < N; ++i) {
@@ -249,7 +242,10 @@ private:
         const TSeasonDays* s = Day.Seasons();
         if (s == nullptr)
             return false;
-        return Day.Is(Rule.Month == 3 ? s->Spring : Rule.Month == 6 ? s->Summer : Rule.Month == 9 ? s->Autumn : s->Winter);
+        return Day.Is(Rule.Month == 3 ? s->Spring
+                : Rule.Month == 6     ? s->Summer
+                : Rule.Month == 9     ? s->Autumn
+                                      : s->Winter);
     }
     }
     return false;

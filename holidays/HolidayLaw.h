@@ -109,9 +109,8 @@ inline constexpr std::array<THolidayRow, StatutoryHolidayCount> Rows { {
 
 // The statutory holidays, one row each, indexed by TStatutoryHoliday.
 inline constexpr const auto& HolidayTable = holiday_table::Rows;
-static_assert(std::ranges::all_of(HolidayTable, [](const THolidayRow& Row) {
-    return static_cast<std::ptrdiff_t>(Row.Holiday) == &Row - HolidayTable.data();
-}));
+static_assert(std::ranges::all_of(HolidayTable,
+    [](const THolidayRow& Row) { return static_cast<std::ptrdiff_t>(Row.Holiday) == &Row - HolidayTable.data(); }));
 
 [[nodiscard]] constexpr const THolidayRow& HolidayRow(TStatutoryHoliday Holiday)
 {

@@ -86,7 +86,8 @@ static_assert(std::ranges::all_of(StateTable, [](const TStateRow& Row) {
 {
     return StateRow(Land).Calendar;
 }
-static_assert(GermanStateOf(TDEBundesland::BW) == gsBaden_Wuerttemberg && GermanStateOf(TDEBundesland::TH) == gsThueringen);
+static_assert(
+    GermanStateOf(TDEBundesland::BW) == gsBaden_Wuerttemberg && GermanStateOf(TDEBundesland::TH) == gsThueringen);
 
 // The holiday component's state of a calendar state; nothing for gsNone.
 [[nodiscard]] constexpr std::optional<TDEBundesland> BundeslandOf(TGermanState State)
@@ -95,11 +96,12 @@ static_assert(GermanStateOf(TDEBundesland::BW) == gsBaden_Wuerttemberg && German
         return std::nullopt;
     return StateTable[static_cast<std::size_t>(State)].Land;
 }
-static_assert(BundeslandOf(gsBaden_Wuerttemberg) == TDEBundesland::BW && BundeslandOf(gsThueringen) == TDEBundesland::TH);
+static_assert(
+    BundeslandOf(gsBaden_Wuerttemberg) == TDEBundesland::BW && BundeslandOf(gsThueringen) == TDEBundesland::TH);
 static_assert(!BundeslandOf(gsNone) && StateCount == BundeslandAnzahl);
 
 // One column of the table, indexed by either enumeration.
-template <typename T> [[nodiscard]] constexpr std::array<T, StateCount> StateColumn(T TStateRow::* Field)
+template <typename T> [[nodiscard]] constexpr std::array<T, StateCount> StateColumn(T TStateRow::*Field)
 {
     std::array<T, StateCount> Column {};
     for (std::size_t i = 0; i < Column.size(); ++i)
