@@ -281,8 +281,10 @@ TDEBundesland LandAusText(std::string_view Text)
 {
     if (const auto land = BundeslandAusKuerzel(Text))
         return *land;
-    throw ECliEingabe("unbekanntes Bundesland " + Zitat(Text)
-        + " (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)");
+    std::string erlaubt;
+    for (const TStateRow& row : StateTable)
+        erlaubt += (erlaubt.empty() ? "" : ", ") + std::string(row.Code);
+    throw ECliEingabe("unbekanntes Bundesland " + Zitat(Text) + " (erlaubt: " + erlaubt + ")");
 }
 
 TDateTime DatumAusText(std::string_view Text, int VonJahr, int BisJahr)
