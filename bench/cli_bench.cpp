@@ -1,5 +1,5 @@
-// Speed of kalender-cli's JSON answers, in one process: the year with one
-// record per day and one day with its sun and moon data.
+// Speed of kalender-cli's answers, in one process: the year with one record
+// per day, one day with its sun and moon data, and the day's answer as a whole.
 #include "KalenderCli.h"
 
 #include <benchmark/benchmark.h>
@@ -22,5 +22,18 @@ void BM_TagJson(benchmark::State& State)
         benchmark::DoNotOptimize(TagJson(tag));
 }
 BENCHMARK(BM_TagJson)->Unit(benchmark::kMicrosecond);
+
+// tag: the day's data computed and written as text, for the days of a year in
+// turn (so the days whose Moon events need the neighbouring UT days count too).
+void BM_TagAntwort(benchmark::State& State)
+{
+    const TDateTime erster = EncodeDate(2025, 1, 1);
+    TDateTime tag = erster;
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(TagText(TagesDaten(TDEBundesland::NW, tag)));
+        tag = tag >= EncodeDate(2025, 12, 31) ? erster : tag + 1;
+    }
+}
+BENCHMARK(BM_TagAntwort)->Unit(benchmark::kMicrosecond);
 
 } // namespace
