@@ -316,21 +316,19 @@ void TCalendarModel::UpdateSeasonDays()
 
 void TCalendarModel::ComputeDayInformation()
 {
-    DayOfYear = std::uint16_t(DayOfTheYear(FSelectedDate));
-    WeekOfYear = std::uint16_t(WeekOfTheYear(FSelectedDate));
+    const bool holidays = FCalendarOptions.Contains(coCalcHolidays);
+    const bool astro = FCalendarOptions.Contains(coCalcAstroData);
     const TSeasonDays days { WinterStart, SpringStart, SummerStart, AutumnStart };
-    SeasonIndex = SeasonDaysKnown ? GetSeasonIndex(FSelectedDate, days) : 4;
-    if (FCalendarOptions.Contains(coCalcHolidays)) {
-        HolidayCode = GetHolidayCode(FGermanState, FSelectedDate);
-        HolidayName = std::string(HolidayCodeName(HolidayCode));
-    } else {
-        HolidayName.clear();
+    TDayInformation day = DayInformation(FSelectedDate,
+        { FGermanState, double(FLatitude), double(FLongitude), holidays, astro }, SeasonDaysKnown ? &days : nullptr);
+    // What is not computed keeps its last value; the holiday name is emptied.
+    if (!holidays)
+        day.HolidayCode = HolidayCode;
+    if (astro) {
+        Moon = day.Moon;
+        Sun = day.Sun;
     }
-    ZodiacIndex = GetZodiacIndex(FSelectedDate);
-    if (FCalendarOptions.Contains(coCalcAstroData)) {
-        Moon = CalcMoonData(FSelectedDate, double(FLatitude), double(FLongitude));
-        Sun = CalcSunData(FSelectedDate, double(FLatitude), double(FLongitude));
-    }
+    TDayFacts::operator=(std::move(day));
 }
 
 void TCalendarModel::LayOutMonth()

@@ -14,7 +14,10 @@
 #include <functional>
 #include <string>
 
-class TCalendarModel {
+// The information on the selected day (TDayInformation) is the result of
+// Recalculate: DayOfYear, WeekOfYear, HolidayCode, HolidayName, SeasonIndex,
+// ZodiacIndex, Moon and Sun.
+class TCalendarModel : public TDayInformation {
 public:
     // Notify events, raised synchronously inside the operation:
     // OnBeforeChange while SelectedDate still holds the old date; the others
@@ -112,16 +115,6 @@ public:
     std::int32_t WinterStart = 0, SpringStart = 0, SummerStart = 0, AutumnStart = 0;
     bool SeasonDaysKnown = false;
     bool Updating = false;
-
-    // Results of Recalculate.
-    std::uint16_t DayOfYear = 0;
-    std::uint16_t WeekOfYear = 0;
-    std::int32_t HolidayCode = 0;
-    std::string HolidayName;
-    std::uint8_t SeasonIndex = 4;
-    std::uint8_t ZodiacIndex = 0;
-    TMoonData Moon;
-    TSunData Sun;
 
 protected:
     // Event steps; each raises its event when assigned.

@@ -1,9 +1,35 @@
 #include "DayInfo.h"
 
+#include "HolidayCodes.h"
 #include "TimeFunc.h"
 #include "WZUtils.h"
 
 #include <optional>
+#include <span>
+
+namespace {
+
+std::string_view NameAt(std::span<const std::string_view> Names, int Index)
+{
+    return Index >= 0 && std::size_t(Index) < Names.size() ? Names[std::size_t(Index)] : std::string_view();
+}
+
+} // namespace
+
+std::string_view SeasonName(int Index)
+{
+    return NameAt(SeasonNames, Index);
+}
+
+std::string_view MoonPhaseName(int Index)
+{
+    return NameAt(MoonPhaseNames, Index);
+}
+
+std::string_view ZodiacName(int Index)
+{
+    return NameAt(ZodiacNames, Index);
+}
 
 std::uint8_t GetSeasonIndex(TDateTime Date, const TSeasonDays& Days)
 {
@@ -188,4 +214,25 @@ TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude)
     if (data.Rise.Valid && data.Set.Valid)
         data.DayLength = { DaysBetween(data.Rise.Time, data.Set.Time), true };
     return data;
+}
+
+TDayInformation DayInformation(TDateTime Date, const TDayQuery& Query, const TSeasonDays* SeasonDays)
+{
+    TSeasonDays own;
+    if (SeasonDays == nullptr && SeasonDaysOfYear(DecodeYearMonthDay(Date).Year, own))
+        SeasonDays = &own;
+    TDayInformation day;
+    day.DayOfYear = std::uint16_t(DayOfTheYear(Date));
+    day.WeekOfYear = std::uint16_t(WeekOfTheYear(Date));
+    day.SeasonIndex = SeasonDays != nullptr ? GetSeasonIndex(Date, *SeasonDays) : 4;
+    if (Query.Holidays) {
+        day.HolidayCode = GetHolidayCode(Query.State, Date, SeasonDays);
+        day.HolidayName = std::string(HolidayCodeName(day.HolidayCode));
+    }
+    day.ZodiacIndex = GetZodiacIndex(Date);
+    if (Query.Astro) {
+        day.Moon = CalcMoonData(Date, Query.Latitude, Query.Longitude);
+        day.Sun = CalcSunData(Date, Query.Latitude, Query.Longitude);
+    }
+    return day;
 }

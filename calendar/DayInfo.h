@@ -1,12 +1,16 @@
-// Information on one day: season, zodiac sign, and the Sun and Moon data in
-// German civil time (UTC+1, UTC+2 in summer time), whatever zone the
-// computer is in.
+// Information on one day: the day and week of the year, the holiday or
+// special day, season, zodiac sign, and the Sun and Moon data in German civil
+// time (UTC+1, UTC+2 in summer time), whatever zone the computer is in.
+// DayInformation computes all of it; the calendar, the window and
+// kalender-cli show what it gives.
 #pragma once
 
+#include "CalendarTypes.h"
 #include "DateServices.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // clang-format off
@@ -19,6 +23,11 @@ inline constexpr std::array<std::string_view, 12> ZodiacNames = {
     "Löwe", "Jungfrau", "Waage", "Skorpion", "Schütze", "Steinbock"
 };
 // clang-format on
+
+// Names by index; empty for an index outside the table.
+std::string_view SeasonName(int Index);
+std::string_view MoonPhaseName(int Index);
+std::string_view ZodiacName(int Index);
 
 inline constexpr double KmPerAU = 149597869.0; // km per astronomical unit
 
@@ -80,3 +89,37 @@ TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude);
 // full moon, else 1 waxing or 3 waning, from the phase angle at the start and
 // the end of the date.
 std::uint8_t MoonPhaseOfCivilDate(TDateTime Date);
+
+// The facts of the date itself for a state.
+struct TDayFacts {
+    std::uint16_t DayOfYear = 0; // 1..366
+    std::uint16_t WeekOfYear = 0; // ISO week, 1..53
+    std::int32_t HolidayCode = 0; // > 0 public holiday, < 0 special day, 0 none (HolidayCodes.h)
+    std::string HolidayName; // empty for code 0
+    std::uint8_t SeasonIndex = 4; // into SeasonNames; 4 where the season days are unknown
+    std::uint8_t ZodiacIndex = 0; // into ZodiacNames
+};
+
+// Everything known about one day: its facts and, for a place, the Sun and Moon.
+struct TDayInformation : TDayFacts {
+    TMoonData Moon;
+    TSunData Sun;
+};
+
+// What DayInformation computes: the holidays of State, and the Sun and Moon at
+// Latitude (degrees, north positive) and Longitude (degrees, west positive, as
+// the astronomy counts).
+struct TDayQuery {
+    TGermanState State = gsNone;
+    double Latitude = 0;
+    double Longitude = 0;
+    bool Holidays = true; // without: HolidayCode 0 and HolidayName empty
+    bool Astro = true; // without: Moon and Sun as default-constructed
+};
+
+// The information on the civil date of Date (years 1..9999); the Moon's and
+// the Sun's distances belong to the instant Date. SeasonDays are the season
+// days of the date's year where the caller holds them; without, they are
+// computed here (none outside -1000..3000). Raises E_NoRiseSet as
+// CalcMoonData and CalcSunData.
+TDayInformation DayInformation(TDateTime Date, const TDayQuery& Query, const TSeasonDays* SeasonDays = nullptr);

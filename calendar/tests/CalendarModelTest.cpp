@@ -268,6 +268,23 @@ TEST(CalendarModel, PolarLatitudeRaisesFromTheWrite)
     EXPECT_FALSE(calendar.Updating);
 }
 
+// A recomputation that fails in the astronomy leaves the day's information
+// as a whole, the facts of the date and the Sun and Moon of the same day.
+TEST(CalendarModel, FailedRecalculationKeepsTheDayWhole)
+{
+    RecordingCalendar calendar;
+    calendar.Start(2000, 6, 20);
+    const std::uint16_t dayOfYear = calendar.DayOfYear;
+    const TDateTime sunRise = calendar.Sun.Rise.Time;
+    EXPECT_THROW(calendar.SetLatitude(80.0F), Exception);
+    EXPECT_THROW(calendar.SetDay(21), Exception);
+    EXPECT_EQ(calendar.Day(), 21);
+    EXPECT_EQ(calendar.DayOfYear, dayOfYear);
+    EXPECT_EQ(calendar.Sun.Rise.Time, sunRise);
+    calendar.SetLatitude(51.6F);
+    EXPECT_EQ(calendar.DayOfYear, dayOfYear + 1);
+}
+
 } // namespace
 
 namespace {

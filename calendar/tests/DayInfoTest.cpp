@@ -268,4 +268,57 @@ TEST(DayInfo, ResultsDoNotDependOnTheComputersZone)
     EXPECT_EQ(berlin.PhaseIndex, auckland.PhaseIndex);
 }
 
+// The facts of a day for a state, with the examples of the calendar's
+// description; the Sun and Moon only when asked for.
+TEST(DayInfo, DayInformationOfADate)
+{
+    struct Case {
+        int y, m, d;
+        TGermanState state;
+        int dayOfYear, week, code;
+        const char* name;
+        int season, zodiac;
+    };
+    const Case cases[] = {
+        { 2024, 12, 31, gsNordrhein_Westfalen, 366, 1, -15, "Silvester", 0, 11 },
+        { 2021, 1, 1, gsBayern, 1, 53, 1, "Neujahr", 0, 11 },
+        { 2023, 2, 14, gsBerlin, 45, 7, -2, "Valentinstag", 0, 0 },
+        { 2024, 3, 20, gsSachsen, 80, 12, -21, "Frühlingsanfang", 1, 2 }, // the equinox opens spring
+        { 2024, 3, 19, gsSachsen, 79, 12, 0, "", 0, 1 },
+        { 2025, 8, 15, gsSaarland, 227, 33, 17, "Mariä Himmelfahrt", 2, 6 },
+        { 2025, 8, 15, gsBerlin, 227, 33, 0, "", 2, 6 },
+        { 3001, 3, 21, gsBayern, 80, 12, 0, "", 4, 2 }, // no season days after 3000
+    };
+    for (const Case& c : cases) {
+        const TDateTime date = EncodeDate(c.y, c.m, c.d);
+        const TDayInformation day = DayInformation(date, { c.state, 51.6, -7.5, true, false });
+        const std::string what = std::to_string(c.y) + '-' + std::to_string(c.m) + '-' + std::to_string(c.d);
+        EXPECT_EQ(day.DayOfYear, c.dayOfYear) << what;
+        EXPECT_EQ(day.WeekOfYear, c.week) << what;
+        EXPECT_EQ(day.HolidayCode, c.code) << what;
+        EXPECT_EQ(day.HolidayName, c.name) << what;
+        EXPECT_EQ(day.SeasonIndex, c.season) << what;
+        EXPECT_EQ(day.ZodiacIndex, c.zodiac) << what;
+        EXPECT_FALSE(day.Sun.Rise.Valid || day.Moon.Rise.Valid) << what << ": no astronomy asked for";
+        TSeasonDays seasons;
+        if (SeasonDaysOfYear(c.y, seasons)) {
+            const TDayInformation given = DayInformation(date, { c.state, 51.6, -7.5, true, false }, &seasons);
+            EXPECT_EQ(given.SeasonIndex, day.SeasonIndex) << what;
+            EXPECT_EQ(given.HolidayCode, day.HolidayCode) << what;
+        }
+    }
+
+    const TDayInformation noHolidays = DayInformation(EncodeDate(2023, 2, 14), { gsBerlin, 51.6, -7.5, false, false });
+    EXPECT_EQ(noHolidays.HolidayCode, 0);
+    EXPECT_EQ(noHolidays.HolidayName, "");
+
+    // 51.6 N 7.5 E on 21 June 2000: sunrise 05:12, transit 13:32, sunset 21:52 German time.
+    const TDayInformation day = DayInformation(EncodeDate(2000, 6, 21), { gsNordrhein_Westfalen, 51.6, -7.5 });
+    ASSERT_TRUE(day.Sun.Rise.Valid && day.Sun.Transit.Valid && day.Sun.Set.Valid);
+    EXPECT_NEAR(MinutesOff(day.Sun.Rise.Time, 2000, 6, 21, 5, 12), 0, 1.0);
+    EXPECT_NEAR(MinutesOff(day.Sun.Transit.Time, 2000, 6, 21, 13, 32), 0, 1.0);
+    EXPECT_NEAR(MinutesOff(day.Sun.Set.Time, 2000, 6, 21, 21, 52), 0, 1.0);
+    EXPECT_EQ(day.HolidayName, "Sommmeranfang");
+}
+
 } // namespace
