@@ -2,6 +2,7 @@
 
 #include "AccessibleComboBox.h"
 #include "Announcement.h"
+#include "DayTexts.h"
 #include "DayTooltip.h"
 #include "Feiertag.h"
 #include "HolidayIcs.h"
@@ -46,6 +47,8 @@
 #include <QTranslator>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -117,25 +120,6 @@ QDate ToQDate(TDateTime Value)
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(Value, y, m, d);
     return QDate(y, m, d);
-}
-
-// "hh:mm:ss h" of an event, or a dash where the date has no such event.
-QString EventText(const char* Caption, const TCivilEvent& Event)
-{
-    return QString::fromUtf8(Caption)
-        + (Event.Valid ? Q(TimeToStr(Event.Time)) + QStringLiteral(" h") : QStringLiteral("—"));
-}
-
-// "hh:mm" of a civil time, or a dash.
-QString ShortTime(const TCivilEvent& Event)
-{
-    return Event.Valid ? Q(FormatDateTime("hh:nn", Event.Time)) : QStringLiteral("—");
-}
-
-// "24.06.2026 13:04 h" of a civil instant, or a dash.
-QString DateAndTime(const TCivilEvent& Event)
-{
-    return Event.Valid ? Q(FormatDateTime("dd.mm.yyyy hh:nn", Event.Time)) + QStringLiteral(" h") : QStringLiteral("—");
 }
 
 void SetTextColour(QWidget* Widget, const QColor& Colour)
@@ -1097,44 +1081,26 @@ void TMainForm::FitDateLabel()
 void TMainForm::KalenderChange()
 {
     const TWZCalendar& k = *ui->Kalender;
-    const QString longDate = Q(FormatDateTime("dddd, dd. mmmm yyyy", k.SelectedDate()));
-    SetLabelText(ui->LblDatum, longDate);
-    SetLabelText(ui->Label2Datum, longDate);
-    SetLabelText(ui->LblTagImJahr, QString::number(k.DayOfYear) + QStringLiteral(". Tag im Jahr"));
-    SetLabelText(ui->LblWocheImJahr, QString::number(k.WeekOfYear) + QStringLiteral(". Woche im Jahr"));
+    const TDayTexts texts = DayTexts(k.SelectedDate(), k, k.Moon, k.Sun);
+    auto write = [this](std::initializer_list<std::pair<QLabel*, const std::string&>> Labels) {
+        for (const auto& [label, text] : Labels)
+            SetLabelText(label, Q(text));
+    };
+    write({ { ui->LblDatum, texts.Date }, { ui->Label2Datum, texts.Date }, { ui->LblTagImJahr, texts.DayOfYear },
+        { ui->LblWocheImJahr, texts.WeekOfYear } });
     SetTextColour(ui->LblFeiertag, k.HolidayCode < 0 ? clNavy : clRed);
-    SetLabelText(ui->LblFeiertag, Q(k.HolidayName));
-    SetLabelText(ui->LblSeason, Q(SeasonNames[std::min<std::size_t>(k.SeasonIndex, SeasonNames.size() - 1)]));
-    SetLabelText(ui->LblSternzeichen, QStringLiteral("Sternzeichen: ") + Q(ZodiacNames[k.ZodiacIndex % 12]));
-    SetLabelText(ui->LblMoonRise, EventText("Mondaufgang: ", k.Moon.Rise));
-    SetLabelText(ui->LblMoonTransit, EventText("Mondhöchststand: ", k.Moon.Transit));
-    SetLabelText(ui->LblMoonSet, EventText("Monduntergang: ", k.Moon.Set));
-    SetLabelText(ui->LblMoonDist,
-        QStringLiteral("Entfernung zum Mond: ")
-            + Q(FloatToStrF(double(k.Moon.DistanceKm), TFloatFormat::ffNumber, 8, 0)) + QStringLiteral(" km"));
+    write({ { ui->LblFeiertag, texts.Holiday }, { ui->LblSeason, texts.Season }, { ui->LblSternzeichen, texts.Zodiac },
+        { ui->LblMoonRise, texts.MoonRise }, { ui->LblMoonTransit, texts.MoonTransit },
+        { ui->LblMoonSet, texts.MoonSet }, { ui->LblMoonDist, texts.MoonDistance } });
     static constexpr std::array<QColor, 4> PhaseColours = { clBlue, clMaroon, clRed, clNavy };
     if (k.Moon.PhaseIndex < PhaseColours.size()) {
         SetTextColour(ui->LblMoonPhase, PhaseColours[k.Moon.PhaseIndex]);
-        SetLabelText(ui->LblMoonPhase, Q(MoonPhaseNames[k.Moon.PhaseIndex]));
+        SetLabelText(ui->LblMoonPhase, Q(texts.MoonPhase));
     }
-    SetLabelText(ui->LblSunRise, EventText("Sonnenaufgang: ", k.Sun.Rise));
-    SetLabelText(ui->LblSunTransit, EventText("Sonnenhöchststand: ", k.Sun.Transit));
-    SetLabelText(ui->LblSunSet, EventText("Sonnenuntergang: ", k.Sun.Set));
-    SetLabelText(ui->LblSunDist,
-        QStringLiteral("Entfernung zur Sonne: ")
-            + Q(FloatToStrF(double(k.Sun.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2))
-            + QStringLiteral(" mio km"));
-    const TSunData& sun = k.Sun;
-    SetLabelText(ui->LblDayLength,
-        QStringLiteral("Tageslänge: ") + ShortTime(sun.DayLength)
-            + (sun.DayLength.Valid ? QStringLiteral(" h") : QString()));
-    SetLabelText(ui->LblTwilight,
-        QStringLiteral("Dämmerung: ") + ShortTime(sun.CivilDawn) + QStringLiteral(" – ") + ShortTime(sun.CivilDusk)
-            + QStringLiteral(" h"));
-    SetLabelText(
-        ui->LblIllumination, QStringLiteral("Beleuchtung: %1 %").arg(int(std::lround(k.Moon.Illumination * 100))));
-    SetLabelText(ui->LblFullMoon, QStringLiteral("Vollmond: ") + DateAndTime(k.Moon.NextFullMoon));
-    SetLabelText(ui->LblNewMoon, QStringLiteral("Neumond: ") + DateAndTime(k.Moon.NextNewMoon));
+    write({ { ui->LblSunRise, texts.SunRise }, { ui->LblSunTransit, texts.SunTransit }, { ui->LblSunSet, texts.SunSet },
+        { ui->LblSunDist, texts.SunDistance }, { ui->LblDayLength, texts.DayLength },
+        { ui->LblTwilight, texts.Twilight }, { ui->LblIllumination, texts.Illumination },
+        { ui->LblFullMoon, texts.FullMoon }, { ui->LblNewMoon, texts.NewMoon } });
     ShowStandort();
     // Once the whole step is done: a month step clears the marks after this
     // handler has run.

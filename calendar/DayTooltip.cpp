@@ -1,5 +1,6 @@
 #include "DayTooltip.h"
 
+#include "DayTexts.h"
 #include "Feiertag.h"
 #include "HolidayCodes.h"
 
@@ -12,7 +13,7 @@ std::string StateDisplayName(TGermanState State)
 
 std::string DayTooltip(TGermanState State, TDateTime Date, int Code, bool Marked)
 {
-    std::string text = FormatDateTime("dddd, dd. mmmm yyyy", Date);
+    std::string text = LongDateText(Date);
     if (Code != 0) {
         text += '\n';
         text += HolidayCodeName(Code);

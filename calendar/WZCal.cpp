@@ -1,6 +1,7 @@
 #include "WZCal.h"
 
 #include "CalendarAccessible.h"
+#include "DayTexts.h"
 #include "DayTooltip.h"
 
 #include <QHelpEvent>
@@ -264,7 +265,7 @@ QString TWZCalendar::ToolTipOfCell(int ACol, int ARow)
 
 QString TWZCalendar::SelectedDayText() const
 {
-    QString text = QString::fromStdString(FormatDateTime("dddd, dd. mmmm yyyy", SelectedDate()));
+    QString text = QString::fromStdString(LongDateText(SelectedDate()));
     if (!HolidayName.empty())
         text += QStringLiteral(", ") + QString::fromStdString(HolidayName);
     return text;

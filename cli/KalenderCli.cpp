@@ -2,8 +2,8 @@
 
 #include "Arbeitsplan.h"
 #include "ArbeitsplanText.h"
-#include "CalendarModel.h"
 #include "CliJson.h"
+#include "DayTexts.h"
 #include "Feiertag.h"
 #include "HolidayCodes.h"
 #include "HolidayIcs.h"
@@ -20,7 +20,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +33,6 @@ constexpr std::string_view SgrFeiertagHeute = "\x1b[1;31;7m";
 constexpr std::string_view SgrAus = "\x1b[0m";
 
 constexpr std::string_view LangesDatum = "dddd dd.MM.yyyy"; // the year panel's long date
-constexpr std::string_view Tagesdatum = "dddd, dd. mmmm yyyy"; // the day label's date
 
 // Help texts -----------------------------------------------------------------
 
@@ -611,32 +609,23 @@ TStandort OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge)
 TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TStandort>& Ort)
 {
     Datum = double(Trunc(Datum));
-    // The window's calendar: created at now, then given the state, the place and the day.
-    TCalendarModel kalender;
-    kalender.SetGermanState(GermanStateOf(Land));
-    if (Ort) {
-        kalender.SetLatitude(float(Ort->BreiteNord));
-        kalender.SetLongitude(float(-Ort->LaengeOst)); // the astronomy counts west positive
-    }
-    if (Trunc(kalender.SelectedDate()) == Trunc(Datum)) // same day: leave it once, so the day is set at 00:00
-        kalender.SetSelectedDate(JahrVon(Datum) > MinYear ? Datum - 1 : Datum + 1);
-    kalender.SetSelectedDate(Datum);
+    // The place as the window's calendar holds it: single precision, the
+    // longitude west positive as the astronomy counts.
+    const TGermanState land = GermanStateOf(Land);
+    const float breite = Ort ? float(Ort->BreiteNord) : float(StateLatitudes[land]);
+    const float laengeWest = Ort ? float(-Ort->LaengeOst) : float(StateLongitudes[land]);
+    const TDayInformation tag = DayInformation(Datum, { land, double(breite), double(laengeWest) });
 
     TTagesDaten t;
+    static_cast<TDayFacts&>(t) = tag;
     t.Land = Land;
     t.Ort = Ort;
-    t.Datum = kalender.SelectedDate();
-    t.BreiteNord = Ort ? Ort->BreiteNord : double(kalender.Latitude());
-    t.LaengeOst = Ort ? Ort->LaengeOst : -double(kalender.Longitude());
+    t.Datum = Datum;
+    t.BreiteNord = Ort ? Ort->BreiteNord : double(breite);
+    t.LaengeOst = Ort ? Ort->LaengeOst : -double(laengeWest);
     t.UtcOffsetStunden = GermanCivilOffsetHours(Datum);
-    t.TagImJahr = kalender.DayOfYear;
-    t.WocheImJahr = kalender.WeekOfYear;
-    t.FeiertagCode = kalender.HolidayCode;
-    t.FeiertagName = kalender.HolidayName;
-    t.JahreszeitIndex = kalender.SeasonIndex;
-    t.SternzeichenIndex = kalender.ZodiacIndex;
-    t.Mond = kalender.Moon;
-    t.Sonne = kalender.Sun;
+    t.Mond = tag.Moon;
+    t.Sonne = tag.Sun;
     const TKomponente k(Land, JahrVon(Datum));
     t.IstFeiertag = k.F.IstFeiertag(Datum);
     return t;
@@ -644,26 +633,9 @@ TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<
 
 namespace {
 
-std::string Uhrzeit(const TCivilEvent& e)
-{
-    return e.Valid ? TimeToStr(e.Time) + " h" : "—";
-}
-
 TJson UtcOderNull(const TCivilEvent& e, int Offset)
 {
     return e.Valid ? TJson(IsoUtc(e.Time, Offset)) : TJson(nullptr);
-}
-
-// "hh:mm" of a civil time, or a dash.
-std::string StundenMinuten(const TCivilEvent& e)
-{
-    return e.Valid ? FormatDateTime("hh:nn", e.Time) : std::string("—");
-}
-
-// "24.06.2026 13:04 h" of a civil instant, or a dash.
-std::string DatumUndZeit(const TCivilEvent& e)
-{
-    return e.Valid ? FormatDateTime("dd.mm.yyyy hh:nn", e.Time) + " h" : std::string("—");
 }
 
 // The UT instant of a civil time whose offset follows its own day.
@@ -677,42 +649,38 @@ std::string Grad(double Wert)
     return FloatToStrF(Wert, TFloatFormat::ffFixed, 8, 1);
 }
 
-std::string_view Name(std::span<const std::string_view> Tabelle, int Index)
-{
-    return Index >= 0 && std::size_t(Index) < Tabelle.size() ? Tabelle[std::size_t(Index)] : std::string_view();
-}
-
 } // namespace
 
 std::string TagText(const TTagesDaten& t)
 {
+    const TDayTexts x = DayTexts(t.Datum, t, t.Mond, t.Sonne);
     std::string s;
     if (t.Ort)
         s += StandortText(*t.Ort) + ", Feiertage: " + std::string(LandName(t.Land)) + '\n';
     else
         s += std::string(LandName(t.Land)) + " (" + Grad(t.BreiteNord) + "° N, " + Grad(t.LaengeOst) + "° O)\n";
-    s += FormatDateTime(Tagesdatum, t.Datum) + '\n';
-    s += std::to_string(t.TagImJahr) + ". Tag im Jahr\n";
-    s += std::to_string(t.WocheImJahr) + ". Woche im Jahr\n";
-    if (!t.FeiertagName.empty())
-        s += (t.FeiertagCode > 0 ? "Feiertag: " : "Besonderer Tag: ") + t.FeiertagName + '\n';
-    s += "Jahreszeit: " + std::string(Name(SeasonNames, t.JahreszeitIndex)) + '\n';
-    s += "Sternzeichen: " + std::string(Name(ZodiacNames, t.SternzeichenIndex)) + '\n';
-    s += "Mondaufgang: " + Uhrzeit(t.Mond.Rise) + '\n';
-    s += "Mondhöchststand: " + Uhrzeit(t.Mond.Transit) + '\n';
-    s += "Monduntergang: " + Uhrzeit(t.Mond.Set) + '\n';
-    s += "Entfernung zum Mond: " + FloatToStrF(double(t.Mond.DistanceKm), TFloatFormat::ffNumber, 8, 0) + " km\n";
-    s += "Mondphase: " + std::string(Name(MoonPhaseNames, t.Mond.PhaseIndex)) + '\n';
-    s += "Sonnenaufgang: " + Uhrzeit(t.Sonne.Rise) + '\n';
-    s += "Sonnenhöchststand: " + Uhrzeit(t.Sonne.Transit) + '\n';
-    s += "Sonnenuntergang: " + Uhrzeit(t.Sonne.Set) + '\n';
-    s += "Entfernung zur Sonne: " + FloatToStrF(double(t.Sonne.DistanceKm) / 1000000.0, TFloatFormat::ffNumber, 8, 2)
-        + " mio km\n";
-    s += "Tageslänge: " + StundenMinuten(t.Sonne.DayLength) + (t.Sonne.DayLength.Valid ? " h\n" : "\n");
-    s += "Dämmerung: " + StundenMinuten(t.Sonne.CivilDawn) + " – " + StundenMinuten(t.Sonne.CivilDusk) + " h\n";
-    s += "Beleuchtung: " + std::to_string(int(std::lround(t.Mond.Illumination * 100))) + " %\n";
-    s += "Vollmond: " + DatumUndZeit(t.Mond.NextFullMoon) + '\n';
-    s += "Neumond: " + DatumUndZeit(t.Mond.NextNewMoon) + '\n';
+    auto zeile = [&s](const std::string& Text) { s += Text + '\n'; };
+    zeile(x.Date);
+    zeile(x.DayOfYear);
+    zeile(x.WeekOfYear);
+    if (!x.Holiday.empty())
+        zeile((t.HolidayCode > 0 ? "Feiertag: " : "Besonderer Tag: ") + x.Holiday);
+    zeile("Jahreszeit: " + x.Season);
+    zeile(x.Zodiac);
+    zeile(x.MoonRise);
+    zeile(x.MoonTransit);
+    zeile(x.MoonSet);
+    zeile(x.MoonDistance);
+    zeile("Mondphase: " + x.MoonPhase);
+    zeile(x.SunRise);
+    zeile(x.SunTransit);
+    zeile(x.SunSet);
+    zeile(x.SunDistance);
+    zeile(x.DayLength);
+    zeile(x.Twilight);
+    zeile(x.Illumination);
+    zeile(x.FullMoon);
+    zeile(x.NewMoon);
     return s;
 }
 
@@ -721,7 +689,7 @@ std::string TagJson(const TTagesDaten& t)
     const int o = t.UtcOffsetStunden;
     const TJson mond { { "aufgang", UtcOderNull(t.Mond.Rise, o) }, { "hoechststand", UtcOderNull(t.Mond.Transit, o) },
         { "untergang", UtcOderNull(t.Mond.Set, o) }, { "entfernung_km", JsonGerundet(double(t.Mond.DistanceKm), 1) },
-        { "phase", t.Mond.PhaseIndex }, { "phase_name", Name(MoonPhaseNames, t.Mond.PhaseIndex) },
+        { "phase", t.Mond.PhaseIndex }, { "phase_name", MoonPhaseName(t.Mond.PhaseIndex) },
         { "beleuchtung", JsonGerundet(t.Mond.Illumination, 4) },
         { "naechster_vollmond", EigeneZeitzoneUtc(t.Mond.NextFullMoon) },
         { "naechster_neumond", EigeneZeitzoneUtc(t.Mond.NextNewMoon) } };
@@ -736,11 +704,10 @@ std::string TagJson(const TTagesDaten& t)
         { "land", KuerzelVon(t.Land) }, { "bundesland", LandName(t.Land) },
         { "ort", t.Ort && !t.Ort->Name.empty() ? TJson(t.Ort->Name) : TJson(nullptr) },
         { "breite_nord", JsonGerundet(t.BreiteNord, 4) }, { "laenge_ost", JsonGerundet(t.LaengeOst, 4) },
-        { "utc_offset_stunden", o }, { "tag_im_jahr", t.TagImJahr }, { "kw", t.WocheImJahr },
-        { "code", t.FeiertagCode }, { "name", t.FeiertagName }, { "ist_feiertag", t.IstFeiertag },
-        { "jahreszeit", t.JahreszeitIndex }, { "jahreszeit_name", Name(SeasonNames, t.JahreszeitIndex) },
-        { "sternzeichen", t.SternzeichenIndex }, { "sternzeichen_name", Name(ZodiacNames, t.SternzeichenIndex) },
-        { "mond", mond }, { "sonne", sonne } });
+        { "utc_offset_stunden", o }, { "tag_im_jahr", t.DayOfYear }, { "kw", t.WeekOfYear }, { "code", t.HolidayCode },
+        { "name", t.HolidayName }, { "ist_feiertag", t.IstFeiertag }, { "jahreszeit", t.SeasonIndex },
+        { "jahreszeit_name", SeasonName(t.SeasonIndex) }, { "sternzeichen", t.ZodiacIndex },
+        { "sternzeichen_name", ZodiacName(t.ZodiacIndex) }, { "mond", mond }, { "sonne", sonne } });
 }
 
 // The command line ---------------------------------------------------------------

@@ -148,21 +148,17 @@ TStandort OrtAusName(std::string_view Name);
 TStandort OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge);
 
 // What the window shows for a day, for the described point of the state (or
-// the place given) and the day at 00:00.
-struct TTagesDaten {
+// the place given) and the day at 00:00: the day's facts (DayOfYear,
+// WeekOfYear, HolidayCode, HolidayName, SeasonIndex, ZodiacIndex) and the
+// Moon and the Sun, as DayInformation gives them.
+struct TTagesDaten : TDayFacts {
     TDEBundesland Land = StandardLand;
     std::optional<TStandort> Ort; // none: the state's described point
     TDateTime Datum = 0;
     double BreiteNord = 0; // deg
     double LaengeOst = 0; // deg, east positive
     int UtcOffsetStunden = 1; // German civil time - UT on that day
-    int TagImJahr = 0;
-    int WocheImJahr = 0;
-    int FeiertagCode = 0;
-    std::string FeiertagName;
     bool IstFeiertag = false; // the holiday component's test
-    int JahreszeitIndex = 4;
-    int SternzeichenIndex = 0;
     TMoonData Mond;
     TSunData Sonne;
 };

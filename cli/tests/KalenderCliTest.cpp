@@ -2,11 +2,14 @@
 // coloured overview and the day of today.
 #include "KalenderCli.h"
 
+#include "CalendarModel.h"
 #include "CalendarTypes.h"
+#include "DayTexts.h"
 #include "StateCodes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -105,6 +108,45 @@ TEST(KalenderCli, TagForEveryYearOfTheCalendar)
     std::ostringstream o, e;
     EXPECT_EQ(KalenderCli({ "tag" }, o, e, kontext), ExitOk) << e.str();
     EXPECT_NE(o.str().find("Donnerstag, 21. März 1850\n80. Tag im Jahr"), std::string::npos) << o.str();
+}
+
+// tag answers with the window's calendar: the same day, state and place give
+// the same texts and the same raw values (the calendar holds its place in
+// single precision, west positive).
+TEST(KalenderCli, TagIsTheCalendarsDay)
+{
+    struct Case {
+        TDEBundesland land;
+        int y, m, d;
+        std::optional<TStandort> ort;
+    };
+    const Case cases[] = {
+        { TDEBundesland::NW, 2000, 6, 21, std::nullopt },
+        { TDEBundesland::BY, 2025, 8, 15, std::nullopt },
+        { TDEBundesland::SN, 2026, 3, 29, std::nullopt }, // the change to summer time
+        { TDEBundesland::SH, 2024, 12, 31, std::nullopt },
+        { TDEBundesland::BY, 2025, 12, 21, TStandort { "Oberstdorf", 47.41, 10.28, TDEBundesland::BY } },
+        { TDEBundesland::HB, 1850, 2, 14, TStandort { "", 53.08, 8.81, std::nullopt } },
+    };
+    TCalendarModel kalender;
+    for (const Case& c : cases) {
+        const TDateTime datum = EncodeDate(c.y, c.m, c.d);
+        const TGermanState land = GermanStateOf(c.land);
+        kalender.SetGermanState(land);
+        kalender.SetLatitude(c.ort ? float(c.ort->BreiteNord) : float(StateLatitudes[land]));
+        kalender.SetLongitude(c.ort ? float(-c.ort->LaengeOst) : float(StateLongitudes[land]));
+        kalender.SetSelectedDate(datum);
+        const TTagesDaten t = TagesDaten(c.land, datum, c.ort);
+        const std::string what = IsoDatum(datum);
+        EXPECT_TRUE(DayTexts(t.Datum, t, t.Mond, t.Sonne) == DayTexts(datum, kalender, kalender.Moon, kalender.Sun))
+            << what << ":\n"
+            << TagText(t);
+        // The JSON's raw values too.
+        EXPECT_EQ(t.HolidayCode, kalender.HolidayCode) << what;
+        EXPECT_EQ(t.Mond.Rise.Time, kalender.Moon.Rise.Time) << what;
+        EXPECT_EQ(t.Sonne.Set.Time, kalender.Sun.Set.Time) << what;
+        EXPECT_EQ(t.Mond.DistanceKm, kalender.Moon.DistanceKm) << what;
+    }
 }
 
 TEST(KalenderCli, JsonTextEscapes)
