@@ -159,7 +159,7 @@ QAccessible::Role TCalendarCellAccessible::role() const
 
 bool TCalendarCellAccessible::IsDay() const
 {
-    return isValid() && FRow > 0 && !FCalendar->CellCaption(FCol, FRow).empty();
+    return isValid() && FCalendar->DateOfCell(FCol, FRow).has_value();
 }
 
 bool TCalendarCellAccessible::IsSelectedDay() const

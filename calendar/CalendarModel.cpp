@@ -281,6 +281,25 @@ int TCalendarModel::CellDayNumber(int ACol, int ARow) const
     return n >= 1 && n <= DaysInShownMonth() ? n : 0;
 }
 
+std::optional<TDateTime> TCalendarModel::DateOfCell(int ACol, int ARow) const
+{
+    const int n = CellDayNumber(ACol, ARow);
+    if (n == 0)
+        return std::nullopt;
+    const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
+    return EncodeDate(ymd.Year, ymd.Month, n);
+}
+
+std::optional<TCalendarModel::TCell> TCalendarModel::CellOfDate(TDateTime Date) const
+{
+    const TYearMonthDay shown = DecodeYearMonthDay(FSelectedDate);
+    const TYearMonthDay ymd = DecodeYearMonthDay(Date);
+    if (ymd.Year == 0 || ymd.Year != shown.Year || ymd.Month != shown.Month)
+        return std::nullopt;
+    const int diff = ymd.Day - FirstCellOffset; // [0, 41]
+    return TCell { diff % 7, diff / 7 + 1 };
+}
+
 std::string TCalendarModel::CellCaption(int ACol, int ARow) const
 {
     if (ARow == 0) {
@@ -336,11 +355,11 @@ void TCalendarModel::LayOutMonth()
     const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
     const int d = (DayOfWeek(EncodeDate(ymd.Year, ymd.Month, 1)) - int(FStartOfWeek) + 7) % 7; // [0, 6]
     FirstCellOffset = d == 0 ? -5 : 2 - d;
-    const int diff = ymd.Day - FirstCellOffset;
     // Recalculate places the cell itself; SelectCell accepts while Updating.
-    if (SelectCell(diff % 7, diff / 7 + 1)) {
-        FCurrentCol = diff % 7;
-        FCurrentRow = diff / 7 + 1;
+    const std::optional<TCell> cell = CellOfDate(FSelectedDate);
+    if (cell && SelectCell(cell->Col, cell->Row)) {
+        FCurrentCol = cell->Col;
+        FCurrentRow = cell->Row;
     }
 }
 

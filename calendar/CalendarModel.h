@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The information on the selected day (TDayInformation) is the result of
@@ -80,6 +81,17 @@ public:
 
     // Text of a grid cell: row 0 the short day names, rows 1..6 the day numbers.
     [[nodiscard]] std::string CellCaption(int ACol, int ARow) const;
+    // The day a cell of rows 1..6 shows, at 00:00; none for the header row,
+    // the cells before day 1 and after the last day, and cells outside the grid.
+    [[nodiscard]] std::optional<TDateTime> DateOfCell(int ACol, int ARow) const;
+    struct TCell {
+        int Col = 0; // 0..6
+        int Row = 1; // 1..6
+        friend bool operator==(const TCell&, const TCell&) = default;
+    };
+    // The cell that shows a day of the shown month (any time of day); none
+    // for a day of another month.
+    [[nodiscard]] std::optional<TCell> CellOfDate(TDateTime Date) const;
     [[nodiscard]] virtual int DaysInShownMonth() const;
     // Recomputes the information on the selected day and the month layout,
     // places the current cell on the selected day and asks for a repaint.

@@ -87,21 +87,16 @@ TCellKind TWZCalendar::KindOfCell(int ACol, int ARow)
     const int weekday = (ACol + StartOfWeek()) % 7 + 1; // 1 = Sunday
     kind.WeekendColumn = weekday == 1 || (weekday == 7 && SaturdayAsSunday());
     kind.Current = ARow > 0 && ACol == CurrentCol() && ARow == CurrentRow();
-    if (ARow == 0)
+    const std::optional<TDateTime> cellDate = DateOfCell(ACol, ARow);
+    if (!cellDate)
         return kind;
-    const std::string caption = CellCaption(ACol, ARow);
-    if (caption.empty())
-        return kind;
-    const int dayNumber = std::stoi(caption);
     kind.DayCell = true;
-    TDateTime cellDate = 0;
-    if (!TryEncodeDate(Year(), Month(), dayNumber, cellDate))
-        return kind;
-    kind.Today = Trunc(cellDate) == Trunc(Now());
-    const int code = CalendarOptions().Contains(coCalcHolidays) ? GetHolidayCode(GermanState(), cellDate) : 0;
-    HolidayCodes[std::size_t(dayNumber - 1)] = code;
+    kind.Today = Trunc(*cellDate) == Trunc(Now());
+    const int code = CalendarOptions().Contains(coCalcHolidays) ? GetHolidayCode(GermanState(), *cellDate) : 0;
+    const auto index = std::size_t(DecodeYearMonthDay(*cellDate).Day - 1); // [0, 30]
+    HolidayCodes[index] = code;
     kind.Holiday = code > 0;
-    kind.Marked = MarkedDays[std::size_t(dayNumber - 1)];
+    kind.Marked = MarkedDays[index];
     return kind;
 }
 
@@ -252,15 +247,11 @@ void TWZCalendar::wheelEvent(QWheelEvent* Event)
 
 QString TWZCalendar::ToolTipOfCell(int ACol, int ARow)
 {
-    const std::string caption = CellCaption(ACol, ARow);
-    if (ARow == 0 || caption.empty())
+    const std::optional<TDateTime> date = DateOfCell(ACol, ARow);
+    if (!date)
         return {};
-    const int dayNumber = std::stoi(caption);
-    TDateTime date = 0;
-    if (!TryEncodeDate(Year(), Month(), dayNumber, date))
-        return {};
-    return QString::fromStdString(
-        DayTooltip(GermanState(), date, GetHolidayCode(GermanState(), date), IsMarked(dayNumber)));
+    return QString::fromStdString(DayTooltip(
+        GermanState(), *date, GetHolidayCode(GermanState(), *date), IsMarked(DecodeYearMonthDay(*date).Day)));
 }
 
 QString TWZCalendar::SelectedDayText() const
@@ -275,13 +266,11 @@ QString TWZCalendar::AccessibleTextOfCell(int ACol, int ARow) const
 {
     if (ARow == 0)
         return QString::fromUtf8(LongDayName((ACol + int(StartOfWeek())) % 7 + 1));
-    const std::string caption = CellCaption(ACol, ARow);
-    TDateTime date = 0;
-    if (caption.empty() || !TryEncodeDate(Year(), Month(), std::stoi(caption), date))
+    const std::optional<TDateTime> date = DateOfCell(ACol, ARow);
+    if (!date)
         return {};
-    const int dayNumber = std::stoi(caption);
-    return QString::fromStdString(
-        DaySpokenText(GermanState(), date, GetHolidayCode(GermanState(), date), IsMarked(dayNumber)));
+    return QString::fromStdString(DaySpokenText(
+        GermanState(), *date, GetHolidayCode(GermanState(), *date), IsMarked(DecodeYearMonthDay(*date).Day)));
 }
 
 void TWZCalendar::Recalculate()

@@ -7,7 +7,16 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
+
+// A cell in failure messages as "(column, row)".
+void PrintTo(const TCalendarModel::TCell& Cell, std::ostream* Out)
+{
+    *Out << '(' << Cell.Col << ", " << Cell.Row << ')';
+}
 
 namespace {
 
@@ -164,6 +173,62 @@ TEST(CalendarModel, MonthLayoutAndCaptions)
     EXPECT_EQ(calendar.FirstCellOffset, 1);
     EXPECT_EQ(calendar.CellCaption(0, 1), "1");
     EXPECT_EQ(calendar.CellCaption(0, 0), "So");
+}
+
+// DateOfCell and CellOfDate are inverse on every day of the shown month and
+// agree with the captions, for every first day of the week, the months of
+// three years (common and leap, 31st in row 6) and the ends of the calendar.
+TEST(CalendarModel, DateOfCellAndCellOfDate)
+{
+    RecordingCalendar calendar;
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.Start(2024, 9, 15); // 1 September 2024 is a Sunday: day 1 in column 6
+    EXPECT_EQ(calendar.DateOfCell(6, 1), EncodeDate(2024, 9, 1));
+    EXPECT_EQ(calendar.CellOfDate(ComposeDateTime(EncodeDate(2024, 9, 30), 0.75)), (TCalendarModel::TCell { 0, 6 }));
+    EXPECT_FALSE(calendar.DateOfCell(5, 1)) << "before day 1";
+    EXPECT_FALSE(calendar.DateOfCell(6, 0)) << "header";
+    EXPECT_FALSE(calendar.CellOfDate(EncodeDate(2024, 10, 1))) << "next month";
+    EXPECT_FALSE(calendar.CellOfDate(EncodeDate(2025, 9, 1))) << "same month of another year";
+
+    struct Month {
+        int y, m;
+    };
+    std::vector<Month> months = { { 1, 1 }, { 9999, 12 } };
+    for (int y = 2023; y <= 2025; ++y)
+        for (int m = 1; m <= 12; ++m)
+            months.push_back({ y, m });
+    for (int start = dowSunday; start <= dowSaturday; ++start) {
+        calendar.SetStartOfWeek(TDayOfWeek(start));
+        for (const Month& month : months) {
+            calendar.Start(month.y, month.m, 1);
+            const std::string what
+                = std::to_string(month.y) + '-' + std::to_string(month.m) + " from weekday " + std::to_string(start);
+            int days = 0;
+            for (int row = 0; row <= 7; ++row) {
+                for (int col = -1; col <= 7; ++col) {
+                    const std::optional<TDateTime> date = calendar.DateOfCell(col, row);
+                    const std::string caption = row > 0 ? calendar.CellCaption(col, row) : std::string();
+                    ASSERT_EQ(date.has_value(), !caption.empty()) << what << " cell " << col << ',' << row;
+                    if (!date)
+                        continue;
+                    ++days;
+                    const TYearMonthDay ymd = DecodeYearMonthDay(*date);
+                    EXPECT_EQ(ymd.Year * 100 + ymd.Month, month.y * 100 + month.m) << what;
+                    EXPECT_EQ(std::to_string(ymd.Day), caption) << what;
+                    EXPECT_EQ(Trunc(*date), *date) << what << ": a whole day";
+                    EXPECT_EQ(calendar.CellOfDate(ComposeDateTime(*date, 0.5)), (TCalendarModel::TCell { col, row }))
+                        << what;
+                }
+            }
+            EXPECT_EQ(days, calendar.DaysInShownMonth()) << what;
+            EXPECT_EQ(calendar.CellOfDate(calendar.SelectedDate()),
+                (TCalendarModel::TCell { calendar.CurrentCol(), calendar.CurrentRow() }))
+                << what << ": the current cell";
+            const TDateTime first = EncodeDate(month.y, month.m, 1);
+            EXPECT_FALSE(calendar.CellOfDate(first - 1)) << what;
+            EXPECT_FALSE(calendar.CellOfDate(first + calendar.DaysInShownMonth())) << what;
+        }
+    }
 }
 
 TEST(CalendarModel, ArrowKeysAcrossMonthAndYearEnds)
