@@ -9,6 +9,8 @@
 #include <QStyleOption>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -187,27 +189,16 @@ void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     default:
         break;
     }
-    auto handled = [this](TArrowKey arrow) { return ArrowKeyDown(arrow); };
-    switch (Key) {
-    case Qt::Key_Left:
-        if (handled(TArrowKey::Left))
+    // The arrows the calendar handles itself before the grid's own moves.
+    static constexpr std::array<std::pair<int, TArrowKey>, 4> Arrows = { {
+        { Qt::Key_Left, TArrowKey::Left },
+        { Qt::Key_Right, TArrowKey::Right },
+        { Qt::Key_Up, TArrowKey::Up },
+        { Qt::Key_Down, TArrowKey::Down },
+    } };
+    for (const auto& [qtKey, arrow] : Arrows)
+        if (Key == qtKey && ArrowKeyDown(arrow))
             Key = 0;
-        break;
-    case Qt::Key_Right:
-        if (handled(TArrowKey::Right))
-            Key = 0;
-        break;
-    case Qt::Key_Up:
-        if (handled(TArrowKey::Up))
-            Key = 0;
-        break;
-    case Qt::Key_Down:
-        if (handled(TArrowKey::Down))
-            Key = 0;
-        break;
-    default:
-        break;
-    }
 }
 
 void TWZCalendar::SizeChanged(int Width, int Height)
