@@ -19,8 +19,7 @@ bool Holds(TStatutoryHoliday Holiday, TGermanState State, int Year)
 // Day number of the Sunday on or before the day.
 int SundayOnOrBefore(int Day)
 {
-    // Day 0 (1899-12-30) was a Saturday: (Day + 6) mod 7 is 0 on Sundays.
-    return Day - ((Day % 7 + 7 + 6) % 7);
+    return Day - static_cast<int>((WeekdayOf(Day) - std::chrono::Sunday).count());
 }
 
 // Where the date of a named Sunday or special day comes from.

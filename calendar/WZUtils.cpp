@@ -39,7 +39,7 @@ int DaysOfMonth(int Year, int Month)
 int WeekOfTheYear(TDateTime Date)
 {
     const std::int64_t day = SplitDateTime(Date).Day;
-    const int shift = (DayOfWeek(Date) - WeekStartDay + 7) % 7; // [0, 6], 0 = Monday
+    const int shift = IsoWeekday(day) - 1; // [0, 6], 0 = Monday
     const std::int64_t thursday = day - shift + 7 - FirstWeekMinDays;
     int year = 0;
     if (!DecodeYear(static_cast<TDateTime>(thursday), year))

@@ -6,8 +6,6 @@
 
 #include <array>
 
-// First day of a week in DayOfWeek numbering (1 = Sunday): Monday.
-inline constexpr int WeekStartDay = 2;
 // Least number of days of the new year that its week 1 holds (ISO 8601).
 inline constexpr int FirstWeekMinDays = 4;
 // Days per month in a common year, January first.

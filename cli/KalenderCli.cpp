@@ -165,10 +165,10 @@ int JahrVon(TDateTime Datum)
     return DecodeYearMonthDay(Datum).Year;
 }
 
-// ISO weekday 1 = Monday .. 7 = Sunday from DayOfWeek's 1 = Sunday .. 7 = Saturday.
+// ISO weekday 1 = Monday .. 7 = Sunday.
 int IsoWochentag(TDateTime Datum)
 {
-    return (DayOfWeek(Datum) + 5) % 7 + 1;
+    return IsoWeekday(Trunc(Datum));
 }
 
 std::string_view LandName(TDEBundesland Land)

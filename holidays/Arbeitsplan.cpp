@@ -6,11 +6,10 @@
 
 namespace {
 
-// Day of the week of a day number, 0 = Monday ... 6 = Sunday (day 0 was a Saturday).
+// Day of the week of a day number, 0 = Monday ... 6 = Sunday.
 [[nodiscard]] constexpr int Wochentag(int Tag)
 {
-    const int Rest = (Tag + 5) % 7;
-    return Rest < 0 ? Rest + 7 : Rest;
+    return IsoWeekday(Tag) - 1;
 }
 static_assert(Wochentag(0) == 5 && Wochentag(DayNumber(2026, 1, 1)) == 3);
 

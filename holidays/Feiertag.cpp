@@ -121,9 +121,7 @@ void PruefeDatum(TDate Wert)
 
 [[nodiscard]] bool IstWochenende(std::int64_t Tag)
 {
-    // Day 0 (1899-12-30) was a Saturday, day 1 a Sunday.
-    const std::int64_t Rest = ((Tag % 7) + 7) % 7; // [0, 6], 0 = Saturday
-    return Rest <= 1;
+    return IsoWeekday(Tag) >= 6;
 }
 
 // Moves a day to the same month and day of another year; 29 February becomes

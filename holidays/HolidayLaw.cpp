@@ -16,13 +16,6 @@ static_assert(law_table::Rows.back().Holiday == shWeihnachtstag2);
     return (Row.States & StateBit(State)) != 0 && Year >= Row.FirstYear && Year <= Row.LastYear;
 }
 
-// Day of the week of a day number, 0 = Monday ... 6 = Sunday (day 0 was a Saturday).
-[[nodiscard]] int IsoWeekdayIndex(int Day)
-{
-    const int Shifted = (Day + 5) % 7;
-    return Shifted < 0 ? Shifted + 7 : Shifted;
-}
-
 } // namespace
 
 TCivilDate GregorianEaster(int Year)
@@ -58,8 +51,8 @@ int HolidayDay(TStatutoryHoliday Holiday, int Year)
         return EasterSundayDay(Year) + Rule.DayOrOffset;
     case TDateRuleKind::WednesdayBefore23November: {
         const int November23 = DayNumber(Year, 11, 23);
-        // Wednesday is 2; go back 1 to 7 days to the Wednesday before.
-        const int Back = (IsoWeekdayIndex(November23) - 2 + 7) % 7;
+        // Go back 1 to 7 days to the Wednesday before.
+        const int Back = static_cast<int>((WeekdayOf(November23) - std::chrono::Wednesday).count()); // [0, 6]
         return November23 - (Back == 0 ? 7 : Back);
     }
     }

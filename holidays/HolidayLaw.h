@@ -4,18 +4,18 @@
 // codes, so the two never disagree. Plain C++, no Qt, no locale, no clock.
 //
 // Day numbers here are whole days since 1899-12-30 (day 0), the whole part of
-// a TDateTime; convert with static_cast at the edges.
+// a TDateTime (DayNumber.h); convert with static_cast at the edges.
 //
 // The table is written for the years 1900 to 2399, the range the program
 // accepts. Rows without a first or last year hold for every year of the
 // proleptic Gregorian calendar; Easter is valid from 1583 on.
 #pragma once
 
+#include "DayNumber.h"
 #include "States.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -200,39 +200,6 @@ inline constexpr std::array<TLawRow, 26> Rows { {
 
 // The statutory holiday law, one row per holiday, state set and span of years.
 inline constexpr const auto& StatutoryLaw = law_table::Rows;
-
-// Calendar dates ------------------------------------------------------------
-
-struct TCivilDate {
-    int Year;
-    int Month; // [1, 12]
-    int Day; // [1, 31]
-};
-
-// Day 0 of the day numbers, 1899-12-30, counted from 1970-01-01.
-inline constexpr int DayNumberOfUnixEpoch = 25569;
-
-// Day number of a date of the proleptic Gregorian calendar; the date must be
-// valid. Exact for every year that an int day number can hold.
-[[nodiscard]] constexpr int DayNumber(int Year, int Month, int Day)
-{
-    using namespace std::chrono;
-    const sys_days Days { year { Year } / month { static_cast<unsigned>(Month) } / day { static_cast<unsigned>(Day) } };
-    return static_cast<int>(Days.time_since_epoch().count()) + DayNumberOfUnixEpoch;
-}
-
-// Year, month and day of a day number (inverse of DayNumber).
-[[nodiscard]] constexpr TCivilDate CivilDate(int Day)
-{
-    using namespace std::chrono;
-    const year_month_day Date { sys_days { days { Day - DayNumberOfUnixEpoch } } };
-    return { static_cast<int>(Date.year()), static_cast<int>(static_cast<unsigned>(Date.month())),
-        static_cast<int>(static_cast<unsigned>(Date.day())) };
-}
-
-static_assert(DayNumber(1899, 12, 30) == 0);
-static_assert(DayNumber(1900, 1, 1) == 2);
-static_assert(CivilDate(45658).Year == 2025 && CivilDate(45658).Month == 1 && CivilDate(45658).Day == 1);
 
 // Easter Sunday of the Gregorian calendar by Gauss's rule with its secular
 // corrections (the lunar and solar equations of the century), exact for

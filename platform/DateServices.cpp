@@ -10,24 +10,15 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr sys_days DayZero = sys_days { year { 1899 } / December / 30 };
 // Day numbers of 0001-01-01 and 9999-12-31.
-constexpr std::int64_t FirstDayNumber = (sys_days { year { 1 } / January / 1 } - DayZero).count(); // -693593
-constexpr std::int64_t LastDayNumber = (sys_days { year { 9999 } / December / 31 } - DayZero).count(); // 2958465
-static_assert(FirstDayNumber == -693593);
-static_assert(LastDayNumber == 2958465);
+constexpr std::int64_t FirstDayNumber = DayNumber(MinYear, 1, 1); // -693593
+constexpr std::int64_t LastDayNumber = DayNumber(MaxYear, 12, 31); // 2958465
 
 constexpr std::string_view EncodeTimeMessage = "Ungültiges Argument zum Codieren der Uhrzeit";
 
 bool InDateRange(double Value)
 {
     return std::isfinite(Value) && Value > double(FirstDayNumber - 1) && Value < double(LastDayNumber + 1);
-}
-
-// Civil date of a day number already checked with InDateRange.
-year_month_day CivilOf(TDateTime Date)
-{
-    return year_month_day { DayZero + days { Trunc(Date) } };
 }
 
 std::string Quoted(std::string_view Text, std::string_view Rest)
@@ -117,7 +108,7 @@ bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Result)
     const year_month_day ymd { year { Year }, month { unsigned(Month) }, day { unsigned(Day) } };
     if (!ymd.ok())
         return false;
-    Result = double((sys_days { ymd } - DayZero).count());
+    Result = double(DayNumber(ymd));
     return true;
 }
 
@@ -135,10 +126,10 @@ void DecodeDate(TDateTime Date, std::uint16_t& Year, std::uint16_t& Month, std::
         Year = Month = Day = 0;
         return;
     }
-    const year_month_day ymd = CivilOf(Date);
-    Year = std::uint16_t(int(ymd.year()));
-    Month = std::uint16_t(unsigned(ymd.month()));
-    Day = std::uint16_t(unsigned(ymd.day()));
+    const TCivilDate civil = CivilDate(Trunc(Date));
+    Year = std::uint16_t(civil.Year);
+    Month = std::uint16_t(civil.Month);
+    Day = std::uint16_t(civil.Day);
 }
 
 TYearMonthDay DecodeYearMonthDay(TDateTime Date)
@@ -199,9 +190,7 @@ double DaysBetween(TDateTime From, TDateTime To)
 
 int DayOfWeek(TDateTime Date)
 {
-    // Day 0 (1899-12-30) was a Saturday (7).
-    const std::int64_t n = Trunc(Date);
-    return int(((n % 7) + 7 + 6) % 7) + 1; // [1, 7]
+    return SundayFirstWeekday(Trunc(Date));
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // time format, "." as thousands and "," as decimal separator.
 #pragma once
 
+#include "DayNumber.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -46,14 +48,7 @@ bool TryEncodeDate(int Year, int Month, int Day, TDateTime& Result);
 // day number is truncated toward zero like Trunc). A day number outside
 // 0001-01-01 .. 9999-12-31 gives 0, 0, 0.
 void DecodeDate(TDateTime Date, std::uint16_t& Year, std::uint16_t& Month, std::uint16_t& Day);
-// Year, month and day as numbers; all 0 outside the years 1..9999.
-struct TYearMonthDay {
-    int Year = 0;
-    int Month = 0;
-    int Day = 0;
-    friend bool operator==(const TYearMonthDay&, const TYearMonthDay&) = default;
-};
-// DecodeDate with its results in one value.
+// DecodeDate with its results in one value; all 0 outside the years 1..9999.
 TYearMonthDay DecodeYearMonthDay(TDateTime Date);
 // Hours, minutes, seconds and milliseconds of the fraction of the day.
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec, std::uint16_t& MSec);

@@ -45,7 +45,7 @@ std::string HolidayText(const THolidayOfSheet& H)
 // Column of a day in a Monday-first week, 0 = Monday ... 6 = Sunday.
 int MondayColumn(int Day)
 {
-    return (DayOfWeek(Day) + 5) % 7;
+    return IsoWeekday(Day) - 1;
 }
 
 void CheckYear(int Year)

@@ -31,17 +31,10 @@ TDateTime UT(int Year, int Month, int Day, int Hour = 0, int Min = 0, double Sec
     return ComposeDateTime(EncodeDate(Year, Month, Day), (Hour * 3600 + Min * 60 + Sec) / 86400);
 }
 
-// Day number of a date of any year (proleptic Gregorian), also outside 1..9999:
-// days from 1970-01-01 (civil_from_days, H. Hinnant) shifted to 1899-12-30.
-TDateTime AnyDate(std::int64_t y, unsigned m, unsigned d)
+// Day number of a date of any year (proleptic Gregorian), also outside 1..9999.
+TDateTime AnyDate(int y, int m, int d)
 {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400); // [0, 399]
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1; // [0, 365]
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy; // [0, 146096]
-    const std::int64_t days1970 = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-    return static_cast<TDateTime>(days1970 + 25569);
+    return static_cast<TDateTime>(DayNumber(y, m, d));
 }
 
 [[nodiscard]] testing::AssertionResult Near(const std::string& input, double expected, double actual, double tolerance)
