@@ -284,7 +284,7 @@ int GetHolidayCode(TGermanState State, TDateTime Date, const TSeasonDays* Season
 {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(Date, y, m, d);
-    if (y < 1900)
+    if (y < HolidayFirstYear)
         return 0;
     TSeasonDays seasons {};
     if (SeasonDays == nullptr && SeasonDaysOfYear(y, seasons))

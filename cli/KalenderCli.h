@@ -26,8 +26,8 @@ inline constexpr int ExitFehler = 1; // a file could not be written, or an inter
 inline constexpr int ExitEingabe = 2; // bad input: state, date, year, option
 
 // Years every subcommand accepts (the holiday component's range).
-inline constexpr int CliErstesJahr = 1900;
-inline constexpr int CliLetztesJahr = 2399;
+inline constexpr int CliErstesJahr = HolidayFirstYear;
+inline constexpr int CliLetztesJahr = HolidayLastYear;
 
 inline constexpr TDEBundesland StandardLand = TDEBundesland::NW;
 

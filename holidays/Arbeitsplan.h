@@ -34,8 +34,8 @@ enum THeiligabendSilvester : std::uint8_t {
 
 // The first and the last day the planner counts: 1900-01-01 and 2399-12-31,
 // the years of TFeiertag.
-inline constexpr int PlanErsterTag = DayNumber(1900, 1, 1);
-inline constexpr int PlanLetzterTag = DayNumber(2399, 12, 31);
+inline constexpr int PlanErsterTag = HolidayFirstDay;
+inline constexpr int PlanLetzterTag = HolidayLastDay;
 
 // Counts of a month (the part of it inside the span) or of the whole span.
 // Arbeitstage, Werktage and FreieTage are whole numbers, or end in .5 with

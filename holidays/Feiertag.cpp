@@ -105,8 +105,8 @@ std::string DatumsZeile(int Tagesnummer, std::string_view Text)
 }
 
 // Day numbers of the first and the last day the component handles.
-constexpr int ErsterTag = DayNumber(ErstesJahr, 1, 1);
-constexpr int LetzterTag = DayNumber(LetztesJahr, 12, 31);
+constexpr int ErsterTag = HolidayFirstDay;
+constexpr int LetzterTag = HolidayLastDay;
 
 // A date property takes a day of the years 1 to 9999 (any time of day).
 void PruefeDatum(TDate Wert)

@@ -34,10 +34,10 @@ enum TBerechnungsmodus : std::uint8_t {
 };
 
 // The years the component handles; a year outside is refused with RangeMessage.
-inline constexpr int ErstesJahr = 1900;
-inline constexpr int LetztesJahr = 2399;
+inline constexpr int ErstesJahr = HolidayFirstYear;
+inline constexpr int LetztesJahr = HolidayLastYear;
 // The days from 1 January 1900 to 31 December 2399: the longest Dauer.
-inline constexpr int LaengsterZeitraum = 182621;
+inline constexpr int LaengsterZeitraum = HolidayLastDay - HolidayFirstDay + 1; // 182621
 inline constexpr std::string_view RangeMessage = "Wert muss zwischen 1900 und 2399 liegen";
 inline constexpr std::string_view DauerMessage = "Im Berechnungsmodus bmAnfangEnde nicht möglich";
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 // Years the holiday component accepts (TFeiertag's range).
-inline constexpr int IcsFirstYear = 1900;
-inline constexpr int IcsLastYear = 2399;
+inline constexpr int IcsFirstYear = HolidayFirstYear;
+inline constexpr int IcsLastYear = HolidayLastYear;
 
 // A VCALENDAR with one all-day VEVENT per statutory holiday of State in Year
 // (the days TFeiertag::IstFeiertag holds, in calendar order): DTSTART;VALUE=DATE,

@@ -44,6 +44,14 @@ static_assert(DayZero.time_since_epoch().count() == -DayNumberOfUnixEpoch);
         static_cast<int>(static_cast<unsigned>(Date.day())) };
 }
 
+// The years the holiday law is written for, and with it the holiday
+// component, the year panel, the printed sheets and the command line's year
+// commands; their first and last day.
+inline constexpr int HolidayFirstYear = 1900;
+inline constexpr int HolidayLastYear = 2399;
+inline constexpr int HolidayFirstDay = DayNumber(HolidayFirstYear, 1, 1); // 2
+inline constexpr int HolidayLastDay = DayNumber(HolidayLastYear, 12, 31); // 182622
+
 // Weekday of any day number (day 0 was a Saturday).
 [[nodiscard]] constexpr std::chrono::weekday WeekdayOf(std::int64_t Day)
 {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CalendarTypes.h"
+#include "DayNumber.h"
 
 #include <array>
 #include <cstdint>
@@ -81,8 +82,8 @@ struct TMonthSheet {
 std::string ProgramNameAndVersion();
 
 // Years the sheets cover: the holiday component's range.
-inline constexpr int SheetFirstYear = 1900;
-inline constexpr int SheetLastYear = 2399;
+inline constexpr int SheetFirstYear = HolidayFirstYear;
+inline constexpr int SheetLastYear = HolidayLastYear;
 
 // The year sheet of a state (gsNone: the holidays that hold in every state).
 // Year must lie in SheetFirstYear..SheetLastYear, else std::out_of_range.
