@@ -13,7 +13,6 @@
 #include "PrintSheets.h"
 #include "StateCodes.h"
 #include "WZCal.h"
-#include "WZUtils.h"
 #include "WindowScale.h"
 #include "ui_KalMain.h"
 
