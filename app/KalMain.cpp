@@ -2,6 +2,7 @@
 
 #include "AccessibleComboBox.h"
 #include "Announcement.h"
+#include "CalendarColours.h"
 #include "DayTexts.h"
 #include "DayTooltip.h"
 #include "Feiertag.h"
@@ -53,14 +54,10 @@
 
 namespace {
 
-constexpr QColor clRed { 0xFF, 0x00, 0x00 };
 constexpr QColor clTeal { 0x00, 0x80, 0x80 };
-constexpr QColor clBlue { 0x00, 0x00, 0xFF };
 constexpr QColor clGreen { 0x00, 0x80, 0x00 };
 constexpr QColor clNavy { 0x00, 0x00, 0x80 };
-constexpr QColor clMaroon { 0x80, 0x00, 0x00 };
 constexpr QColor clWindowText { 0x00, 0x00, 0x00 };
-constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
 constexpr QColor PaleGreen { 198, 244, 200 };
 constexpr QColor PaleYellow { 254, 243, 203 };
 constexpr QColor FormColour { 197, 197, 197 };

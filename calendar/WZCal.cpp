@@ -1,6 +1,7 @@
 #include "WZCal.h"
 
 #include "CalendarAccessible.h"
+#include "CalendarColours.h"
 #include "DayTexts.h"
 #include "DayTooltip.h"
 
@@ -11,15 +12,6 @@
 #include <QWheelEvent>
 #include <array>
 #include <utility>
-
-namespace {
-
-constexpr QColor clAqua { 0x00, 0xFF, 0xFF };
-constexpr QColor clRed { 0xFF, 0x00, 0x00 };
-constexpr QColor clBlue { 0x00, 0x00, 0xFF };
-constexpr QColor clMaroon { 0x80, 0x00, 0x00 };
-
-} // namespace
 
 TWZCalendar::TWZCalendar(QWidget* Parent)
     : TCustomGrid(Parent)
