@@ -175,7 +175,7 @@ TDateTime UniversalToGermanCivil(TDateTime UT)
 TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
 {
     TMoonData data;
-    data.DistanceKm = static_cast<long double>(EarthMoonDistanceKm(Date));
+    data.DistanceKm = EarthMoonDistanceKm(Date);
     data.PhaseIndex = MoonPhaseOfCivilDate(Date);
     TCivilEvents<TRiseTransitSet> events(&MoonRiseTransitSetUT, Date, Latitude, Longitude);
     data.Rise = events.Find(&TRiseTransitSet::Rise);
@@ -203,7 +203,7 @@ TMoonData CalcMoonData(TDateTime Date, double Latitude, double Longitude)
 TSunData CalcSunData(TDateTime Date, double Latitude, double Longitude)
 {
     TSunData data;
-    data.DistanceKm = static_cast<long double>(EarthSunDistanceAU(Date) * KmPerAU);
+    data.DistanceKm = EarthSunDistanceAU(Date) * AstronomicalUnitKm;
     TCivilEvents<TRiseTransitSet> events(&SunRiseTransitSetUT, Date, Latitude, Longitude);
     data.Rise = events.Find(&TRiseTransitSet::Rise);
     data.Set = events.Find(&TRiseTransitSet::Set);

@@ -7,6 +7,7 @@
 
 #include "CalendarTypes.h"
 #include "DateServices.h"
+#include "MyMath.h"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +29,6 @@ inline constexpr std::array<std::string_view, 12> ZodiacNames = {
 std::string_view SeasonName(int Index);
 std::string_view MoonPhaseName(int Index);
 std::string_view ZodiacName(int Index);
-
-inline constexpr double KmPerAU = 149597869.0; // km per astronomical unit
 
 // Day numbers on which the seasons of one year begin.
 struct TSeasonDays {
@@ -59,7 +58,7 @@ struct TCivilEvent {
 };
 
 struct TMoonData {
-    long double DistanceKm = 0;
+    Extended DistanceKm = 0;
     std::uint8_t PhaseIndex = 0; // index into MoonPhaseNames
     TCivilEvent Rise, Transit, Set;
     double Illumination = 0; // lit fraction 0..1 at noon of the date, German civil time
@@ -69,7 +68,7 @@ struct TMoonData {
 };
 
 struct TSunData {
-    long double DistanceKm = 0;
+    Extended DistanceKm = 0;
     TCivilEvent Rise, Transit, Set;
     TCivilEvent CivilDawn, CivilDusk; // the Sun's centre at -6 degrees
     // Sunset minus sunrise in days; valid when both are.
