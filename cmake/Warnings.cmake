@@ -24,6 +24,7 @@ function(kal_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    kal_warnings(${name})
     set_property(GLOBAL APPEND PROPERTY KAL_BENCHES ${name})
 endfunction()
 
