@@ -489,10 +489,16 @@ std::map<TEventKey, std::vector<double>> EphemerisByKey()
     return m;
 }
 
-// Compares every day of the ephemeris table with the combined entry point
-// and returns the largest difference in minutes.
-double CheckAgainstEphemeris(bool IsSun, double ToleranceDays)
+// Rise, transit and set of one body on one day: the UT day, latitude and
+// longitude (west positive).
+using TEvents = TRiseTransitSet (*)(TDateTime, Extended, Extended);
+
+// Compares every day of the ephemeris table with the entry points of Events
+// (by default the combined one) and returns the largest difference in minutes.
+double CheckAgainstEphemeris(bool IsSun, double ToleranceDays, TEvents Events = nullptr)
 {
+    if (Events == nullptr)
+        Events = IsSun ? SunRiseTransitSetUT : MoonRiseTransitSetUT;
     const auto reference = EphemerisByKey();
     std::vector<std::tuple<double, double, double>> days;
     for (const TEphemerisEvent& e : EphemerisEvents)
@@ -502,8 +508,7 @@ double CheckAgainstEphemeris(bool IsSun, double ToleranceDays)
 
     double worst = 0;
     for (const auto& [lat, lonEast, day] : days) {
-        const TRiseTransitSet got
-            = IsSun ? SunRiseTransitSetUT(day, lat, -lonEast) : MoonRiseTransitSetUT(day, lat, -lonEast);
+        const TRiseTransitSet got = Events(day, lat, -lonEast);
         for (const auto& [kind, instant] :
             { std::pair { 'R', got.Rise }, std::pair { 'T', got.Transit }, std::pair { 'S', got.Set } }) {
             const auto it = reference.find({ lat, lonEast, day, IsSun, kind });
@@ -586,27 +591,35 @@ TEST(RiseTransitSet, DaysBefore1900AgainstEphemeris)
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", SunRiseUT(EncodeDate(1800, 6, 21), 51.6, -7.5)), "21.06.1800 03:11");
 }
 
-TEST(RiseTransitSet, SingleEntryPointsEqualTheCombinedOne)
+// Each single entry point, and the one that takes the event as a number, on
+// its own against the ephemeris (fixtures/RiseSetEphemeris.h), with the
+// tolerances of the combined one: the Sun within 15 s, the Moon within a minute.
+TEST(RiseTransitSet, SingleEntryPointsAgainstEphemeris)
 {
-    struct Row {
-        TDateTime Date;
-        double Latitude, Longitude;
+    const TEvents sunSingles = [](TDateTime Date, Extended Latitude, Extended Longitude) {
+        return TRiseTransitSet { SunRiseUT(Date, Latitude, Longitude), SunTransitUT(Date, Latitude, Longitude),
+            SunSetUT(Date, Latitude, Longitude) };
     };
-    // Whole days and a time of day (the Moon's h0 then uses the parallax at
-    // that instant).
-    const Row rows[] = { { UT(2000, 6, 21), 51.6, -7.5 }, { UT(2000, 1, 14), 54.3, -10.1 },
-        { UT(2031, 3, 9, 17, 45), 47.6, -12.3 } };
-    for (const Row& r : rows) {
-        const TRiseTransitSet sun = SunRiseTransitSetUT(r.Date, r.Latitude, r.Longitude);
-        EXPECT_EQ(sun.Rise, SunRiseUT(r.Date, r.Latitude, r.Longitude));
-        EXPECT_EQ(sun.Transit, SunTransitUT(r.Date, r.Latitude, r.Longitude));
-        EXPECT_EQ(sun.Set, SunSetUT(r.Date, r.Latitude, r.Longitude));
-        const TRiseTransitSet moon = MoonRiseTransitSetUT(r.Date, r.Latitude, r.Longitude);
-        EXPECT_EQ(moon.Rise, MoonRiseUT(r.Date, r.Latitude, r.Longitude));
-        EXPECT_EQ(moon.Transit, MoonTransitUT(r.Date, r.Latitude, r.Longitude));
-        EXPECT_EQ(moon.Set, MoonSetUT(r.Date, r.Latitude, r.Longitude));
-        EXPECT_EQ(moon.Rise, ComputeRiseTransitSet(false, evRise, r.Date, r.Latitude, r.Longitude));
-    }
+    const TEvents moonSingles = [](TDateTime Date, Extended Latitude, Extended Longitude) {
+        return TRiseTransitSet { MoonRiseUT(Date, Latitude, Longitude), MoonTransitUT(Date, Latitude, Longitude),
+            MoonSetUT(Date, Latitude, Longitude) };
+    };
+    const TEvents sunByNumber = [](TDateTime Date, Extended Latitude, Extended Longitude) {
+        return TRiseTransitSet { ComputeRiseTransitSet(true, evRise, Date, Latitude, Longitude),
+            ComputeRiseTransitSet(true, evTransit, Date, Latitude, Longitude),
+            ComputeRiseTransitSet(true, evSet, Date, Latitude, Longitude) };
+    };
+    const TEvents moonByNumber = [](TDateTime Date, Extended Latitude, Extended Longitude) {
+        return TRiseTransitSet { ComputeRiseTransitSet(false, evRise, Date, Latitude, Longitude),
+            ComputeRiseTransitSet(false, evTransit, Date, Latitude, Longitude),
+            ComputeRiseTransitSet(false, evSet, Date, Latitude, Longitude) };
+    };
+    std::cout << "Single entry points, largest difference to the ephemeris: Sun "
+              << CheckAgainstEphemeris(true, 15 * Second, sunSingles) * 60 << " s, Moon "
+              << CheckAgainstEphemeris(false, 1 * Minute, moonSingles) << " min; by event number: Sun "
+              << CheckAgainstEphemeris(true, 15 * Second, sunByNumber) * 60 << " s, Moon "
+              << CheckAgainstEphemeris(false, 1 * Minute, moonByNumber) << " min\n";
+    // An event number that names no event gives 0.
     EXPECT_EQ(ComputeRiseTransitSet(true, 3, UT(2000, 6, 21), 51.6, -7.5), 0);
     EXPECT_EQ(ComputeRiseTransitSet(false, 255, UT(2000, 6, 21), 51.6, -7.5), 0);
 }

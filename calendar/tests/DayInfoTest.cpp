@@ -181,11 +181,16 @@ TEST(DayInfo, OffsetFollowsTheGermanSummerTimeDays)
 
 TEST(DayInfo, MoonEventsBelongToTheSelectedCivilDate)
 {
-    // 21 June 2000: the Moon rose at 22:51 UT, 00:51 of 22 June in Germany;
-    // the 21st's own moonrise was at 00:17 (22:17 UT on the 20th).
+    // 21 June 2000 at 51.6 N 7.5 E, astronomy-engine 2.1.19
+    // (fixtures/RiseSetEphemeris.h): the Moon rose at 22:45:52 UT, 00:45 of
+    // 22 June in Germany; the 21st's own moonrise was at 22:17:23.7 UT on the
+    // 20th, 00:17:23.7 German time. Within a minute, the tolerance measured
+    // against that fixture.
     const TMoonData moon = CalcMoonData(EncodeDate(2000, 6, 21), 51.6, -7.5);
     ASSERT_TRUE(moon.Rise.Valid);
-    EXPECT_NEAR(MinutesOff(moon.Rise.Time, 2000, 6, 21, 0, 17), 0, 2.0);
+    const TDateTime reference = UniversalToGermanCivil(36697.9287465);
+    EXPECT_NEAR(DaysBetween(reference, moon.Rise.Time) * 1440, 0, 1.0)
+        << FormatDateTime("dd.mm.yyyy hh:nn:ss", moon.Rise.Time);
     for (int d = 1; d <= 60; ++d) {
         const TDateTime day = EncodeDate(2024, 1, 1) + d;
         const TMoonData m = CalcMoonData(day, 51.6, -7.5);
