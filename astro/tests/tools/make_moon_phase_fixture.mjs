@@ -15,11 +15,7 @@
 //   aberration, 20.5", at the Moon's 0.5" per second).
 //   Both UT with the package's default delta T, the Espenak-Meeus polynomials
 //   (DeltaT_EspenakMeeus).
-import { createRequire } from 'module';
-const require = createRequire(import.meta.url);
-const Astronomy = require('astronomy-engine');
-
-const Day0Offset = 36526.5; // TDateTime of J2000 (2000-01-01 12h UT)
+import { Astronomy, Day0Offset } from './ephemeris_common.mjs';
 
 function phases(targetLon) {
     const out = [];

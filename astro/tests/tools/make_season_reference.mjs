@@ -2,11 +2,8 @@
 // (npm, 2.1.19) as dynamical time (TT) day numbers (days since 1899-12-30),
 // for the season tests of years at the edges of the coefficient sets. Run once
 // by hand:  NODE_PATH=/tmp/node_modules node make_season_reference.mjs
-import { createRequire } from 'module';
-const require = createRequire(import.meta.url);
-const Astronomy = require('astronomy-engine');
+import { Astronomy, Day0Offset } from './ephemeris_common.mjs';
 
-const Day0Offset = 36526.5; // day number of J2000 (2000-01-01 12h)
 for (const year of [-1000, 999, 1000, 1500, 1582, 2000, 3000]) {
     const s = Astronomy.Seasons(year);
     const rows = [['December solstice', s.dec_solstice, 0], ['March equinox', s.mar_equinox, 1],
