@@ -52,22 +52,26 @@ inline constexpr int HolidayLastYear = 2399;
 inline constexpr int HolidayFirstDay = DayNumber(HolidayFirstYear, 1, 1); // 2
 inline constexpr int HolidayLastDay = DayNumber(HolidayLastYear, 12, 31); // 182622
 
-// Weekday of any day number (day 0 was a Saturday).
-[[nodiscard]] constexpr std::chrono::weekday WeekdayOf(std::int64_t Day)
-{
-    return std::chrono::Saturday + std::chrono::days { Day % 7 }; // Day % 7 in [-6, 6]
-}
-
-// The two numberings of the weekdays:
-// ISO 8601, 1 = Monday ... 7 = Sunday.
-[[nodiscard]] constexpr int IsoWeekday(std::int64_t Day)
-{
-    return static_cast<int>(WeekdayOf(Day).iso_encoding()); // [1, 7]
-}
-// 1 = Sunday, 2 = Monday ... 7 = Saturday (DayOfWeek, the name tables).
+// The two numberings of the weekdays, for any day number; each equals the
+// encoding of std::chrono::weekday (tested day by day). Day 0, 1899-12-30,
+// was a Saturday; Day % 7 lies in [-6, 6].
+// 1 = Sunday, 2 = Monday ... 7 = Saturday (DayOfWeek, the name tables):
+// weekday::c_encoding() + 1.
 [[nodiscard]] constexpr int SundayFirstWeekday(std::int64_t Day)
 {
-    return static_cast<int>(WeekdayOf(Day).c_encoding()) + 1; // [1, 7]
+    const int n = static_cast<int>(Day % 7) + 7; // [1, 13]
+    return n > 7 ? n - 7 : n; // [1, 7]
+}
+// ISO 8601, 1 = Monday ... 7 = Sunday: weekday::iso_encoding().
+[[nodiscard]] constexpr int IsoWeekday(std::int64_t Day)
+{
+    const int n = static_cast<int>(Day % 7) + 6; // [0, 12]
+    return n > 7 ? n - 7 : (n == 0 ? 7 : n); // [1, 7]
+}
+// The weekday itself, for date arithmetic (Wednesday - WeekdayOf(Day)).
+[[nodiscard]] constexpr std::chrono::weekday WeekdayOf(std::int64_t Day)
+{
+    return std::chrono::weekday { static_cast<unsigned>(SundayFirstWeekday(Day) - 1) };
 }
 
 static_assert(DayNumber(1899, 12, 30) == 0);
