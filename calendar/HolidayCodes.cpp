@@ -19,7 +19,7 @@ bool Holds(TStatutoryHoliday Holiday, TGermanState State, int Year)
 // Day number of the Sunday on or before the day.
 int SundayOnOrBefore(int Day)
 {
-    return Day - static_cast<int>((WeekdayOf(Day) - std::chrono::Sunday).count());
+    return Day - (SundayFirstWeekday(Day) - 1);
 }
 
 // Where the date of a named Sunday or special day comes from.

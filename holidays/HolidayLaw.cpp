@@ -51,9 +51,9 @@ int HolidayDay(TStatutoryHoliday Holiday, int Year)
         return EasterSundayDay(Year) + Rule.DayOrOffset;
     case TDateRuleKind::WednesdayBefore23November: {
         const int November23 = DayNumber(Year, 11, 23);
-        // Go back 1 to 7 days to the Wednesday before.
-        const int Back = static_cast<int>((WeekdayOf(November23) - std::chrono::Wednesday).count()); // [0, 6]
-        return November23 - (Back == 0 ? 7 : Back);
+        // Go back 1 to 7 days to the Wednesday (ISO 3) before.
+        const int Back = IsoWeekday(November23) - 3; // [-2, 4]
+        return November23 - (Back <= 0 ? Back + 7 : Back);
     }
     }
     return 0;

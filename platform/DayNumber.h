@@ -26,7 +26,7 @@ static_assert(DayZero.time_since_epoch().count() == -DayNumberOfUnixEpoch);
 // -32767 to 32767 (std::chrono::year); exact for every one of them.
 [[nodiscard]] constexpr int DayNumber(std::chrono::year_month_day Date)
 {
-    return static_cast<int>((std::chrono::sys_days { Date } - DayZero).count());
+    return static_cast<int>(std::chrono::sys_days { Date }.time_since_epoch().count()) + DayNumberOfUnixEpoch;
 }
 [[nodiscard]] constexpr int DayNumber(int Year, int Month, int Day)
 {
@@ -39,7 +39,7 @@ static_assert(DayZero.time_since_epoch().count() == -DayNumberOfUnixEpoch);
 [[nodiscard]] constexpr TCivilDate CivilDate(std::int64_t Day)
 {
     using namespace std::chrono;
-    const year_month_day Date { DayZero + days { Day } };
+    const year_month_day Date { sys_days { days { Day - DayNumberOfUnixEpoch } } };
     return { static_cast<int>(Date.year()), static_cast<int>(static_cast<unsigned>(Date.month())),
         static_cast<int>(static_cast<unsigned>(Date.day())) };
 }
