@@ -22,7 +22,7 @@ TEST(DayTexts, LabelsOfADay)
     TMoonData moon;
     moon.Rise = At(2026, 12, 14, 9, 41, 7);
     moon.Transit = At(2026, 12, 14, 13, 2, 59);
-    moon.DistanceKm = 384400.4L;
+    moon.DistanceKm = 384400.4;
     moon.PhaseIndex = 1;
     moon.Illumination = 0.125;
     moon.NextFullMoon = At(2026, 12, 24, 2, 28, 0);
@@ -31,7 +31,7 @@ TEST(DayTexts, LabelsOfADay)
     sun.Rise = At(2026, 12, 14, 8, 21, 0);
     sun.Transit = At(2026, 12, 14, 12, 21, 30);
     sun.Set = At(2026, 12, 14, 16, 22, 1);
-    sun.DistanceKm = 147.1e6L;
+    sun.DistanceKm = 147.1e6;
     sun.CivilDawn = At(2026, 12, 14, 7, 41, 0);
     sun.DayLength = { EncodeTime(8, 1, 0, 0), true };
 
