@@ -146,7 +146,7 @@ void PruefeBreite(double BreiteNord)
     if (!(std::fabs(BreiteNord) <= 90))
         throw EKoordinaten("Die Breite muss zwischen -90° und 90° liegen (angegeben: " + Zahl(BreiteNord, 2) + "°).");
     if (std::fabs(BreiteNord) > GroessteBreite)
-        throw EKoordinaten("Breiten jenseits von 65° Nord oder Süd werden nicht berechnet (angegeben: "
+        throw EKoordinaten("Breiten jenseits von 60° Nord oder Süd werden nicht berechnet (angegeben: "
             + Zahl(BreiteNord, 2) + "°).");
 }
 

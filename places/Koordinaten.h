@@ -21,8 +21,11 @@ struct TKoordinaten {
 };
 
 // The rise and set computation has no polar detection: latitudes beyond this
-// are refused.
-inline constexpr double GroessteBreite = 65; // deg
+// are refused. Up to 60° the Sun rises and sets and civil twilight begins and
+// ends on every day (the Sun's declination reaches 23.44°, 90 - 23.44 - 6 =
+// 60.56), and so does the Moon (its declination reaches 28.7°, 90 - 28.7 =
+// 61.3).
+inline constexpr double GroessteBreite = 60; // deg
 
 enum class TAchse { Breite, Laenge };
 

@@ -751,14 +751,14 @@ void KalMainTest::placeDialog()
     QVERIFY(dialog.Standort().has_value());
     QCOMPARE(dialog.Standort()->Land, TDEBundesland::BY);
 
-    // Coordinates in German format; beyond 65° they are refused.
+    // Coordinates in German format; beyond 60° they are refused.
     TOrtDialog coordinates(orte, std::nullopt);
     coordinates.show();
     auto* edit2 = coordinates.findChild<QLineEdit*>(QStringLiteral("EditOrt"));
     edit2->setText(QStringLiteral("70° N 10° O"));
     QTest::mouseClick(coordinates.findChild<QPushButton*>(QStringLiteral("ButtonOrtUebernehmen")), Qt::LeftButton);
     QVERIFY(coordinates.isVisible());
-    QVERIFY(coordinates.findChild<QLabel*>(QStringLiteral("LblOrtFehler"))->text().contains(QStringLiteral("65°")));
+    QVERIFY(coordinates.findChild<QLabel*>(QStringLiteral("LblOrtFehler"))->text().contains(QStringLiteral("60°")));
     edit2->setText(QStringLiteral("47,41° N 10,28° O"));
     QTest::keyClick(edit2, Qt::Key_Return);
     QCOMPARE(coordinates.result(), int(QDialog::Accepted));

@@ -415,7 +415,7 @@ TEST(CliRun, BadPlaceGivesStatus2)
         { { "tag", "--breite", "47" },      "zu --breite fehlt --laenge" },
         { { "tag", "--laenge", "10" },      "zu --laenge fehlt --breite" },
         { { "tag", "--ort", "List", "--breite", "1", "--laenge", "2" }, "--ort oder --breite/--laenge, nicht beides" },
-        { { "tag", "--breite", "70", "--laenge", "10" },   "Breiten jenseits von 65° Nord oder Süd werden nicht berechnet" },
+        { { "tag", "--breite", "70", "--laenge", "10" },   "Breiten jenseits von 60° Nord oder Süd werden nicht berechnet" },
         { { "tag", "--breite", "-91", "--laenge", "10" },  "Die Breite muss zwischen -90° und 90° liegen" },
         { { "tag", "--breite", "47", "--laenge", "180,5" }, "Die Länge muss zwischen -180° und 180° liegen" },
         { { "tag", "--breite", "abc", "--laenge", "10" },  "„abc“ ist keine Gradzahl" },

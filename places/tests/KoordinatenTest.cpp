@@ -27,8 +27,8 @@ TEST(Koordinaten, ReadsGermanAndDecimalForms)
         { "33,92° S 18,42° O",   -33.92,  18.42 },
         { "40,71 N 74,01 W",      40.71, -74.01 },
         { "+51.5 -0.13",          51.5,  -0.13 },
-        { "65 180",               65,     180 },
-        { "-65 -180",            -65,    -180 },
+        { "60 180",               60,     180 },
+        { "-60 -180",            -60,    -180 },
     };
     // clang-format on
     for (const Row& r : rows) {
@@ -64,9 +64,10 @@ TEST(Koordinaten, RefusesWithAGermanMessage)
         { "-90,5 10",            "zwischen -90° und 90°" },
         { "47 180,01",           "zwischen -180° und 180°" },
         { "47 N 200",            "zwischen -180° und 180°" },
-        { "65,01 10",            "jenseits von 65°" },
-        { "78,22° N 15,65° O",   "jenseits von 65°" },        // Longyearbyen
-        { "70 S 10 O",           "jenseits von 65°" },
+        { "60,01 10",            "jenseits von 60°" },
+        { "63,43° N 10,40° O",   "jenseits von 60°" },        // Trondheim: the Moon stays up for days
+        { "78,22° N 15,65° O",   "jenseits von 60°" },        // Longyearbyen
+        { "70 S 10 O",           "jenseits von 60°" },
     };
     // clang-format on
     for (const Row& r : rows) {
@@ -100,7 +101,7 @@ TEST(Koordinaten, OneAngle)
         { "47,",    TAchse::Breite, "ist keine Gradzahl" },
         { "10 N",   TAchse::Laenge, "ist eine Breite" },
         { "47 O",   TAchse::Breite, "ist eine Länge" },
-        { "66",     TAchse::Breite, "jenseits von 65°" },
+        { "61",     TAchse::Breite, "jenseits von 60°" },
         { "-181",   TAchse::Laenge, "zwischen -180° und 180°" },
     };
     // clang-format on

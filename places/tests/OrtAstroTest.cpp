@@ -2,7 +2,9 @@
 // civil time as the calendar shows them, against astronomy-engine 2.1.19
 // (fixtures/OrtEphemeris.h, made by tools/make_place_ephemeris.mjs).
 #include "DayInfo.h"
+#include "Koordinaten.h"
 #include "Ortsverzeichnis.h"
+#include "TimeFunc.h"
 #include "fixtures/OrtEphemeris.h"
 
 #include <cmath>
@@ -82,4 +84,21 @@ TEST(OrtAstro, RiseAndSetWithinAMinuteOfTheEphemeris)
     }
     EXPECT_GT(compared, 400);
     std::cout << compared << " events at 6 places, largest difference to the ephemeris: " << worst * 86400 << " s\n";
+}
+
+// Up to the largest latitude a place may have, the Sun, its twilight and the
+// Moon are computed on every day, also in the years of the Moon's greatest
+// declination (2024 to 2026); a little further north the method fails.
+TEST(OrtAstro, EveryDayComputesUpToTheLargestLatitude)
+{
+    for (const double breite : { GroessteBreite, -GroessteBreite }) {
+        int days = 0;
+        for (TDateTime day = EncodeDate(2024, 1, 1); day < EncodeDate(2027, 1, 1); day += 1, ++days) {
+            const TDayQuery query { gsNone, breite, -10.0, false, true };
+            EXPECT_NO_THROW((void)DayInformation(day, query)) << breite << "° on " << FormatDateTime("yyyy-mm-dd", day);
+        }
+        EXPECT_EQ(days, 1096);
+    }
+    EXPECT_THROW((void)DayInformation(EncodeDate(2026, 6, 21), { gsNone, 62.0, -10.0, false, true }), E_NoRiseSet);
+    EXPECT_THROW((void)DayInformation(EncodeDate(2025, 1, 1), { gsNone, 65.0, -10.0, false, true }), E_NoRiseSet);
 }

@@ -28,7 +28,7 @@ TEST(Standort, FromWhatAUserTypes)
         { "",            "Bitte einen Ort oder Koordinaten eingeben" },
         { "Oberstorf",   "Den Ort „Oberstorf“ kenne ich nicht; ähnliche Namen: Oberstdorf" },
         { "Neukirchen",  "„Neukirchen“ gibt es 7-mal; bitte einen aus der Liste wählen, etwa „Neukirchen (" },
-        { "70 10",       "Breiten jenseits von 65°" },
+        { "70 10",       "Breiten jenseits von 60°" },
         { "47,41",       "sind keine Koordinaten" },
     };
     // clang-format on
