@@ -5,6 +5,7 @@
 #include "AccessibilityRecorder.h"
 #include "KalMain.h"
 #include "WZCal.h"
+#include "WindowTest.h"
 
 #include <QAccessible>
 #include <QCalendarWidget>
@@ -26,13 +27,6 @@
 #include <qpa/qplatformtheme.h>
 
 namespace {
-
-template <typename T> T* Child(const TMainForm& w, const char* name)
-{
-    auto* child = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(child);
-    return child;
-}
 
 QAccessibleInterface* Accessible(const TMainForm& w, const char* name)
 {

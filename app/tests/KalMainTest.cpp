@@ -4,6 +4,7 @@
 
 #include "Feiertag.h"
 #include "TemporaryPlaces.h"
+#include "WindowTest.h"
 #include "OrtDialog.h"
 #include "WZCal.h"
 
@@ -44,24 +45,6 @@ QString Label(const TMainForm& w, const char* name)
 QColor LabelColour(const TMainForm& w, const char* name)
 {
     return w.findChild<QLabel*>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
-}
-
-template <typename T> T* Child(const TMainForm& w, const char* name)
-{
-    auto* child = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(child);
-    return child;
-}
-
-void Choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-void Click(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 QStringList Lines(const QListWidget* list)

@@ -8,6 +8,7 @@
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
 #include "WZCal.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,24 +29,6 @@
 #include <random>
 
 namespace {
-
-template <typename T> T* Child(const TMainForm& w, const char* name)
-{
-    auto* child = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(child);
-    return child;
-}
-
-void Choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-void Click(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
 
 void DoubleClickSelectedDay(TWZCalendar* k)
 {

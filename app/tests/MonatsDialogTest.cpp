@@ -7,6 +7,7 @@
 #include "Feiertag.h"
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,19 +25,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T* Child(const QObject& w, const char* name)
-{
-    auto* child = w.findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(child);
-    return child;
-}
-
-void Choose(QComboBox* combo, int index)
-{
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 // The panel on Bayern, 1 January to 31 December 2026, and its "Monate …" clicked.
 TMonatsDialog* OpenForBayern2026(TMainForm& w)

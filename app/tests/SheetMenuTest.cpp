@@ -5,6 +5,7 @@
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
 #include "WZCal.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,12 +24,6 @@
 #include <memory>
 
 namespace {
-
-void Choose(QComboBox* Combo, int Index)
-{
-    Combo->setCurrentIndex(Index);
-    emit Combo->activated(Index);
-}
 
 QString PdfText(const QString& File)
 {
