@@ -305,7 +305,7 @@ std::string TCalendarModel::CellCaption(int ACol, int ARow) const
     if (ARow == 0) {
         if (ACol < 0 || ACol > 6)
             return {};
-        return std::string(ShortDayName((ACol + FStartOfWeek) % 7 + 1));
+        return std::string(ShortDayName(WeekdayOfColumn(ACol)));
     }
     const int n = CellDayNumber(ACol, ARow);
     return n > 0 ? std::to_string(n) : std::string {};
@@ -353,8 +353,8 @@ void TCalendarModel::ComputeDayInformation()
 void TCalendarModel::LayOutMonth()
 {
     const TYearMonthDay ymd = DecodeYearMonthDay(FSelectedDate);
-    const int d = (DayOfWeek(EncodeDate(ymd.Year, ymd.Month, 1)) - int(FStartOfWeek) + 7) % 7; // [0, 6]
-    FirstCellOffset = d == 0 ? -5 : 2 - d;
+    // Day 1 lies in row 1, in the column of its weekday.
+    FirstCellOffset = 1 - ColumnOfWeekday(DayOfWeek(EncodeDate(ymd.Year, ymd.Month, 1))); // [-5, 1]
     // Recalculate places the cell itself; SelectCell accepts while Updating.
     const std::optional<TCell> cell = CellOfDate(FSelectedDate);
     if (cell && SelectCell(cell->Col, cell->Row)) {

@@ -56,6 +56,12 @@ public:
     void SetSaturdayAsSunday(bool Value);
     [[nodiscard]] TDayOfWeek StartOfWeek() const { return FStartOfWeek; }
     void SetStartOfWeek(TDayOfWeek Value);
+    // The weekday of grid column ACol (0..6) under StartOfWeek, 1 = Sunday ...
+    // 7 = Saturday (DayOfWeek's numbering); the one mapping of columns to
+    // weekdays, for the cells, the headers and their texts.
+    [[nodiscard]] int WeekdayOfColumn(int ACol) const { return (ACol + int(FStartOfWeek)) % 7 + 1; } // [1, 7]
+    // Its inverse: the column (0..6) of Weekday (1 = Sunday ... 7 = Saturday).
+    [[nodiscard]] int ColumnOfWeekday(int Weekday) const { return (Weekday - 1 - int(FStartOfWeek) + 7) % 7; } // [0, 6]
 
     // Views of SelectedDate: index 1 year, 2 month, 3 day.
     [[nodiscard]] int GetDatePart(int Index) const;

@@ -78,7 +78,7 @@ TCellKind TWZCalendar::KindOfCell(int ACol, int ARow)
 {
     TCellKind kind;
     kind.Header = ARow == 0;
-    const int weekday = (ACol + StartOfWeek()) % 7 + 1; // 1 = Sunday
+    const int weekday = WeekdayOfColumn(ACol); // 1 = Sunday
     kind.WeekendColumn = weekday == 1 || (weekday == 7 && SaturdayAsSunday());
     kind.Current = ARow > 0 && ACol == CurrentCol() && ARow == CurrentRow();
     const std::optional<TDateTime> cellDate = DateOfCell(ACol, ARow);
@@ -248,7 +248,7 @@ QString TWZCalendar::SelectedDayText() const
 QString TWZCalendar::AccessibleTextOfCell(int ACol, int ARow) const
 {
     if (ARow == 0)
-        return QString::fromUtf8(LongDayName((ACol + int(StartOfWeek())) % 7 + 1));
+        return QString::fromUtf8(LongDayName(WeekdayOfColumn(ACol)));
     const std::optional<TDateTime> date = DateOfCell(ACol, ARow);
     if (!date)
         return {};

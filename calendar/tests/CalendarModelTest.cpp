@@ -175,9 +175,10 @@ TEST(CalendarModel, MonthLayoutAndCaptions)
     EXPECT_EQ(calendar.CellCaption(0, 0), "So");
 }
 
-// DateOfCell and CellOfDate are inverse on every day of the shown month and
-// agree with the captions, for every first day of the week, the months of
-// three years (common and leap, 31st in row 6) and the ends of the calendar.
+// DateOfCell and CellOfDate are inverse on every day of the shown month,
+// agree with the captions and put each day under its weekday's column, for
+// every first day of the week, the months of three years (common and leap,
+// 31st in row 6) and the ends of the calendar.
 TEST(CalendarModel, DateOfCellAndCellOfDate)
 {
     RecordingCalendar calendar;
@@ -216,6 +217,8 @@ TEST(CalendarModel, DateOfCellAndCellOfDate)
                     EXPECT_EQ(ymd.Year * 100 + ymd.Month, month.y * 100 + month.m) << what;
                     EXPECT_EQ(std::to_string(ymd.Day), caption) << what;
                     EXPECT_EQ(Trunc(*date), *date) << what << ": a whole day";
+                    EXPECT_EQ(DayOfWeek(*date), calendar.WeekdayOfColumn(col)) << what << ": under its weekday";
+                    EXPECT_EQ(calendar.ColumnOfWeekday(DayOfWeek(*date)), col) << what;
                     EXPECT_EQ(calendar.CellOfDate(ComposeDateTime(*date, 0.5)), (TCalendarModel::TCell { col, row }))
                         << what;
                 }
