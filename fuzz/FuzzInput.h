@@ -82,15 +82,6 @@ private:
     std::abort();
 }
 
-// Checks of behaviour already reported as wrong are skipped while fuzzing, so
-// that the search goes on past them; KAL_FUZZ_KNOWN=1 (the findings replay
-// under fuzz/findings/) checks them too.
-inline bool CheckKnownFindings()
-{
-    static const bool on = std::getenv("KAL_FUZZ_KNOWN") != nullptr;
-    return on;
-}
-
 inline void FuzzRequire(bool Holds, std::string_view What)
 {
     if (!Holds)
