@@ -8,8 +8,6 @@
 #include "HolidayCodes.h"
 #include "HolidayIcs.h"
 #include "KalVersion.h"
-#include "Koordinaten.h"
-#include "Ortsverzeichnis.h"
 #include "StateCodes.h"
 #include "WZUtils.h"
 
@@ -142,24 +140,6 @@ CC BY 4.0 (creativecommons.org/licenses/by/4.0), von uns geändert.
 
 // Small helpers --------------------------------------------------------------
 
-std::string Zitat(std::string_view Text)
-{
-    return "„" + std::string(Text) + "“";
-}
-
-bool NurZiffern(std::string_view Text)
-{
-    return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int Zahl(std::string_view Ziffern)
-{
-    int n = 0;
-    for (const char c : Ziffern)
-        n = n * 10 + (c - '0');
-    return n;
-}
-
 int JahrVon(TDateTime Datum)
 {
     return DecodeYearMonthDay(Datum).Year;
@@ -183,16 +163,16 @@ class TKomponente {
 public:
     TKomponente(TDEBundesland Land, int Jahr)
         : F([this](const std::string& Text) { Meldungen.push_back(Text); },
-            [Jahr] { return EncodeDate(std::clamp(Jahr, CliErstesJahr, CliLetztesJahr), 1, 1); })
+            [Jahr] { return EncodeDate(std::clamp(Jahr, HolidayFirstYear, HolidayLastYear), 1, 1); })
     {
         F.SetBundesland(Land);
         F.SetJahr(Jahr);
     }
-    // Raises ECliEingabe with the component's first message, if any.
+    // Raises EEingabe with the component's first message, if any.
     void PruefeMeldungen(std::string_view Zusatz) const
     {
         if (!Meldungen.empty())
-            throw ECliEingabe(Meldungen.front() + std::string(Zusatz));
+            throw EEingabe(Meldungen.front() + std::string(Zusatz));
     }
 
     std::vector<std::string> Meldungen; // declared before F, which may report at once
@@ -271,52 +251,6 @@ std::string IsoUtc(TDateTime Zivilzeit, int UtcOffsetStunden)
 std::string JsonText(std::string_view Text)
 {
     return TJson(Text).dump(-1, ' ', false, TJson::error_handler_t::replace);
-}
-
-// Parsing ----------------------------------------------------------------------
-
-TDEBundesland LandAusText(std::string_view Text)
-{
-    if (const auto land = BundeslandAusKuerzel(Text))
-        return *land;
-    std::string erlaubt;
-    for (const TStateRow& row : StateTable)
-        erlaubt += (erlaubt.empty() ? "" : ", ") + std::string(row.Code);
-    throw ECliEingabe("unbekanntes Bundesland " + Zitat(Text) + " (erlaubt: " + erlaubt + ")");
-}
-
-TDateTime DatumAusText(std::string_view Text, int VonJahr, int BisJahr)
-{
-    std::optional<TYearMonthDay> teile;
-    // 2025-12-24
-    if (Text.size() == 10 && Text[4] == '-' && Text[7] == '-' && NurZiffern(Text.substr(0, 4))
-        && NurZiffern(Text.substr(5, 2)) && NurZiffern(Text.substr(8, 2)))
-        teile = TYearMonthDay { Zahl(Text.substr(0, 4)), Zahl(Text.substr(5, 2)), Zahl(Text.substr(8, 2)) };
-    // 24.12.2025, 1.5.2025
-    const auto p1 = Text.find('.');
-    const auto p2 = p1 == std::string_view::npos ? p1 : Text.find('.', p1 + 1);
-    if (!teile && p2 != std::string_view::npos) {
-        const std::string_view d = Text.substr(0, p1), m = Text.substr(p1 + 1, p2 - p1 - 1), y = Text.substr(p2 + 1);
-        if (NurZiffern(d) && d.size() <= 2 && NurZiffern(m) && m.size() <= 2 && NurZiffern(y) && y.size() == 4)
-            teile = TYearMonthDay { Zahl(y), Zahl(m), Zahl(d) };
-    }
-    TDateTime datum = 0;
-    if (!teile || !TryEncodeDate(teile->Year, teile->Month, teile->Day, datum))
-        throw ECliEingabe("ungültiges Datum " + Zitat(Text) + " (erwartet z. B. 2025-12-24 oder 24.12.2025)");
-    if (teile->Year < VonJahr || teile->Year > BisJahr)
-        throw ECliEingabe("das Datum " + Zitat(Text) + " liegt außerhalb der Jahre " + std::to_string(VonJahr) + " bis "
-            + std::to_string(BisJahr));
-    return datum;
-}
-
-int JahrAusText(std::string_view Text)
-{
-    if (!NurZiffern(Text) || Text.size() > 6)
-        throw ECliEingabe("ungültiges Jahr " + Zitat(Text) + " (erwartet z. B. 2025)");
-    const int jahr = Zahl(Text);
-    if (jahr < CliErstesJahr || jahr > CliLetztesJahr)
-        throw ECliEingabe("das Jahr " + std::string(Text) + " liegt außerhalb von 1900 bis 2399");
-    return jahr;
 }
 
 // jahr -------------------------------------------------------------------------
@@ -444,10 +378,10 @@ TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
     Von = double(Trunc(Von));
     Bis = double(Trunc(Bis));
     for (const TDateTime d : { Von, Bis })
-        if (JahrVon(d) < CliErstesJahr || JahrVon(d) > CliLetztesJahr)
-            throw ECliEingabe("das Datum " + DateToStr(d) + " liegt außerhalb der Jahre 1900 bis 2399");
+        if (JahrVon(d) < HolidayFirstYear || JahrVon(d) > HolidayLastYear)
+            throw EEingabe("das Datum " + DateToStr(d) + " liegt außerhalb der Jahre 1900 bis 2399");
     if (Bis < Von)
-        throw ECliEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
+        throw EEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
     // The span lies within the years handled; only the next work day or free
     // day may lie after them, which the component reports and SpanneText
     // shows as "nach 2399".
@@ -471,12 +405,12 @@ namespace {
 // A next day after the years handled is not known (holidays of 2400 are not).
 bool NachLetztemJahr(TDateTime Tag)
 {
-    return Trunc(Tag) > Trunc(EncodeDate(CliLetztesJahr, 12, 31));
+    return Trunc(Tag) > Trunc(EncodeDate(HolidayLastYear, 12, 31));
 }
 
 std::string NaechsterTagText(TDateTime Tag)
 {
-    return NachLetztemJahr(Tag) ? "nach " + std::to_string(CliLetztesJahr) : FormatDateTime(LangesDatum, Tag);
+    return NachLetztemJahr(Tag) ? "nach " + std::to_string(HolidayLastYear) : FormatDateTime(LangesDatum, Tag);
 }
 
 TJson NaechsterTagJson(TDateTime Tag)
@@ -494,7 +428,7 @@ THeiligabendSilvester HalbtageAusText(std::string_view Text)
         return hsHalberTag;
     if (Text == "0")
         return hsFrei;
-    throw ECliEingabe("ungültiger Wert " + Zitat(Text) + " für --halbtage (erlaubt: 1, 0.5 oder 0)");
+    throw EEingabe("ungültiger Wert " + Zitat(Text) + " für --halbtage (erlaubt: 1, 0.5 oder 0)");
 }
 
 TArbeitsplan MonatsPlan(TDEBundesland Land, TDateTime Von, TDateTime Bis, THeiligabendSilvester Halbtage)
@@ -502,7 +436,7 @@ TArbeitsplan MonatsPlan(TDEBundesland Land, TDateTime Von, TDateTime Bis, THeili
     const auto von = static_cast<int>(Trunc(Von));
     const auto bis = static_cast<int>(Trunc(Bis));
     if (bis < von)
-        throw ECliEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
+        throw EEingabe("das Enddatum " + DateToStr(Bis) + " liegt vor dem Startdatum " + DateToStr(Von));
     return ErstelleArbeitsplan(Land, von, bis, Halbtage);
 }
 
@@ -576,35 +510,6 @@ std::string SpanneJson(const TSpanne& s)
 }
 
 // tag --------------------------------------------------------------------------
-
-TStandort OrtAusName(std::string_view Name)
-{
-    const TOrtsverzeichnis& orte = TOrtsverzeichnis::Eingebaut();
-    const auto found = orte.Finde(Name);
-    if (found.empty()) {
-        std::string liste;
-        for (const std::string& name : orte.Aehnliche(Name, 5))
-            liste += (liste.empty() ? "" : ", ") + name;
-        throw ECliEingabe("unbekannter Ort " + Zitat(Name) + "; ähnliche Namen: " + liste);
-    }
-    if (found.size() > 1) {
-        std::string liste;
-        for (const TOrt* ort : found)
-            liste += "\n  " + ort->VolleBezeichnung;
-        throw ECliEingabe("den Ort " + Zitat(Name) + " gibt es " + std::to_string(found.size())
-            + "-mal; bitte einen davon als --ort angeben:" + liste);
-    }
-    return StandortVonOrt(*found[0]);
-}
-
-TStandort OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge)
-{
-    try {
-        return { "", GradAusText(Breite, TAchse::Breite), GradAusText(Laenge, TAchse::Laenge), std::nullopt };
-    } catch (const EKoordinaten& e) {
-        throw ECliEingabe(e.what());
-    }
-}
 
 TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TStandort>& Ort)
 {
@@ -752,7 +657,7 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
     a.Befehl = b.Name;
     bool nurAngaben = false;
     auto unbekannt = [&](std::string_view o) {
-        return ECliEingabe("unbekannte Option " + Zitat(o) + " für " + std::string(b.Name) + " (kalender-cli "
+        return EEingabe("unbekannte Option " + Zitat(o) + " für " + std::string(b.Name) + " (kalender-cli "
             + std::string(b.Name) + " --help zeigt die Optionen)");
     };
     for (std::size_t i = 1; i < Args.size(); ++i) {
@@ -766,7 +671,7 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
             if (arg.size() > name.size() && arg[name.size()] == '=')
                 return arg.substr(name.size() + 1);
             if (i + 1 >= Args.size())
-                throw ECliEingabe("der Option " + std::string(name) + " fehlt ihr Wert");
+                throw EEingabe("der Option " + std::string(name) + " fehlt ihr Wert");
             return Args[++i];
         };
         const std::string_view name = arg.substr(0, arg.find('='));
@@ -799,17 +704,17 @@ TAufruf LiesAufruf(const TBefehl& b, const std::vector<std::string>& Args)
     if (a.Hilfe)
         return a;
     if (a.Angaben.size() > b.MaxAngaben)
-        throw ECliEingabe("zu viele Angaben für " + std::string(b.Name) + ": " + Zitat(a.Angaben[b.MaxAngaben]));
+        throw EEingabe("zu viele Angaben für " + std::string(b.Name) + ": " + Zitat(a.Angaben[b.MaxAngaben]));
     if (a.Angaben.size() < b.MinAngaben)
-        throw ECliEingabe(std::string(b.Name) + " braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)");
+        throw EEingabe(std::string(b.Name) + " braucht zwei Daten: VON BIS (z. B. 2025-01-01 2025-12-31)");
     if (a.Datei && !a.Ics)
-        throw ECliEingabe("--datei gilt nur zusammen mit --ics");
+        throw EEingabe("--datei gilt nur zusammen mit --ics");
     if (a.Halbtage && !a.Monate)
-        throw ECliEingabe("--halbtage gilt nur zusammen mit --monate");
+        throw EEingabe("--halbtage gilt nur zusammen mit --monate");
     if (a.Breite.has_value() != a.Laenge.has_value())
-        throw ECliEingabe(a.Breite ? "zu --breite fehlt --laenge" : "zu --laenge fehlt --breite");
+        throw EEingabe(a.Breite ? "zu --breite fehlt --laenge" : "zu --laenge fehlt --breite");
     if (a.Ort && a.Breite)
-        throw ECliEingabe("--ort oder --breite/--laenge, nicht beides");
+        throw EEingabe("--ort oder --breite/--laenge, nicht beides");
     return a;
 }
 
@@ -819,8 +724,8 @@ int FuehreAus(const TAufruf& a, std::ostream& Out, std::ostream& Err, const TCli
     // takes every day the calendar shows.
     const bool mitJahr = a.Befehl == "jahr" || a.Befehl == "feiertage" || a.Befehl == "brueckentage";
     const int jahr = mitJahr && !a.Angaben.empty() ? JahrAusText(a.Angaben[0]) : JahrVon(Kontext.Heute);
-    if (a.Befehl != "tag" && (jahr < CliErstesJahr || jahr > CliLetztesJahr))
-        throw ECliEingabe("das laufende Jahr " + std::to_string(jahr) + " liegt außerhalb von 1900 bis 2399");
+    if (a.Befehl != "tag" && (jahr < HolidayFirstYear || jahr > HolidayLastYear))
+        throw EEingabe("das laufende Jahr " + std::to_string(jahr) + " liegt außerhalb von 1900 bis 2399");
     if (a.Befehl == "jahr") {
         Out << (a.Json ? JahrJson(a.Land, jahr) : JahresUebersicht(a.Land, jahr, Kontext.Heute, Kontext.Farbe));
     } else if (a.Befehl == "feiertage") {
@@ -867,7 +772,7 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
 {
     try {
         if (Args.empty())
-            throw ECliEingabe("kein Befehl angegeben (kalender-cli --help zeigt die Befehle)");
+            throw EEingabe("kein Befehl angegeben (kalender-cli --help zeigt die Befehle)");
         const std::string_view erstes = Args[0];
         if (erstes == "-h" || erstes == "--help") {
             Out << HilfeAllgemein;
@@ -881,8 +786,8 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
             = std::find_if(Befehle.begin(), Befehle.end(), [&](const TBefehl& x) { return x.Name == erstes; });
         if (b == Befehle.end()) {
             if (erstes.size() > 1 && erstes[0] == '-')
-                throw ECliEingabe("unbekannte Option " + Zitat(erstes) + " (kalender-cli --help zeigt die Optionen)");
-            throw ECliEingabe(
+                throw EEingabe("unbekannte Option " + Zitat(erstes) + " (kalender-cli --help zeigt die Optionen)");
+            throw EEingabe(
                 "unbekannter Befehl " + Zitat(erstes) + " (jahr, feiertage, arbeitstage, brueckentage oder tag)");
         }
         const TAufruf a = LiesAufruf(*b, Args);
@@ -891,7 +796,7 @@ int KalenderCli(const std::vector<std::string>& Args, std::ostream& Out, std::os
             return ExitOk;
         }
         return FuehreAus(a, Out, Err, Kontext);
-    } catch (const ECliEingabe& e) {
+    } catch (const EEingabe& e) {
         Err << Programm << ": " << e.what() << '\n';
         return ExitEingabe;
     } catch (const std::exception& e) { // a fault of the program, not of the input

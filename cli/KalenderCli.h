@@ -2,13 +2,14 @@
 // subcommands jahr, feiertage, arbeitstage and tag, their parsing, and the
 // computations behind them as functions that return text. Plain C++, no Qt.
 //
-// Every text is German. Bad input raises ECliEingabe, which the entry point
-// turns into one line on the error stream and exit status 2.
+// Every text is German. Bad input raises EEingabe (input/Eingabe.h), which
+// the entry point turns into one line on the error stream and exit status 2.
 #pragma once
 
 #include "Arbeitsplan.h"
 #include "DateServices.h"
 #include "DayInfo.h"
+#include "Eingabe.h"
 #include "HolidayLaw.h"
 #include "Standort.h"
 
@@ -21,21 +22,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitFehler = 1; // a file could not be written, or an internal fault
-inline constexpr int ExitEingabe = 2; // bad input: state, date, year, option
-
-// Years every subcommand accepts (the holiday component's range).
-inline constexpr int CliErstesJahr = HolidayFirstYear;
-inline constexpr int CliLetztesJahr = HolidayLastYear;
-
 inline constexpr TDEBundesland StandardLand = TDEBundesland::NW;
-
-// Bad input; what() is the one-line German message without the program name.
-class ECliEingabe : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // What the program takes from its surroundings, so tests can fix it.
 struct TCliKontext {
@@ -77,16 +64,6 @@ private:
 // <reason>" goes to Err and the result is ExitFehler; otherwise Status.
 int AusgabeAbschliessen(int Status, TDateiAusgabe& Ausgabe, std::ostream& Err);
 
-// Parsing ----------------------------------------------------------------
-
-// A state code as in TDEBundesland, any letter case.
-TDEBundesland LandAusText(std::string_view Text);
-// "2025-12-24" or "24.12.2025" (day and month with one or two digits, the
-// year with four); the year must lie in VonJahr..BisJahr.
-TDateTime DatumAusText(std::string_view Text, int VonJahr = CliErstesJahr, int BisJahr = CliLetztesJahr);
-// Four decimal digits in CliErstesJahr..CliLetztesJahr.
-int JahrAusText(std::string_view Text);
-
 // jahr -------------------------------------------------------------------
 
 // Twelve months in four rows of three, Monday first, with ISO week numbers;
@@ -124,7 +101,7 @@ std::string SpanneJson(const TSpanne& Spanne);
 
 // "1" (a whole work day), "0.5" or "0,5" (half a day), "0" (free).
 THeiligabendSilvester HalbtageAusText(std::string_view Text);
-// The month table of the days Von..Bis (whole days; ECliEingabe when Bis
+// The month table of the days Von..Bis (whole days; EEingabe when Bis
 // lies before Von).
 TArbeitsplan MonatsPlan(TDEBundesland Land, TDateTime Von, TDateTime Bis, THeiligabendSilvester Halbtage);
 // {"land","bundesland","von","bis","halbtage","monate":[{"monat":"2026-01",
@@ -139,13 +116,6 @@ std::string MonatsTabelleJson(const TArbeitsplan& Plan);
 std::string BrueckentageJson(const std::vector<TBrueckentag>& Tage);
 
 // tag --------------------------------------------------------------------
-
-// The place of --ort NAME or of --breite/--laenge (both needed; decimal
-// degrees, decimal comma or point). An unknown name raises ECliEingabe with
-// the nearest names, an ambiguous one with its candidates as
-// "Name (Land, Kreis)", one a line.
-TStandort OrtAusName(std::string_view Name);
-TStandort OrtAusKoordinaten(std::string_view Breite, std::string_view Laenge);
 
 // What the window shows for a day, for the described point of the state (or
 // the place given) and the day at 00:00: the day's facts (DayOfYear,

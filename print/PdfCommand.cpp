@@ -1,6 +1,6 @@
 #include "PdfCommand.h"
 
-#include "KalenderCli.h"
+#include "Eingabe.h"
 #include "PrintSheets.h"
 
 #include <QGuiApplication>
@@ -13,19 +13,13 @@ namespace {
 
 constexpr std::string_view Programm = "kalender";
 
-// "„text“", as the command line quotes what it refuses.
-std::string Zitat(std::string_view Text)
-{
-    return "„" + std::string(Text) + "“";
-}
-
 int MonatAusText(std::string_view Text)
 {
     const bool ziffern
         = !Text.empty() && Text.size() <= 2 && std::ranges::all_of(Text, [](char c) { return c >= '0' && c <= '9'; });
     const int monat = ziffern ? std::stoi(std::string(Text)) : 0;
     if (monat < 1 || monat > 12)
-        throw ECliEingabe("ungültiger Monat " + Zitat(Text) + " (erwartet 1 bis 12)");
+        throw EEingabe("ungültiger Monat " + Zitat(Text) + " (erwartet 1 bis 12)");
     return monat;
 }
 
@@ -44,30 +38,30 @@ TPdfAuftrag LiesPdfAuftrag(const std::vector<std::string>& Args, int LaufendesJa
                                                            : nullptr;
         if (ziel == nullptr) {
             if (arg.size() > 1 && arg[0] == '-')
-                throw ECliEingabe("unbekannte Option " + Zitat(arg) + " (erlaubt: --pdf DATEI, --land LAND, "
+                throw EEingabe("unbekannte Option " + Zitat(arg) + " (erlaubt: --pdf DATEI, --land LAND, "
                     + "--jahr JAHR, --monat MONAT)");
-            throw ECliEingabe("unerwartete Angabe " + Zitat(arg));
+            throw EEingabe("unerwartete Angabe " + Zitat(arg));
         }
         if (ziel->has_value())
-            throw ECliEingabe("die Option " + std::string(name) + " ist doppelt angegeben");
+            throw EEingabe("die Option " + std::string(name) + " ist doppelt angegeben");
         if (name.size() < arg.size())
             *ziel = std::string(arg.substr(name.size() + 1));
         else if (i + 1 < Args.size() && !Args[i + 1].starts_with("--"))
             *ziel = Args[++i];
         else
-            throw ECliEingabe("der Option " + std::string(name) + " fehlt ihr Wert");
+            throw EEingabe("der Option " + std::string(name) + " fehlt ihr Wert");
     }
     TPdfAuftrag auftrag;
     if (!datei)
-        throw ECliEingabe("die Option --pdf fehlt");
+        throw EEingabe("die Option --pdf fehlt");
     if (datei->empty())
-        throw ECliEingabe("der Option --pdf fehlt der Dateiname");
+        throw EEingabe("der Option --pdf fehlt der Dateiname");
     auftrag.Datei = *datei;
     if (land)
         auftrag.Land = LandAusText(*land);
     auftrag.Jahr = jahr ? JahrAusText(*jahr) : LaufendesJahr;
-    if (auftrag.Jahr < CliErstesJahr || auftrag.Jahr > CliLetztesJahr)
-        throw ECliEingabe("das laufende Jahr " + std::to_string(auftrag.Jahr) + " liegt außerhalb von 1900 bis 2399");
+    if (auftrag.Jahr < HolidayFirstYear || auftrag.Jahr > HolidayLastYear)
+        throw EEingabe("das laufende Jahr " + std::to_string(auftrag.Jahr) + " liegt außerhalb von 1900 bis 2399");
     if (monat)
         auftrag.Monat = MonatAusText(*monat);
     return auftrag;
@@ -91,7 +85,7 @@ int FuehrePdfAufrufAus(const std::vector<std::string>& Args, int LaufendesJahr, 
     TPdfAuftrag auftrag;
     try {
         auftrag = LiesPdfAuftrag(Args, LaufendesJahr);
-    } catch (const ECliEingabe& e) {
+    } catch (const EEingabe& e) {
         Err << Programm << ": " << e.what() << '\n';
         return ExitEingabe;
     }
@@ -106,7 +100,7 @@ int PdfProgramm(int Argc, char* Argv[])
     try {
         // Read before Qt starts, so that bad arguments cost no start-up.
         auftrag = LiesPdfAuftrag(std::vector<std::string>(Argv + 1, Argv + Argc), jahr);
-    } catch (const ECliEingabe& e) {
+    } catch (const EEingabe& e) {
         std::cerr << Programm << ": " << e.what() << '\n';
         return ExitEingabe;
     }

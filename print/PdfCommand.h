@@ -19,7 +19,7 @@ struct TPdfAuftrag {
 
 // Reads the arguments of a PDF call; LaufendesJahr is the year without
 // --jahr. Options take their value as the next argument or after '='; each
-// may be given once. Raises ECliEingabe with a one-line German message.
+// may be given once. Raises EEingabe with a one-line German message.
 TPdfAuftrag LiesPdfAuftrag(const std::vector<std::string>& Args, int LaufendesJahr);
 
 // Paints the sheet and writes it; a failed write gives one line on Err and

@@ -1,8 +1,8 @@
 // The sheets as PDF through the program itself (`kalender --pdf`), read back
 // with poppler's pdfinfo, pdftotext and pdffonts; the arguments it refuses;
 // a write that cannot succeed.
+#include "Eingabe.h"
 #include "HolidayLaw.h"
-#include "KalenderCli.h"
 #include "PdfCommand.h"
 #include "PrintSheets.h"
 
