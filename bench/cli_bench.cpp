@@ -1,6 +1,7 @@
 // Speed of kalender-cli's answers, in one process: the year with one record
 // per day, one day with its sun and moon data, and the day's answer as a whole.
-#include "KalenderCli.h"
+#include "befehle/Jahr.h"
+#include "befehle/Tag.h"
 
 #include <benchmark/benchmark.h>
 

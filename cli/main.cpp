@@ -1,4 +1,5 @@
 // kalender-cli: see KalenderCli.h.
+#include "Ausgabe.h"
 #include "KalenderCli.h"
 
 #include <cstdlib>

@@ -2,10 +2,14 @@
 // coloured overview and the day of today.
 #include "KalenderCli.h"
 
+#include "Ausgabe.h"
 #include "CalendarModel.h"
 #include "CalendarTypes.h"
+#include "CliJson.h"
 #include "DayTexts.h"
 #include "StateCodes.h"
+#include "befehle/Jahr.h"
+#include "befehle/Tag.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
