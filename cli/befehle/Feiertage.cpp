@@ -36,6 +36,8 @@ int Ausfuehren(TBefehlszeile& Zeile)
         return ExitOk;
     if (datei && !ics)
         throw EEingabe("--datei gilt nur zusammen mit --ics");
+    if (datei && datei->empty())
+        throw EEingabe("der Option --datei fehlt der Dateiname");
     const int jahr = Zeile.JahrOderLaufendes();
     if (!ics) {
         for (const std::string& zeile : FeiertagsListe(Zeile.Land, jahr))

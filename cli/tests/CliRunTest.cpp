@@ -549,6 +549,7 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
         { { "feiertage", "--json" }, "unbekannte Option „--json“ für feiertage (kalender-cli feiertage --help zeigt die Optionen)" },
         { { "tag", "-x" }, "unbekannte Option „-x“ für tag (kalender-cli tag --help zeigt die Optionen)" },
         { { "feiertage", "--datei", "x.ics" }, "--datei gilt nur zusammen mit --ics" },
+        { { "feiertage", "--ics", "--datei=" }, "der Option --datei fehlt der Dateiname" },
         { { "tag", "2025-02-29" }, "ungültiges Datum „2025-02-29“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
         { { "tag", "31.04.2025" }, "ungültiges Datum „31.04.2025“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
         { { "tag", "2025-13-01" }, "ungültiges Datum „2025-13-01“ (erwartet z. B. 2025-12-24 oder 24.12.2025)" },
