@@ -1,0 +1,60 @@
+#include "UserDialogs.h"
+
+#include "OrtDialog.h"
+#include "PrintSheets.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+void SetStandardMessage(TUserDialogs& Dialogs, QWidget& Window)
+{
+    Dialogs.ShowMessage = [&Window](const QString& Text) {
+        QMessageBox box(QMessageBox::NoIcon, Window.windowTitle(), Text, QMessageBox::Ok, &Window);
+        box.exec();
+    };
+}
+
+void SetStandardQuestions(TUserDialogs& Dialogs, QWidget& Window)
+{
+    QWidget* parent = &Window;
+    Dialogs.AskExportFile = [parent](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Feiertage als iCalendar exportieren"), Suggested,
+            QStringLiteral("iCalendar (*.ics)"));
+    };
+    Dialogs.AskCsvFile = [parent](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(
+            parent, QStringLiteral("Als CSV speichern"), Suggested, QStringLiteral("CSV-Datei (*.csv)"));
+    };
+    Dialogs.AskPdfFile = [parent](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(
+            parent, QStringLiteral("Als PDF speichern"), Suggested, QStringLiteral("PDF-Dokument (*.pdf)"));
+    };
+    Dialogs.PrintSheet
+        = [parent](const QPageLayout& Layout, const QString& Title, const TUserDialogs::TSheetPainter& Paint) {
+              QPrinter printer(QPrinter::HighResolution);
+              // The printer keeps the margins it needs; the sheet scales into them.
+              printer.setPageSize(Layout.pageSize());
+              printer.setPageOrientation(Layout.orientation());
+              printer.setDocName(Title);
+              const std::string creator = ProgramNameAndVersion();
+              printer.setCreator(QString::fromUtf8(creator.data(), qsizetype(creator.size())));
+              QPrintPreviewDialog dialog(&printer, parent);
+              dialog.setObjectName(QStringLiteral("PrintPreview"));
+              dialog.setWindowTitle(QStringLiteral("Drucken – ") + Title);
+              QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&Paint](QPrinter* Printer) {
+                  QPainter painter(Printer);
+                  Paint(painter, QRectF(QPointF(0, 0), Printer->pageRect(QPrinter::DevicePixel).size()));
+              });
+              dialog.exec();
+          };
+    Dialogs.AskStandort = [parent](std::optional<TStandort>& Standort) {
+        TOrtDialog dialog(TOrtsverzeichnis::Eingebaut(), Standort, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        Standort = dialog.Standort();
+        return true;
+    };
+}

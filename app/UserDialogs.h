@@ -1,0 +1,44 @@
+// What the window asks its user and tells them: messages, files, printing
+// and the place. Each is a function that a test replaces; the standard ones
+// are the platform's dialogs.
+#pragma once
+
+#include "Standort.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QPageLayout;
+class QPainter;
+class QRectF;
+class QWidget;
+
+struct TUserDialogs {
+    // Shows a message to the user: a modal message box with an OK button,
+    // unless a test replaces it.
+    std::function<void(const QString&)> ShowMessage;
+
+    // Asks for the file to export the holiday list to; empty for none.
+    std::function<QString(const QString& Suggested)> AskExportFile;
+    // Asks for the CSV file of the month table; empty for none.
+    std::function<QString(const QString& Suggested)> AskCsvFile;
+
+    // Asks for the PDF file of a printed sheet; empty for none.
+    std::function<QString(const QString& Suggested)> AskPdfFile;
+    // Draws a sheet onto a page rectangle of any paint device.
+    using TSheetPainter = std::function<void(QPainter& Painter, const QRectF& Page)>;
+    // Prints a sheet: Qt's print preview, whose print button opens the print
+    // dialog, unless a test replaces it.
+    std::function<void(const QPageLayout& Layout, const QString& Title, const TSheetPainter& Paint)> PrintSheet;
+
+    // Asks for the place of Sun and Moon (the dialog "Ort"), starting from
+    // Standort: false when cancelled, else true with Standort set (nothing
+    // for the state's point).
+    std::function<bool(std::optional<TStandort>& Standort)> AskStandort;
+};
+
+// The message box, titled with Window's title at the time it shows.
+void SetStandardMessage(TUserDialogs& Dialogs, QWidget& Window);
+// The file dialogs, the print preview and the dialog "Ort", over Window.
+void SetStandardQuestions(TUserDialogs& Dialogs, QWidget& Window);
