@@ -1,5 +1,6 @@
 #include "WindowLook.h"
 
+#include "DesktopIdentity.h"
 #include "Feiertag.h"
 #include "WZCal.h"
 #include "ui_KalMain.h"
@@ -87,6 +88,7 @@ QPalette KalenderPalette()
 void SetUpKalenderApplication()
 {
     QApplication::setApplicationName(QStringLiteral("TWZCalendar - Demo"));
+    SetDesktopIdentity();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     // The layout names the fonts of its origin; these are metric-compatible.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

@@ -21,8 +21,9 @@ inline constexpr QColor clGreen { 0x00, 0x80, 0x00 };
 inline constexpr QColor clNavy { 0x00, 0x00, 0x80 };
 inline constexpr QColor clWindowText { 0x00, 0x00, 0x00 };
 
-// Fonts, locale, style and palette the window is laid out for; call once
-// after creating the application object.
+// The application's title, the desktop's name for it (DesktopIdentity.h),
+// and the fonts, locale, style and palette the window is laid out for; call
+// once after creating the application object.
 void SetUpKalenderApplication();
 // The window's colours, fixed whatever the desktop's theme.
 [[nodiscard]] QPalette KalenderPalette();

@@ -41,7 +41,6 @@ int main(int argc, char* argv[])
     for (const int size : { 16, 22, 24, 32, 48, 64, 128 })
         icon.addFile(QStringLiteral(":/kalender-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
-    QApplication::setDesktopFileName(QStringLiteral("de.kalender.Kalender"));
     // kalender --standard: start with the defaults, write nothing until the user changes something.
     TMainForm::StartWithDefaults = QApplication::arguments().contains(QStringLiteral("--standard"));
     TMainForm window;
