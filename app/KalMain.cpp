@@ -26,9 +26,6 @@ constexpr std::array<TCalendarOption, 6> OptionOfBox
     = { coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines, coFrameSelection, coShowMarks };
 enum TOptionBox { obDeleteMarks, obAstroDaten, obShowHolidays, obGridLines, obFrameSelection, obShowMarks };
 
-// The window's zoom in percent, one of the zoom steps.
-constexpr const char* ZoomKey = "Fenster/Zoom";
-
 QString Q(std::string_view Text)
 {
     return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
@@ -169,12 +166,7 @@ void TMainForm::AddPanels()
 void TMainForm::KeepState()
 {
     FKept = std::make_unique<TKeptSettings>(*this, *ui);
-    FKept->AddValue({ ZoomKey, [this] { return QString::number(ZoomPercent()); },
-        [](const QString& Value) {
-            return std::find(ZoomSteps.begin(), ZoomSteps.end(), Value.toInt()) != ZoomSteps.end()
-                && Value == QString::number(Value.toInt());
-        },
-        [this](const QString& Value) { SetZoomPercent(Value.toInt()); } });
+    FKept->AddValue(FZoom->KeptValue());
     connect(this, &TMainForm::ZoomPercentChanged, &FKept->State(), &TKeptState::Touch);
     for (const auto& panel : FPanels)
         panel->Keep(*FKept);

@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The window's zoom in percent, one of the zoom steps.
+constexpr const char* ZoomKey = "Fenster/Zoom";
+
+} // namespace
+
 TWindowZoom::TWindowZoom(QWidget& Window)
     : FWindow(Window)
     , FLayout(&Window)
@@ -126,4 +133,14 @@ void TWindowZoom::Apply()
         ScaleContent(scale);
     if (const QScreen* screen = FWindow.screen(); screen && FitToScreen)
         FWindow.move(CentredFramePosition(screen->availableGeometry(), FWindow.size().grownBy(Frame())));
+}
+
+TKeptSettings::TValue TWindowZoom::KeptValue()
+{
+    return { ZoomKey, [this] { return QString::number(FZoomPercent); },
+        [](const QString& Value) {
+            return std::find(ZoomSteps.begin(), ZoomSteps.end(), Value.toInt()) != ZoomSteps.end()
+                && Value == QString::number(Value.toInt());
+        },
+        [this](const QString& Value) { SetZoomPercent(Value.toInt()); } };
 }

@@ -4,6 +4,7 @@
 // Ctrl+0 step the zoom.
 #pragma once
 
+#include "KeptSettings.h"
 #include "WindowScale.h"
 
 #include <QMargins>
@@ -51,6 +52,8 @@ public:
     void Start() { FStarted = true; }
     // Scales the window to the screen's fit times the zoom and centres it.
     void Apply();
+    // The zoom as kept between runs: one of ZoomSteps as a plain number.
+    [[nodiscard]] TKeptSettings::TValue KeptValue();
 
 private:
     // The frame around the window: the real one once the desktop has drawn
