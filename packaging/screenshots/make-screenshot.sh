@@ -13,7 +13,7 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -euo pipefail -c '
     TZ=Europe/Berlin DONT_FAKE_MONOTONIC=1 faketime -f "@2026-05-14 10:00:00" "$app" &
     pid=$!
     trap "kill $pid 2>/dev/null" EXIT
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "^TWZCalendar - Demo$" | head -n 1)
+    id=$(timeout 30 xdotool search --sync --onlyvisible --class "^de\.kalender\.Kalender$" | head -n 1)
     sleep 2 # the first paint
     import -window "$id" "$out"
 ' bash "$app" "$out"
