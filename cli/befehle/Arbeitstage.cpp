@@ -62,7 +62,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
             = MonatsPlan(Zeile.Land, DatumAusText(a[0]), DatumAusText(a[1]), halbtage.value_or(hsArbeitstag));
         Zeile.Out << (json ? MonatsTabelleJson(plan) : MonatsTabelleText(plan));
     } else {
-        const TSpanne s = ZaehleSpanne(Zeile.Land, DatumAusText(a[0]), DatumAusText(a[1]));
+        const TSpannenZahlen s = ZaehleSpanne(Zeile.Land, DatumAusText(a[0]), DatumAusText(a[1]));
         Zeile.Out << (json ? SpanneJson(s) : SpanneText(s));
     }
     return ExitOk;
@@ -74,7 +74,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
 extern const TBefehl BefehlArbeitstage { "arbeitstage", "Arbeitstage und freie Tage zwischen zwei Daten, auch je Monat",
     HilfeArbeitstage, 2, Ausfuehren };
 
-TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
+TSpannenZahlen ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
 {
     Von = double(Trunc(Von));
     Bis = double(Trunc(Bis));
@@ -89,7 +89,7 @@ TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis)
     TKomponente k(Land, JahrVon(Von));
     k.F.SetStartdatum(Von);
     k.F.SetEnddatum(Bis);
-    TSpanne s;
+    TSpannenZahlen s;
     s.Land = Land;
     s.Von = k.F.Startdatum();
     s.Bis = k.F.Enddatum();
@@ -173,7 +173,7 @@ std::string MonatsTabelleJson(const TArbeitsplan& Plan)
             { "monate", std::move(monate) }, { "summe", PlanWerteJson(Plan.Summe) } });
 }
 
-std::string SpanneText(const TSpanne& s)
+std::string SpanneText(const TSpannenZahlen& s)
 {
     std::string t;
     t += "Bundesland: " + std::string(LandName(s.Land)) + '\n';
@@ -187,7 +187,7 @@ std::string SpanneText(const TSpanne& s)
     return t;
 }
 
-std::string SpanneJson(const TSpanne& s)
+std::string SpanneJson(const TSpannenZahlen& s)
 {
     return JsonZeile({ { "land", KuerzelVon(s.Land) }, { "bundesland", LandName(s.Land) }, { "von", IsoDatum(s.Von) },
         { "bis", IsoDatum(s.Bis) }, { "arbeitstage", s.Arbeitstage }, { "freie_tage", s.FreieTage }, { "tage", s.Tage },

@@ -12,7 +12,7 @@
 
 // The span Von..Bis (whole days) counted as the year panel counts it
 // (start and end given).
-struct TSpanne {
+struct TSpannenZahlen {
     TDEBundesland Land = StandardLand;
     TDateTime Von = 0, Bis = 0;
     int Arbeitstage = 0;
@@ -23,9 +23,9 @@ struct TSpanne {
     TDateTime NaechsterArbeitstag = 0;
     TDateTime NaechsterFreierTag = 0;
 };
-TSpanne ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis);
-std::string SpanneText(const TSpanne& Spanne);
-std::string SpanneJson(const TSpanne& Spanne);
+TSpannenZahlen ZaehleSpanne(TDEBundesland Land, TDateTime Von, TDateTime Bis);
+std::string SpanneText(const TSpannenZahlen& Spanne);
+std::string SpanneJson(const TSpannenZahlen& Spanne);
 
 // --monate
 
