@@ -20,6 +20,24 @@ namespace {
 constexpr const char* ProduktId = "-//Kalender//Termine//DE";
 constexpr const char* BerlinTzid = "Europe/Berlin";
 
+// The children of a component, collected first: libical keeps one iteration
+// position per component, which a nested walk over the same one would move.
+std::vector<icalcomponent*> Teile(icalcomponent* C, icalcomponent_kind Art)
+{
+    std::vector<icalcomponent*> out;
+    for (icalcomponent* k = icalcomponent_get_first_component(C, Art); k; k = icalcomponent_get_next_component(C, Art))
+        out.push_back(k);
+    return out;
+}
+
+std::vector<icalproperty*> Eigenschaften(icalcomponent* C, icalproperty_kind Art)
+{
+    std::vector<icalproperty*> out;
+    for (icalproperty* p = icalcomponent_get_first_property(C, Art); p; p = icalcomponent_get_next_property(C, Art))
+        out.push_back(p);
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Checks before libical sees a text: size, binary bytes, line length,
 // nesting, BEGIN/END balance. Returns the first problem; records the line of
@@ -180,8 +198,7 @@ constexpr std::array WindowsZonen {
 bool ZoneBrauchbar(icalcomponent* Vtimezone)
 {
     int rdates = 0;
-    for (icalcomponent* teil = icalcomponent_get_first_component(Vtimezone, ICAL_ANY_COMPONENT); teil;
-         teil = icalcomponent_get_next_component(Vtimezone, ICAL_ANY_COMPONENT)) {
+    for (icalcomponent* teil : Teile(Vtimezone, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind art = icalcomponent_isa(teil);
         if (art != ICAL_XSTANDARD_COMPONENT && art != ICAL_XDAYLIGHT_COMPONENT)
             continue;
@@ -191,16 +208,14 @@ bool ZoneBrauchbar(icalcomponent* Vtimezone)
         const icaltimetype t = icalproperty_get_dtstart(start);
         if (icaltime_is_null_time(t) || t.year < 1600 || t.year > 9000)
             return false;
-        for (icalproperty* p = icalcomponent_get_first_property(teil, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(teil, ICAL_RRULE_PROPERTY)) {
+        for (icalproperty* p : Eigenschaften(teil, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype r = icalproperty_get_rrule(p);
             if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval != 1)
                 return false;
         }
-        for (icalproperty* p = icalcomponent_get_first_property(teil, ICAL_RDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(teil, ICAL_RDATE_PROPERTY))
-            if (++rdates > 2000)
-                return false;
+        rdates += static_cast<int>(Eigenschaften(teil, ICAL_RDATE_PROPERTY).size());
+        if (rdates > 2000)
+            return false;
     }
     return true;
 }
@@ -209,8 +224,7 @@ icaltimezone* ZoneNachName(icalcomponent* Wurzel, const std::string& Tzid)
 {
     if (Wurzel) {
         // The file's own VTIMEZONE first, as RFC 5545 says.
-        for (icalcomponent* z = icalcomponent_get_first_component(Wurzel, ICAL_VTIMEZONE_COMPONENT); z;
-             z = icalcomponent_get_next_component(Wurzel, ICAL_VTIMEZONE_COMPONENT)) {
+        for (icalcomponent* z : Teile(Wurzel, ICAL_VTIMEZONE_COMPONENT)) {
             icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
             const char* text = id ? icalproperty_get_tzid(id) : nullptr;
             if (text && Tzid == text) {
@@ -433,8 +447,7 @@ struct TKalenderDatei::TImpl {
     void Ordnen()
     {
         Gruppen.clear();
-        for (icalcomponent* c = icalcomponent_get_first_component(Wurzel.get(), ICAL_VEVENT_COMPONENT); c;
-             c = icalcomponent_get_next_component(Wurzel.get(), ICAL_VEVENT_COMPONENT)) {
+        for (icalcomponent* c : Teile(Wurzel.get(), ICAL_VEVENT_COMPONENT)) {
             const std::string uid = UidVon(c);
             TGruppe* g = Gruppe(uid);
             if (!g)
@@ -497,9 +510,9 @@ std::optional<TKalenderDatei> TKalenderDatei::LesenTolerant(
     // Each top-level VEVENT: UID, a valid DTSTART, a readable RRULE.
     std::vector<icalcomponent*> schlecht;
     int nummer = 0;
-    for (icalcomponent* c = icalcomponent_get_first_component(impl->Wurzel.get(), ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(impl->Wurzel.get(), ICAL_VEVENT_COMPONENT), ++nummer) {
-        const int zeile = nummer < static_cast<int>(bild.EreignisZeilen.size()) ? bild.EreignisZeilen[static_cast<std::size_t>(nummer)] : 1;
+    for (icalcomponent* c : Teile(impl->Wurzel.get(), ICAL_VEVENT_COMPONENT)) {
+        const std::size_t n = static_cast<std::size_t>(nummer++);
+        const int zeile = n < bild.EreignisZeilen.size() ? bild.EreignisZeilen[n] : 1;
         std::string grund;
         icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
         if (UidVon(c).empty())
@@ -507,8 +520,7 @@ std::optional<TKalenderDatei> TKalenderDatei::LesenTolerant(
         else if (!start || !ZeitGueltig(icalproperty_get_dtstart(start)))
             grund = "Der Termin hat keinen gültigen Beginn (DTSTART).";
         else {
-            for (icalproperty* r = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); r;
-                 r = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
+            for (icalproperty* r : Eigenschaften(c, ICAL_RRULE_PROPERTY))
                 if (icalproperty_get_rrule(r).freq == ICAL_NO_RECURRENCE)
                     grund = "Die Wiederholungsregel (RRULE) ist ungültig.";
             if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
@@ -606,8 +618,7 @@ void TKalenderDatei::TImpl::Instanz(icalcomponent* C, const TZeiten& Z, const ic
         I.LetzterTag = BerlinDatum(I.Ende > I.Beginn ? I.Ende - seconds { 1 } : I.Beginn);
     }
     I.Erinnerungen.clear();
-    for (icalcomponent* a = icalcomponent_get_first_component(C, ICAL_VALARM_COMPONENT); a;
-         a = icalcomponent_get_next_component(C, ICAL_VALARM_COMPONENT)) {
+    for (icalcomponent* a : Teile(C, ICAL_VALARM_COMPONENT)) {
         icalproperty* tp = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
         if (!tp)
             continue;
@@ -644,8 +655,7 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
     icalcomponent* wurzel = Wurzel.get();
     const TZeiten z = ZeitenVon(Master, wurzel);
     std::string regelText;
-    for (icalproperty* r = icalcomponent_get_first_property(Master, ICAL_RRULE_PROPERTY); r;
-         r = icalcomponent_get_next_property(Master, ICAL_RRULE_PROPERTY))
+    for (icalproperty* r : Eigenschaften(Master, ICAL_RRULE_PROPERTY))
         regelText = regelText.empty() ? RegelText(r) : regelText;
     const bool serie = !regelText.empty() || icalcomponent_get_first_property(Master, ICAL_RDATE_PROPERTY);
 
@@ -701,8 +711,7 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
     // EXDATEs: keys, and whole dates that remove every instance of that day.
     std::set<std::string> ausgenommen;
     std::set<sys_days> ausgenommeneTage;
-    for (icalproperty* p = icalcomponent_get_first_property(Master, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(Master, ICAL_EXDATE_PROPERTY)) {
+    for (icalproperty* p : Eigenschaften(Master, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype t = MitZone(icalproperty_get_exdate(p), p, wurzel);
         if (!ZeitGueltig(t))
             continue;
@@ -730,8 +739,9 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
     bool voll = false;
     if (InstantVon(z.Start) < Spanne.Bis)
         voll = !kandidat(z.Start); // DTSTART is always the first instance (RFC 5545, 3.8.5.3)
-    for (icalproperty* r = icalcomponent_get_first_property(Master, ICAL_RRULE_PROPERTY); r && !voll;
-         r = icalcomponent_get_next_property(Master, ICAL_RRULE_PROPERTY)) {
+    for (icalproperty* r : Eigenschaften(Master, ICAL_RRULE_PROPERTY)) {
+        if (voll)
+            break;
         icalrecurrencetype regel = icalproperty_get_rrule(r);
         if (!RegelAuswertbar(regel)) {
             cut("Die Wiederholungsregel " + RegelText(r) + " wird nicht ausgewertet (zu fein oder unerfüllbar).");
@@ -773,8 +783,9 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
             }
         }
     }
-    for (icalproperty* p = icalcomponent_get_first_property(Master, ICAL_RDATE_PROPERTY); p && !voll;
-         p = icalcomponent_get_next_property(Master, ICAL_RDATE_PROPERTY)) {
+    for (icalproperty* p : Eigenschaften(Master, ICAL_RDATE_PROPERTY)) {
+        if (voll)
+            break;
         const icaldatetimeperiodtype dp = icalproperty_get_rdate(p);
         icaltimetype t = icaltime_is_null_time(dp.time) ? dp.period.start : dp.time;
         t = MitZone(t, p, wurzel);
@@ -903,9 +914,9 @@ void Stempeln(icalcomponent* C, bool SequenzErhoehen)
     Entfernen(C, ICAL_LASTMODIFIED_PROPERTY);
     icalcomponent_add_property(C, icalproperty_new_dtstamp(JetztUtc()));
     icalcomponent_add_property(C, icalproperty_new_lastmodified(JetztUtc()));
-    int seq = 0;
+    int seq = SequenzErhoehen ? 1 : 0;
     if (icalproperty* p = icalcomponent_get_first_property(C, ICAL_SEQUENCE_PROPERTY))
-        seq = icalproperty_get_sequence(p) + (SequenzErhoehen ? 1 : 0);
+        seq += icalproperty_get_sequence(p);
     Entfernen(C, ICAL_SEQUENCE_PROPERTY);
     icalcomponent_add_property(C, icalproperty_new_sequence(seq));
 }
@@ -914,8 +925,7 @@ void Stempeln(icalcomponent* C, bool SequenzErhoehen)
 std::vector<minutes> ErinnerungenVon(icalcomponent* C)
 {
     std::vector<minutes> out;
-    for (icalcomponent* a = icalcomponent_get_first_component(C, ICAL_VALARM_COMPONENT); a;
-         a = icalcomponent_get_next_component(C, ICAL_VALARM_COMPONENT)) {
+    for (icalcomponent* a : Teile(C, ICAL_VALARM_COMPONENT)) {
         icalproperty* tp = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
         if (!tp || icalproperty_get_first_parameter(tp, ICAL_RELATED_PARAMETER))
             continue;
@@ -935,8 +945,7 @@ void ErinnerungenSetzen(icalcomponent* C, const TTerminDaten& D)
         return;
     // Replace only the reminders Kalender shows; others (at the end, at a fixed time) stay.
     std::vector<icalcomponent*> weg;
-    for (icalcomponent* a = icalcomponent_get_first_component(C, ICAL_VALARM_COMPONENT); a;
-         a = icalcomponent_get_next_component(C, ICAL_VALARM_COMPONENT)) {
+    for (icalcomponent* a : Teile(C, ICAL_VALARM_COMPONENT)) {
         icalproperty* tp = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
         if (!tp || icalproperty_get_first_parameter(tp, ICAL_RELATED_PARAMETER))
             continue;
@@ -998,8 +1007,7 @@ void ZeitenSetzen(icalcomponent* C, const TTerminDaten& D)
 
 bool HatBerlinZone(icalcomponent* Wurzel)
 {
-    for (icalcomponent* z = icalcomponent_get_first_component(Wurzel, ICAL_VTIMEZONE_COMPONENT); z;
-         z = icalcomponent_get_next_component(Wurzel, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent* z : Teile(Wurzel, ICAL_VTIMEZONE_COMPONENT)) {
         icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
         if (id && std::strcmp(icalproperty_get_tzid(id), BerlinTzid) == 0)
             return true;
@@ -1018,9 +1026,7 @@ void BerlinZoneEinfuegen(icalcomponent* Wurzel)
     icalcomponent* erstes = icalcomponent_get_first_component(Wurzel, ICAL_ANY_COMPONENT);
     if (erstes) {
         // libical appends; move the events behind the zone.
-        std::vector<icalcomponent*> alle;
-        for (icalcomponent* c = erstes; c; c = icalcomponent_get_next_component(Wurzel, ICAL_ANY_COMPONENT))
-            alle.push_back(c);
+        const std::vector<icalcomponent*> alle = Teile(Wurzel, ICAL_ANY_COMPONENT);
         for (icalcomponent* c : alle)
             icalcomponent_remove_component(Wurzel, c);
         icalcomponent_add_component(Wurzel, z);
@@ -1182,22 +1188,19 @@ namespace {
 
 void TzidsSammeln(icalcomponent* C, std::set<std::string>& Tzids)
 {
-    for (icalproperty* p = icalcomponent_get_first_property(C, ICAL_ANY_PROPERTY); p;
-         p = icalcomponent_get_next_property(C, ICAL_ANY_PROPERTY)) {
+    for (icalproperty* p : Eigenschaften(C, ICAL_ANY_PROPERTY)) {
         const std::string t = TzidVon(p);
         if (!t.empty())
             Tzids.insert(t);
     }
-    for (icalcomponent* k = icalcomponent_get_first_component(C, ICAL_ANY_COMPONENT); k;
-         k = icalcomponent_get_next_component(C, ICAL_ANY_COMPONENT))
+    for (icalcomponent* k : Teile(C, ICAL_ANY_COMPONENT))
         TzidsSammeln(k, Tzids);
 }
 
 std::set<std::string> VorhandeneZonen(icalcomponent* Wurzel)
 {
     std::set<std::string> out;
-    for (icalcomponent* z = icalcomponent_get_first_component(Wurzel, ICAL_VTIMEZONE_COMPONENT); z;
-         z = icalcomponent_get_next_component(Wurzel, ICAL_VTIMEZONE_COMPONENT))
+    for (icalcomponent* z : Teile(Wurzel, ICAL_VTIMEZONE_COMPONENT))
         if (icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY))
             out.insert(icalproperty_get_tzid(id));
     return out;
@@ -1206,8 +1209,7 @@ std::set<std::string> VorhandeneZonen(icalcomponent* Wurzel)
 void ZonenKopieren(icalcomponent* Von, icalcomponent* Nach, const std::set<std::string>& Tzids)
 {
     std::set<std::string> da = VorhandeneZonen(Nach);
-    for (icalcomponent* z = icalcomponent_get_first_component(Von, ICAL_VTIMEZONE_COMPONENT); z;
-         z = icalcomponent_get_next_component(Von, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent* z : Teile(Von, ICAL_VTIMEZONE_COMPONENT)) {
         icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
         if (!id)
             continue;
@@ -1249,8 +1251,7 @@ void TKalenderDatei::Anhaengen(const TKalenderDatei& Andere)
     std::set<std::string> tzids;
     TzidsSammeln(quelle, tzids);
     ZonenKopieren(quelle, ziel, tzids);
-    for (icalcomponent* c = icalcomponent_get_first_component(quelle, ICAL_VEVENT_COMPONENT); c;
-         c = icalcomponent_get_next_component(quelle, ICAL_VEVENT_COMPONENT))
+    for (icalcomponent* c : Teile(quelle, ICAL_VEVENT_COMPONENT))
         icalcomponent_add_component(ziel, icalcomponent_new_clone(c));
     FImpl->Ordnen();
 }

@@ -1,0 +1,222 @@
+#include "AtomareDatei.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TVersion VersionAus(const struct stat& St)
+{
+    return { static_cast<std::uint64_t>(St.st_size),
+        static_cast<std::int64_t>(St.st_mtim.tv_sec) * 1'000'000'000 + St.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(St.st_ino) };
+}
+
+std::string Meldung(const std::filesystem::path& Pfad, int Fehler)
+{
+    return "Die Datei „" + Pfad.string() + "“ konnte nicht geschrieben werden: " + Fehlergrund(Fehler) + ".";
+}
+
+void OrdnerSichern(const std::filesystem::path& Ordner)
+{
+    const int fd = open(Ordner.empty() ? "." : Ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+std::optional<TVersion> VersionVon(const std::filesystem::path& Pfad)
+{
+    struct stat st { };
+    if (stat(Pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return VersionAus(st);
+}
+
+bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::string& Inhalt, TVersion& Version,
+    std::string& Meldung)
+{
+    const int fd = open(Pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Meldung = "Die Datei „" + Pfad.string() + "“ kann nicht gelesen werden: " + Fehlergrund(errno) + ".";
+        return false;
+    }
+    struct stat st { };
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        Meldung = "„" + Pfad.string() + "“ ist keine gewöhnliche Datei.";
+        return false;
+    }
+    Version = VersionAus(st);
+    if (static_cast<std::size_t>(st.st_size) > Grenze) {
+        close(fd);
+        Meldung = "Die Datei ist zu groß (" + std::to_string(st.st_size >> 20) + " MB, höchstens "
+            + std::to_string(Grenze >> 20) + " MB).";
+        return false;
+    }
+    Inhalt.assign(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t gelesen = 0;
+    while (gelesen < Inhalt.size()) {
+        const ssize_t n = read(fd, Inhalt.data() + gelesen, Inhalt.size() - gelesen);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    Inhalt.resize(gelesen);
+    close(fd);
+    return true;
+}
+
+bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, bool Flush, TVorbereitet& Datei,
+    std::string& Meldung)
+{
+    std::filesystem::path ordner = Ziel.parent_path();
+    std::string muster = (ordner / ("." + Ziel.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(muster.data());
+    if (fd < 0) {
+        Meldung = ::Meldung(Ziel, errno);
+        return false;
+    }
+    auto abbrechen = [&](int Fehler) {
+        close(fd);
+        unlink(muster.c_str());
+        Meldung = ::Meldung(Ziel, Fehler);
+        return false;
+    };
+    const mode_t maske = umask(0);
+    umask(maske);
+    if (fchmod(fd, 0666 & ~maske) != 0)
+        return abbrechen(errno);
+    const char* p = Inhalt.data();
+    std::size_t rest = Inhalt.size();
+    while (rest > 0) {
+        const ssize_t n = write(fd, p, rest);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abbrechen(errno);
+        }
+        p += n;
+        rest -= static_cast<std::size_t>(n);
+    }
+    if (Flush && fsync(fd) != 0)
+        return abbrechen(errno);
+    if (close(fd) != 0) {
+        const int fehler = errno;
+        unlink(muster.c_str());
+        Meldung = ::Meldung(Ziel, fehler);
+        return false;
+    }
+    Datei = { muster, Ziel };
+    return true;
+}
+
+void Synchronisieren(const std::filesystem::path& Ordner)
+{
+    const int fd = open(Ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        syncfs(fd);
+        close(fd);
+    }
+}
+
+bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung)
+{
+    auto verwerfen = [&](std::string Text) {
+        unlink(Datei.Temp.c_str());
+        Meldung = std::move(Text);
+        return false;
+    };
+    if (Erwartet) {
+        if (VersionVon(Datei.Ziel) != Erwartet)
+            return verwerfen(GeaendertMeldung(Datei.Ziel));
+        if (std::rename(Datei.Temp.c_str(), Datei.Ziel.c_str()) != 0)
+            return verwerfen(::Meldung(Datei.Ziel, errno));
+    } else {
+        // link() fails when the name exists: a file made meanwhile is never replaced.
+        if (link(Datei.Temp.c_str(), Datei.Ziel.c_str()) != 0) {
+            const int fehler = errno;
+            return verwerfen(fehler == EEXIST ? GeaendertMeldung(Datei.Ziel) : ::Meldung(Datei.Ziel, fehler));
+        }
+        unlink(Datei.Temp.c_str());
+    }
+    OrdnerSichern(Datei.Ziel.parent_path());
+    const auto v = VersionVon(Datei.Ziel);
+    Neu = v ? *v : TVersion {};
+    return true;
+}
+
+bool AtomarSchreiben(const std::filesystem::path& Ziel, std::string_view Inhalt, const std::optional<TVersion>& Erwartet,
+    TVersion& Neu, std::string& Meldung)
+{
+    TVorbereitet d;
+    return Vorbereiten(Ziel, Inhalt, true, d, Meldung) && Einsetzen(d, Erwartet, Neu, Meldung);
+}
+
+bool AtomarErsetzen(const std::filesystem::path& Ziel, std::string_view Inhalt, std::string& Meldung)
+{
+    TVorbereitet d;
+    if (!Vorbereiten(Ziel, Inhalt, true, d, Meldung))
+        return false;
+    if (std::rename(d.Temp.c_str(), Ziel.c_str()) != 0) {
+        Meldung = ::Meldung(Ziel, errno);
+        unlink(d.Temp.c_str());
+        return false;
+    }
+    OrdnerSichern(Ziel.parent_path());
+    return true;
+}
+
+bool Entfernen(const std::filesystem::path& Pfad, const TVersion& Erwartet, std::string& Meldung)
+{
+    if (VersionVon(Pfad) != Erwartet) {
+        Meldung = GeaendertMeldung(Pfad);
+        return false;
+    }
+    if (unlink(Pfad.c_str()) != 0) {
+        Meldung = "Die Datei „" + Pfad.string() + "“ konnte nicht gelöscht werden: " + Fehlergrund(errno) + ".";
+        return false;
+    }
+    OrdnerSichern(Pfad.parent_path());
+    return true;
+}
+
+std::string GeaendertMeldung(const std::filesystem::path& Pfad)
+{
+    return "Die Datei „" + Pfad.filename().string()
+        + "“ wurde inzwischen von einem anderen Programm geändert; sie wird nicht überschrieben. Bitte neu laden.";
+}
+
+std::string Fehlergrund(int Fehler)
+{
+    switch (Fehler) {
+    case ENOENT:
+    case ENOTDIR:
+        return "Der Ordner existiert nicht";
+    case EACCES:
+    case EPERM:
+        return "Keine Berechtigung";
+    case ENOSPC:
+    case EDQUOT:
+        return "Kein Platz mehr auf dem Datenträger";
+    case EROFS:
+        return "Der Datenträger ist schreibgeschützt";
+    case EISDIR:
+        return "Der Name ist ein Ordner";
+    case ENAMETOOLONG:
+        return "Der Name ist zu lang";
+    case EIO:
+        return "Ein-/Ausgabefehler";
+    default:
+        return "Fehler " + std::to_string(Fehler) + " (" + std::strerror(Fehler) + ")";
+    }
+}

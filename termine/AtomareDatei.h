@@ -1,0 +1,63 @@
+// Files of the store: their version (size, modification time, inode) and a
+// write that leaves the old or the new content, never half of it: a
+// temporary file in the same folder (a hidden name not ending in ".ics", so
+// no reader takes it for an appointment), flushed to disk, renamed over.
+//
+// The project's WriteFileAtomically (holidays/HolidayIcs.h) does the same for
+// one file; this folder depends on platform/ only, and the store needs the
+// version of what it wrote, a write that must not replace an existing file,
+// and a batch that flushes many files at once (import).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What tells one state of a file from another: a write by another program
+// changes at least one of them.
+struct TVersion {
+    std::uint64_t Groesse = 0;
+    std::int64_t MtimeNs = 0; // modification time, nanoseconds since 1970
+    std::uint64_t Inode = 0;
+    friend bool operator==(const TVersion&, const TVersion&) = default;
+};
+
+// The version of a regular file; nullopt when there is none (or it is no regular file).
+[[nodiscard]] std::optional<TVersion> VersionVon(const std::filesystem::path& Pfad);
+
+// Reads a whole regular file (at most Grenze bytes, else false and Meldung)
+// with the version of what was read.
+bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::string& Inhalt, TVersion& Version,
+    std::string& Meldung);
+
+// A written temporary file, not yet in place.
+struct TVorbereitet {
+    std::filesystem::path Temp;
+    std::filesystem::path Ziel;
+};
+
+// Writes Inhalt to a temporary file beside Ziel; Flush: fsync it (else the
+// caller syncs the file system once for a batch, see Synchronisieren).
+bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, bool Flush, TVorbereitet& Datei,
+    std::string& Meldung);
+// Flushes every file of the file system that holds Ordner (syncfs).
+void Synchronisieren(const std::filesystem::path& Ordner);
+// Puts the temporary file in place. Erwartet: the version Ziel must still
+// have (nullopt: Ziel must not exist). A mismatch removes the temporary
+// file, leaves Ziel as it is and gives false with a German Meldung. Neu is
+// the version of the file written.
+bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung);
+// Vorbereiten with Flush, then Einsetzen.
+bool AtomarSchreiben(const std::filesystem::path& Ziel, std::string_view Inhalt, const std::optional<TVersion>& Erwartet,
+    TVersion& Neu, std::string& Meldung);
+// The same for a file whose earlier content does not matter (an export, the index).
+bool AtomarErsetzen(const std::filesystem::path& Ziel, std::string_view Inhalt, std::string& Meldung);
+// Removes Pfad if it still has version Erwartet.
+bool Entfernen(const std::filesystem::path& Pfad, const TVersion& Erwartet, std::string& Meldung);
+
+// The German reason of an errno value.
+[[nodiscard]] std::string Fehlergrund(int Fehler);
+// The message for a file changed by someone else since it was read.
+[[nodiscard]] std::string GeaendertMeldung(const std::filesystem::path& Pfad);

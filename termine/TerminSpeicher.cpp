@@ -1,0 +1,962 @@
+#include "TerminSpeicher.h"
+
+#include "TerminZeit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unordered_map>
+
+using namespace std::chrono;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view IndexKopf = "kalender-termine-index 1";
+
+// One file of a collection as last read.
+struct TDatei {
+    TVersion Version;
+    std::optional<TLesefehler> Fehler;
+    std::vector<std::string> Uids;
+    std::vector<TInstanz> Einzeln; // instances of appointments that do not repeat (Sammlung, Datei set)
+    bool Wiederholt = false;
+    std::shared_ptr<const TKalenderDatei> Geparst; // kept for series
+    seconds Vorlauf { 0 }; // farthest reminder from its start
+    // Expansion of the series kept for queries inside Fenster.
+    mutable std::optional<TSpanne> Fenster;
+    mutable std::vector<TInstanz> FensterInstanzen;
+};
+
+struct TOrdner {
+    TSammlung Info;
+    std::int64_t MtimeNs = -1;
+    std::map<std::string, TDatei> Dateien;
+};
+
+std::string Umgebung(const char* Name, const char* Ersatz)
+{
+    const char* wert = std::getenv(Name);
+    if (wert && *wert == '/')
+        return wert;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/" + Ersatz;
+}
+
+std::string ErsteZeile(const fs::path& Pfad)
+{
+    std::ifstream in(Pfad);
+    std::string zeile;
+    std::getline(in, zeile);
+    while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' '))
+        zeile.pop_back();
+    return zeile;
+}
+
+std::int64_t OrdnerZeit(const fs::path& Pfad)
+{
+    struct stat st { };
+    if (stat(Pfad.c_str(), &st) != 0)
+        return -1;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+bool IstIcs(const std::string& Name)
+{
+    return Name.size() > 4 && Name[0] != '.' && Name.compare(Name.size() - 4, 4, ".ics") == 0;
+}
+
+// Reads one file into its entry.
+TDatei DateiEinlesen(const fs::path& Pfad, const std::string& Sammlung, const std::string& Name)
+{
+    TDatei d;
+    std::string text, meldung;
+    if (!::DateiLesen(Pfad, MaxDateiBytes, text, d.Version, meldung)) {
+        d.Fehler = TLesefehler { 1, meldung };
+        return d;
+    }
+    TLesefehler f;
+    auto datei = TKalenderDatei::Lesen(text, f);
+    if (!datei) {
+        d.Fehler = f;
+        return d;
+    }
+    d.Uids = datei->Uids();
+    for (const std::string& uid : d.Uids)
+        d.Wiederholt = d.Wiederholt || datei->Wiederholt(uid);
+    d.Vorlauf = datei->ErinnerungsVorlauf();
+    if (d.Wiederholt) {
+        d.Geparst = std::make_shared<const TKalenderDatei>(std::move(*datei));
+        return d;
+    }
+    TAbfrage a;
+    std::size_t uebrig = MaxInstanzenJeAbfrage;
+    datei->Instanzen({ TInstant { seconds { -62135596800 } }, TInstant { seconds { 253402300800 } } }, a, uebrig); // years 1 to 9999
+    for (TInstanz& i : a.Instanzen) {
+        i.Sammlung = Sammlung;
+        i.Datei = Name;
+    }
+    d.Einzeln = std::move(a.Instanzen);
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// The index: one text file, tab-separated fields, escaped.
+std::string Maskiert(std::string_view T)
+{
+    std::string out;
+    out.reserve(T.size());
+    for (const char c : T) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Felder(const std::string& Zeile)
+{
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < Zeile.size(); ++i) {
+        const char c = Zeile[i];
+        if (c == '\t')
+            out.emplace_back();
+        else if (c == '\\' && i + 1 < Zeile.size()) {
+            const char n = Zeile[++i];
+            out.back() += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else
+            out.back() += c;
+    }
+    return out;
+}
+
+struct TIndexFehler { };
+
+std::int64_t Zahl(const std::string& T)
+{
+    if (T.empty())
+        throw TIndexFehler {};
+    char* ende = nullptr;
+    const long long v = std::strtoll(T.c_str(), &ende, 10);
+    if (*ende)
+        throw TIndexFehler {};
+    return v;
+}
+
+} // namespace
+
+struct TTerminSpeicher::TImpl {
+    TSpeicherOrte Orte;
+    std::map<std::string, TOrdner> Ordner; // by folder name
+    std::vector<TDateiFehler> Fehler;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> UidOrt; // uid -> collection, file
+    std::uint64_t Generation = 0;
+    bool IndexGelesen = false;
+    bool IndexVeraltet = false; // the index file does not describe the files: write it at the next Aktualisieren
+    // What the index file held: collection -> file -> entry.
+    std::map<std::string, std::map<std::string, TDatei>> AusIndex;
+
+    void IndexLesen();
+    void IndexSchreiben() const;
+    void Verzeichnen();
+    bool OrdnerLesen(const std::string& Name, TOrdner& O);
+    void DateiNeuLesen(const std::string& Sammlung, const std::string& Datei);
+    std::optional<std::string> ZielSammlung(std::string_view Name, std::string& Meldung);
+    TSchreibergebnis Umschreiben(std::string_view Uid, const TVersion& Gelesen,
+        const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung);
+    void Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A) const;
+};
+
+TSpeicherOrte StandardOrte()
+{
+    return { fs::path(Umgebung("XDG_DATA_HOME", ".local/share")) / "kalender" / "termine",
+        fs::path(Umgebung("XDG_CACHE_HOME", ".cache")) / "kalender" / "termine.index" };
+}
+
+TTerminSpeicher::TTerminSpeicher(TSpeicherOrte Orte)
+    : FImpl(std::make_unique<TImpl>())
+{
+    FImpl->Orte = std::move(Orte);
+}
+
+TTerminSpeicher::~TTerminSpeicher() = default;
+
+std::uint64_t TTerminSpeicher::Generation() const { return FImpl->Generation; }
+const std::vector<TDateiFehler>& TTerminSpeicher::Fehler() const { return FImpl->Fehler; }
+
+void TTerminSpeicher::TImpl::IndexLesen()
+{
+    IndexGelesen = true;
+    std::ifstream in(Orte.Index, std::ios::binary);
+    if (!in) {
+        IndexVeraltet = true;
+        return;
+    }
+    std::map<std::string, std::map<std::string, TDatei>> gelesen;
+    try {
+        std::string zeile;
+        if (!std::getline(in, zeile) || zeile != IndexKopf)
+            throw TIndexFehler {};
+        if (!std::getline(in, zeile) || Felder(zeile) != std::vector<std::string> { "W", Orte.Wurzel.string() })
+            throw TIndexFehler {};
+        TDatei* datei = nullptr;
+        std::string sammlung, name;
+        bool ende = false;
+        while (std::getline(in, zeile)) {
+            const std::vector<std::string> f = Felder(zeile);
+            if (f[0] == "D" && f.size() == 7) {
+                sammlung = f[1];
+                name = f[2];
+                datei = &gelesen[sammlung][name];
+                datei->Version = { static_cast<std::uint64_t>(Zahl(f[3])), Zahl(f[4]), static_cast<std::uint64_t>(Zahl(f[5])) };
+                datei->Vorlauf = seconds { Zahl(f[6]) };
+            } else if (f[0] == "F" && f.size() == 3 && datei)
+                datei->Fehler = TLesefehler { static_cast<int>(Zahl(f[1])), f[2] };
+            else if (f[0] == "R" && datei)
+                datei->Wiederholt = true; // parsed again when loaded
+            else if (f[0] == "U" && f.size() == 2 && datei)
+                datei->Uids.push_back(f[1]);
+            else if (f[0] == "I" && f.size() == 13 && datei) {
+                TInstanz i;
+                i.Uid = f[1];
+                i.Sammlung = sammlung;
+                i.Datei = name;
+                i.Titel = f[2];
+                i.Ort = f[3];
+                i.Notiz = f[4];
+                i.Ganztaegig = f[5] == "1";
+                i.Beginn = TInstant { seconds { Zahl(f[6]) } };
+                i.Ende = TInstant { seconds { Zahl(f[7]) } };
+                i.ErsterTag = sys_days { days { Zahl(f[8]) } };
+                i.LetzterTag = sys_days { days { Zahl(f[9]) } };
+                i.Schwebend = f[10] == "1";
+                i.Zeitzone = f[11];
+                const std::int64_t alarme = Zahl(f[12]);
+                for (std::int64_t k = 0; k < alarme; ++k) {
+                    if (!std::getline(in, zeile))
+                        throw TIndexFehler {};
+                    const std::vector<std::string> a = Felder(zeile);
+                    if (a.size() != 4 || a[0] != "A")
+                        throw TIndexFehler {};
+                    i.Erinnerungen.push_back({ TInstant { seconds { Zahl(a[1]) } }, a[2], a[3] });
+                }
+                datei->Einzeln.push_back(std::move(i));
+            } else if (f[0] == "E" && f.size() == 1) {
+                ende = true;
+                break;
+            } else
+                throw TIndexFehler {};
+        }
+        if (!ende)
+            throw TIndexFehler {}; // cut off
+    } catch (const TIndexFehler&) {
+        gelesen.clear(); // damaged: every file is read again and the index rewritten
+        IndexVeraltet = true;
+    }
+    AusIndex = std::move(gelesen);
+}
+
+void TTerminSpeicher::TImpl::IndexSchreiben() const
+{
+    std::string text;
+    text += IndexKopf;
+    text += "\nW\t" + Maskiert(Orte.Wurzel.string()) + "\n";
+    for (const auto& [sname, o] : Ordner)
+        for (const auto& [dname, d] : o.Dateien) {
+            text += "D\t" + Maskiert(sname) + "\t" + Maskiert(dname) + "\t" + std::to_string(d.Version.Groesse) + "\t"
+                + std::to_string(d.Version.MtimeNs) + "\t" + std::to_string(d.Version.Inode) + "\t"
+                + std::to_string(d.Vorlauf.count()) + "\n";
+            if (d.Fehler) {
+                text += "F\t" + std::to_string(d.Fehler->Zeile) + "\t" + Maskiert(d.Fehler->Grund) + "\n";
+                continue;
+            }
+            if (d.Wiederholt) {
+                text += "R\n";
+                continue;
+            }
+            for (const std::string& u : d.Uids)
+                text += "U\t" + Maskiert(u) + "\n";
+            for (const TInstanz& i : d.Einzeln) {
+                text += "I\t" + Maskiert(i.Uid) + "\t" + Maskiert(i.Titel) + "\t" + Maskiert(i.Ort) + "\t"
+                    + Maskiert(i.Notiz) + "\t" + (i.Ganztaegig ? "1" : "0") + "\t"
+                    + std::to_string(i.Beginn.time_since_epoch().count()) + "\t"
+                    + std::to_string(i.Ende.time_since_epoch().count()) + "\t"
+                    + std::to_string(i.ErsterTag.time_since_epoch().count()) + "\t"
+                    + std::to_string(i.LetzterTag.time_since_epoch().count()) + "\t" + (i.Schwebend ? "1" : "0") + "\t"
+                    + Maskiert(i.Zeitzone) + "\t" + std::to_string(i.Erinnerungen.size()) + "\n";
+                for (const TErinnerung& e : i.Erinnerungen)
+                    text += "A\t" + std::to_string(e.Zeitpunkt.time_since_epoch().count()) + "\t" + Maskiert(e.Aktion)
+                        + "\t" + Maskiert(e.Text) + "\n";
+            }
+        }
+    text += "E\n";
+    std::error_code ec;
+    fs::create_directories(Orte.Index.parent_path(), ec);
+    std::string meldung;
+    AtomarErsetzen(Orte.Index, text, meldung); // a cache: when it cannot be written, the next start reads the files
+}
+
+bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
+{
+    const fs::path pfad = Orte.Wurzel / Name;
+    bool geaendert = false;
+    O.Info.Ordner = Name;
+    const std::string anzeige = ErsteZeile(pfad / "displayname");
+    const std::string farbe = ErsteZeile(pfad / "color");
+    if (O.Info.Anzeigename != (anzeige.empty() ? Name : anzeige) || O.Info.Farbe != farbe) {
+        O.Info.Anzeigename = anzeige.empty() ? Name : anzeige;
+        O.Info.Farbe = farbe;
+        geaendert = true;
+    }
+    std::set<std::string> da;
+    std::error_code ec;
+    for (fs::directory_iterator it(pfad, ec), ende; !ec && it != ende; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IstIcs(name))
+            continue;
+        da.insert(name);
+        const std::optional<TVersion> v = VersionVon(it->path());
+        if (!v)
+            continue;
+        auto alt = O.Dateien.find(name);
+        if (alt != O.Dateien.end() && alt->second.Version == *v)
+            continue;
+        geaendert = true;
+        // From the index when it knows this very version; a series is parsed anyway.
+        auto s = AusIndex.find(Name);
+        if (s != AusIndex.end()) {
+            auto d = s->second.find(name);
+            if (d != s->second.end() && d->second.Version == *v) {
+                const bool serie = d->second.Wiederholt;
+                if (!serie)
+                    O.Dateien[name] = std::move(d->second);
+                s->second.erase(d);
+                if (!serie)
+                    continue;
+            } else
+                IndexVeraltet = true;
+        } else
+            IndexVeraltet = true;
+        O.Dateien[name] = DateiEinlesen(it->path(), Name, name);
+    }
+    for (auto it = O.Dateien.begin(); it != O.Dateien.end();)
+        if (!da.count(it->first) || !VersionVon(pfad / it->first)) {
+            it = O.Dateien.erase(it);
+            geaendert = true;
+        } else
+            ++it;
+    return geaendert;
+}
+
+void TTerminSpeicher::TImpl::Verzeichnen()
+{
+    Fehler.clear();
+    UidOrt.clear();
+    for (const auto& [sname, o] : Ordner)
+        for (const auto& [dname, d] : o.Dateien) {
+            if (d.Fehler)
+                Fehler.push_back({ sname, dname, d.Fehler->Zeile, d.Fehler->Grund });
+            for (const std::string& u : d.Uids)
+                UidOrt.emplace(u, std::make_pair(sname, dname));
+        }
+}
+
+bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
+{
+    TImpl& s = *FImpl;
+    if (!s.IndexGelesen)
+        s.IndexLesen();
+    bool geaendert = false;
+    std::set<std::string> da;
+    std::error_code ec;
+    for (fs::directory_iterator it(s.Orte.Wurzel, ec), ende; !ec && it != ende; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || !it->is_directory(ec))
+            continue;
+        da.insert(name);
+        TOrdner& o = s.Ordner[name];
+        const std::int64_t zeit = OrdnerZeit(it->path());
+        if (!Gruendlich && zeit == o.MtimeNs)
+            continue;
+        o.MtimeNs = zeit;
+        geaendert = s.OrdnerLesen(name, o) || geaendert;
+    }
+    for (auto it = s.Ordner.begin(); it != s.Ordner.end();)
+        if (!da.count(it->first)) {
+            it = s.Ordner.erase(it);
+            geaendert = true;
+        } else
+            ++it;
+    for (const auto& [sname, dateien] : s.AusIndex)
+        s.IndexVeraltet = s.IndexVeraltet || !dateien.empty(); // files gone since
+    s.AusIndex.clear();
+    if (geaendert) {
+        s.Verzeichnen();
+        ++s.Generation;
+    }
+    if (s.IndexVeraltet) {
+        s.IndexSchreiben();
+        s.IndexVeraltet = false;
+    }
+    return geaendert;
+}
+
+std::vector<TSammlung> TTerminSpeicher::Sammlungen() const
+{
+    std::vector<TSammlung> out;
+    for (const auto& [name, o] : FImpl->Ordner)
+        out.push_back(o.Info);
+    return out;
+}
+
+std::optional<std::string> TTerminSpeicher::SammlungFinden(std::string_view Name) const
+{
+    for (const auto& [name, o] : FImpl->Ordner)
+        if (name == Name)
+            return name;
+    for (const auto& [name, o] : FImpl->Ordner)
+        if (o.Info.Anzeigename == Name)
+            return name;
+    return std::nullopt;
+}
+
+void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A) const
+{
+    std::size_t uebrig = MaxInstanzenJeAbfrage;
+    for (const auto& [sname, o] : Ordner) {
+        if (!Sammlung.empty() && sname != Sammlung)
+            continue;
+        for (const auto& [dname, d] : o.Dateien) {
+            for (const TInstanz& i : d.Einzeln) {
+                if (i.Beginn >= Spanne.Bis || !(i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von)))
+                    continue;
+                if (uebrig == 0) {
+                    A.Gekuerzt = true;
+                    break;
+                }
+                A.Instanzen.push_back(i);
+                --uebrig;
+            }
+            if (!d.Geparst)
+                continue;
+            // A series: from its kept expansion when the span lies inside it.
+            if (!d.Fenster || Spanne.Von < d.Fenster->Von || Spanne.Bis > d.Fenster->Bis) {
+                const TSpanne fenster { Spanne.Von - days { 400 }, Spanne.Bis + days { 400 } };
+                TAbfrage f;
+                std::size_t u = MaxInstanzenJeAbfrage;
+                d.Geparst->Instanzen(fenster, f, u);
+                if (f.Gekuerzt)
+                    d.Fenster.reset();
+                else {
+                    d.Fenster = fenster;
+                    d.FensterInstanzen = std::move(f.Instanzen);
+                    for (TInstanz& i : d.FensterInstanzen) {
+                        i.Sammlung = sname;
+                        i.Datei = dname;
+                    }
+                }
+            }
+            if (d.Fenster) {
+                for (const TInstanz& i : d.FensterInstanzen)
+                    if (i.Beginn < Spanne.Bis && (i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von))
+                        && uebrig > 0) {
+                        A.Instanzen.push_back(i);
+                        --uebrig;
+                    }
+                continue;
+            }
+            const std::size_t vorher = A.Instanzen.size();
+            d.Geparst->Instanzen(Spanne, A, uebrig);
+            for (std::size_t k = vorher; k < A.Instanzen.size(); ++k) {
+                A.Instanzen[k].Sammlung = sname;
+                A.Instanzen[k].Datei = dname;
+            }
+        }
+    }
+    if (uebrig == 0 && !A.Gekuerzt) {
+        A.Gekuerzt = true;
+        A.Hinweise.push_back(
+            "Mehr als " + std::to_string(MaxInstanzenJeAbfrage) + " Termine in der Spanne; nicht alle werden gezeigt.");
+    }
+    std::sort(A.Instanzen.begin(), A.Instanzen.end(), InstanzVor);
+}
+
+TAbfrage TTerminSpeicher::Instanzen(const TSpanne& Spanne, std::string_view Sammlung) const
+{
+    TAbfrage a;
+    FImpl->Sammeln(Spanne, Sammlung, a);
+    return a;
+}
+
+TAbfrage TTerminSpeicher::Tag(sys_days Datum) const { return Instanzen(BerlinTag(Datum)); }
+
+TAbfrage TTerminSpeicher::TagNr(int Nummer) const { return Tag(DatumAusTagNummer(Nummer)); }
+
+std::vector<TTagesZahl> TTerminSpeicher::TageMitTerminen(sys_days Von, int Tage) const
+{
+    std::vector<TTagesZahl> out(static_cast<std::size_t>(std::max(Tage, 0)));
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k].Datum = Von + days { static_cast<int>(k) };
+    if (out.empty())
+        return out;
+    const TAbfrage a = Instanzen({ BerlinTagesbeginn(Von), BerlinTagesbeginn(Von + days { Tage }) });
+    for (const TInstanz& i : a.Instanzen) {
+        const sys_days erster = std::max(i.ErsterTag, Von);
+        const sys_days letzter = std::min(i.LetzterTag, Von + days { Tage - 1 });
+        for (sys_days t = erster; t <= letzter; t += days { 1 }) {
+            TTagesZahl& z = out[static_cast<std::size_t>((t - Von).count())];
+            if (z.Anzahl++ == 0) {
+                auto o = FImpl->Ordner.find(i.Sammlung);
+                z.Farbe = o == FImpl->Ordner.end() ? std::string() : o->second.Info.Farbe;
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Lower case for ASCII and the German letters, for search.
+std::string Klein(std::string_view T)
+{
+    std::string out;
+    out.reserve(T.size());
+    for (std::size_t i = 0; i < T.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(T[i]);
+        if (c >= 'A' && c <= 'Z')
+            out += static_cast<char>(c - 'A' + 'a');
+        else if (c == 0xC3 && i + 1 < T.size()) {
+            const unsigned char n = static_cast<unsigned char>(T[i + 1]);
+            out += static_cast<char>(c);
+            out += static_cast<char>(n >= 0x80 && n <= 0x9E && n != 0x97 ? n + 0x20 : n); // À-Þ -> à-þ
+            ++i;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+} // namespace
+
+TAbfrage TTerminSpeicher::Suchen(std::string_view Text, const TSpanne& Spanne) const
+{
+    TAbfrage a = Instanzen(Spanne);
+    const std::string nadel = Klein(Text);
+    std::erase_if(a.Instanzen, [&](const TInstanz& i) {
+        return Klein(i.Titel).find(nadel) == std::string::npos && Klein(i.Ort).find(nadel) == std::string::npos
+            && Klein(i.Notiz).find(nadel) == std::string::npos;
+    });
+    return a;
+}
+
+std::vector<TFaelligeErinnerung> TTerminSpeicher::Erinnerungen(const TSpanne& Spanne) const
+{
+    seconds vorlauf { 0 };
+    for (const auto& [sname, o] : FImpl->Ordner)
+        for (const auto& [dname, d] : o.Dateien)
+            vorlauf = std::max(vorlauf, d.Vorlauf);
+    const TAbfrage a = Instanzen({ Spanne.Von - vorlauf, Spanne.Bis + vorlauf + seconds { 1 } });
+    std::vector<TFaelligeErinnerung> out;
+    for (const TInstanz& i : a.Instanzen)
+        for (const TErinnerung& e : i.Erinnerungen)
+            if (e.Zeitpunkt >= Spanne.Von && e.Zeitpunkt < Spanne.Bis)
+                out.push_back({ e, i });
+    std::stable_sort(out.begin(), out.end(),
+        [](const TFaelligeErinnerung& x, const TFaelligeErinnerung& y) { return x.Erinnerung.Zeitpunkt < y.Erinnerung.Zeitpunkt; });
+    return out;
+}
+
+std::optional<TTerminEintrag> TTerminSpeicher::Finden(std::string_view Uid, std::string& Meldung) const
+{
+    auto ort = FImpl->UidOrt.find(std::string(Uid));
+    if (ort == FImpl->UidOrt.end()) {
+        Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
+        return std::nullopt;
+    }
+    TTerminEintrag e;
+    e.Uid = Uid;
+    e.Sammlung = ort->second.first;
+    e.Datei = ort->second.second;
+    std::string text;
+    if (!::DateiLesen(FImpl->Orte.Wurzel / e.Sammlung / e.Datei, MaxDateiBytes, text, e.Version, Meldung))
+        return std::nullopt;
+    TLesefehler f;
+    auto datei = TKalenderDatei::Lesen(text, f);
+    if (!datei) {
+        Meldung = e.Datei + ", Zeile " + std::to_string(f.Zeile) + ": " + f.Grund;
+        return std::nullopt;
+    }
+    auto daten = datei->Daten(e.Uid);
+    if (!daten) {
+        Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“ (die Datei wurde geändert).";
+        return std::nullopt;
+    }
+    e.Daten = *daten;
+    e.Wiederholt = datei->Wiederholt(e.Uid);
+    e.Schreibbar = datei->Verlustfrei();
+    return e;
+}
+
+std::string TTerminSpeicher::DateinameFuer(std::string_view Uid)
+{
+    bool sicher = !Uid.empty() && Uid.size() <= 200 && Uid[0] != '.';
+    for (const char c : Uid)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+                || c == '.' || c == '@'))
+            sicher = false;
+    if (sicher)
+        return std::string(Uid) + ".ics";
+    // FNV-1a, 64 bits: the same UID always gives the same name.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : Uid)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx.ics", static_cast<unsigned long long>(h));
+    return text;
+}
+
+bool TTerminSpeicher::SammlungAnlegen(const TSammlung& Sammlung, std::string& Meldung)
+{
+    const fs::path pfad = FImpl->Orte.Wurzel / Sammlung.Ordner;
+    std::error_code ec;
+    fs::create_directories(pfad, ec);
+    if (ec) {
+        Meldung = "Der Ordner „" + pfad.string() + "“ kann nicht angelegt werden: " + Fehlergrund(ec.value()) + ".";
+        return false;
+    }
+    if (!AtomarErsetzen(pfad / "displayname", Sammlung.Anzeigename + "\n", Meldung))
+        return false;
+    if (!Sammlung.Farbe.empty() && !AtomarErsetzen(pfad / "color", Sammlung.Farbe + "\n", Meldung))
+        return false;
+    Aktualisieren(false);
+    return true;
+}
+
+std::optional<std::string> TTerminSpeicher::TImpl::ZielSammlung(std::string_view Name, std::string& Meldung)
+{
+    for (const auto& [n, o] : Ordner)
+        if (n == Name || (!Name.empty() && o.Info.Anzeigename == Name))
+            return n;
+    if (!Name.empty()) {
+        Meldung = "Keine Sammlung „" + std::string(Name) + "“.";
+        return std::nullopt;
+    }
+    if (Ordner.count(std::string(StandardSammlungOrdner)))
+        return std::string(StandardSammlungOrdner);
+    if (!Ordner.empty())
+        return Ordner.begin()->first;
+    return std::nullopt;
+}
+
+TSchreibergebnis TTerminSpeicher::Neu(const TTerminDaten& Daten, std::string_view Sammlung)
+{
+    TSchreibergebnis r;
+    r.Meldung = PruefeTerminDaten(Daten);
+    if (!r.Meldung.empty())
+        return r;
+    std::optional<std::string> ziel = FImpl->ZielSammlung(Sammlung, r.Meldung);
+    if (!ziel) {
+        if (!Sammlung.empty())
+            return r;
+        if (!SammlungAnlegen({ std::string(StandardSammlungOrdner), std::string(StandardSammlungName),
+                                 std::string(StandardSammlungFarbe) },
+                r.Meldung))
+            return r;
+        ziel = std::string(StandardSammlungOrdner);
+    }
+    const std::string uid = NeueUid();
+    const TKalenderDatei datei = TKalenderDatei::Neu(Daten, uid);
+    return DateiSchreiben(*ziel, DateinameFuer(uid), datei.Text(), std::nullopt);
+}
+
+TSchreibergebnis TTerminSpeicher::TImpl::Umschreiben(std::string_view Uid, const TVersion& Gelesen,
+    const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung)
+{
+    TSchreibergebnis r;
+    r.Uid = Uid;
+    auto ort = UidOrt.find(std::string(Uid));
+    if (ort == UidOrt.end()) {
+        r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
+        return r;
+    }
+    r.Sammlung = ort->second.first;
+    r.Datei = ort->second.second;
+    const fs::path pfad = Orte.Wurzel / r.Sammlung / r.Datei;
+    std::string text;
+    TVersion jetzt;
+    if (!::DateiLesen(pfad, MaxDateiBytes, text, jetzt, r.Meldung))
+        return r;
+    if (!(jetzt == Gelesen)) {
+        r.Konflikt = true;
+        r.Meldung = GeaendertMeldung(pfad);
+        return r;
+    }
+    TLesefehler f;
+    auto datei = TKalenderDatei::Lesen(text, f);
+    if (!datei) {
+        r.Meldung = r.Datei + ", Zeile " + std::to_string(f.Zeile) + ": " + f.Grund;
+        return r;
+    }
+    if (!datei->Verlustfrei()) {
+        r.Meldung = "Die Datei „" + r.Datei
+            + "“ enthält Zeilen, die Kalender nicht lesen kann; damit nichts verloren geht, wird sie nicht geändert.";
+        return r;
+    }
+    if (!Aenderung(*datei, r.Meldung))
+        return r;
+    TVorbereitet v;
+    if (!Vorbereiten(pfad, datei->Text(), true, v, r.Meldung))
+        return r;
+    if (!Einsetzen(v, Gelesen, r.Version, r.Meldung)) {
+        r.Konflikt = VersionVon(pfad) != Gelesen;
+        return r;
+    }
+    r.Ok = true;
+    DateiNeuLesen(r.Sammlung, r.Datei);
+    return r;
+}
+
+void TTerminSpeicher::TImpl::DateiNeuLesen(const std::string& Sammlung, const std::string& Datei)
+{
+    auto o = Ordner.find(Sammlung);
+    if (o == Ordner.end())
+        return;
+    const fs::path pfad = Orte.Wurzel / Sammlung / Datei;
+    if (VersionVon(pfad))
+        o->second.Dateien[Datei] = DateiEinlesen(pfad, Sammlung, Datei);
+    else
+        o->second.Dateien.erase(Datei);
+    o->second.MtimeNs = OrdnerZeit(Orte.Wurzel / Sammlung);
+    IndexVeraltet = true;
+    Verzeichnen();
+    ++Generation;
+}
+
+TSchreibergebnis TTerminSpeicher::Aendern(std::string_view Uid, const TVersion& Gelesen, const TTerminDaten& Daten)
+{
+    if (std::string m = PruefeTerminDaten(Daten); !m.empty())
+        return { false, false, m, std::string(Uid), {}, {}, {} };
+    return FImpl->Umschreiben(Uid, Gelesen,
+        [&](TKalenderDatei& D, std::string& M) { return D.Aendern(std::string(Uid), Daten, M); });
+}
+
+TSchreibergebnis TTerminSpeicher::AendernInstanz(
+    std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId, const TTerminDaten& Daten)
+{
+    TTerminDaten d = Daten;
+    d.Wiederholung.clear();
+    if (std::string m = PruefeTerminDaten(d); !m.empty())
+        return { false, false, m, std::string(Uid), {}, {}, {} };
+    return FImpl->Umschreiben(Uid, Gelesen, [&](TKalenderDatei& D, std::string& M) {
+        return D.AendernInstanz(std::string(Uid), std::string(RecurrenceId), d, M);
+    });
+}
+
+TSchreibergebnis TTerminSpeicher::LoeschenInstanz(std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId)
+{
+    return FImpl->Umschreiben(Uid, Gelesen, [&](TKalenderDatei& D, std::string& M) {
+        return D.InstanzAusnehmen(std::string(Uid), std::string(RecurrenceId), M);
+    });
+}
+
+TSchreibergebnis TTerminSpeicher::Loeschen(std::string_view Uid, const TVersion& Gelesen)
+{
+    TSchreibergebnis r;
+    r.Uid = Uid;
+    auto ort = FImpl->UidOrt.find(std::string(Uid));
+    if (ort == FImpl->UidOrt.end()) {
+        r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
+        return r;
+    }
+    return DateiLoeschen(ort->second.first, ort->second.second, Gelesen);
+}
+
+std::vector<TDateiStand> TTerminSpeicher::Dateien(std::string_view Sammlung) const
+{
+    std::vector<TDateiStand> out;
+    auto o = FImpl->Ordner.find(std::string(Sammlung));
+    if (o != FImpl->Ordner.end())
+        for (const auto& [name, d] : o->second.Dateien)
+            out.push_back({ name, d.Version });
+    return out;
+}
+
+bool TTerminSpeicher::DateiLesen(std::string_view Sammlung, std::string_view Datei, std::string& Text,
+    TVersion& Version, std::string& Meldung) const
+{
+    return ::DateiLesen(FImpl->Orte.Wurzel / Sammlung / Datei, MaxDateiBytes, Text, Version, Meldung);
+}
+
+TSchreibergebnis TTerminSpeicher::DateiSchreiben(
+    std::string_view Sammlung, std::string_view Datei, std::string_view Text, const std::optional<TVersion>& Erwartet)
+{
+    TSchreibergebnis r;
+    r.Sammlung = Sammlung;
+    r.Datei = Datei;
+    if (!IstIcs(r.Datei) || r.Datei.find('/') != std::string::npos) {
+        r.Meldung = "„" + r.Datei + "“ ist kein Name einer Termindatei (*.ics).";
+        return r;
+    }
+    const fs::path pfad = FImpl->Orte.Wurzel / Sammlung / Datei;
+    if (!AtomarSchreiben(pfad, Text, Erwartet, r.Version, r.Meldung)) {
+        r.Konflikt = VersionVon(pfad) != Erwartet;
+        return r;
+    }
+    r.Ok = true;
+    FImpl->DateiNeuLesen(r.Sammlung, r.Datei);
+    auto o = FImpl->Ordner.find(r.Sammlung);
+    if (o != FImpl->Ordner.end()) {
+        const TDatei& d = o->second.Dateien[r.Datei];
+        if (!d.Uids.empty())
+            r.Uid = d.Uids.front();
+    }
+    return r;
+}
+
+TSchreibergebnis TTerminSpeicher::DateiLoeschen(std::string_view Sammlung, std::string_view Datei, const TVersion& Erwartet)
+{
+    TSchreibergebnis r;
+    r.Sammlung = Sammlung;
+    r.Datei = Datei;
+    const fs::path pfad = FImpl->Orte.Wurzel / Sammlung / Datei;
+    if (!Entfernen(pfad, Erwartet, r.Meldung)) {
+        r.Konflikt = VersionVon(pfad) != Erwartet;
+        return r;
+    }
+    r.Ok = true;
+    FImpl->DateiNeuLesen(r.Sammlung, r.Datei);
+    return r;
+}
+
+TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_view Sammlung)
+{
+    TImportBericht b;
+    Aktualisieren(true);
+    TLesefehler f;
+    auto datei = TKalenderDatei::LesenTolerant(Text, f, &b.Fehler);
+    if (!datei) {
+        b.Fehler.push_back(f);
+        b.Unlesbar = 1;
+        return b;
+    }
+    b.Unlesbar = static_cast<int>(b.Fehler.size());
+    std::string meldung;
+    std::optional<std::string> ziel = FImpl->ZielSammlung(Sammlung, meldung);
+    if (!ziel) {
+        if (!Sammlung.empty()) {
+            b.Meldungen.push_back(meldung);
+            return b;
+        }
+        if (!SammlungAnlegen({ std::string(StandardSammlungOrdner), std::string(StandardSammlungName),
+                                 std::string(StandardSammlungFarbe) },
+                meldung)) {
+            b.Meldungen.push_back(meldung);
+            return b;
+        }
+        ziel = std::string(StandardSammlungOrdner);
+    }
+    // Write every file beside its place first, flush them together, then put each in place.
+    struct TPlan {
+        TVorbereitet Datei;
+        std::optional<TVersion> Erwartet;
+        bool Neu;
+        std::string Sammlung, Name;
+    };
+    std::vector<TPlan> plaene;
+    for (const std::string& uid : datei->Uids()) {
+        auto eigene = datei->NurUid(uid);
+        if (!eigene)
+            continue;
+        std::string sammlung = *ziel;
+        std::string name = DateinameFuer(uid);
+        std::optional<TVersion> erwartet;
+        auto ort = FImpl->UidOrt.find(uid);
+        if (ort == FImpl->UidOrt.end()) {
+            // A file of this name that holds no such UID (unreadable, or another UID) stays.
+            if (VersionVon(FImpl->Orte.Wurzel / sammlung / name)) {
+                b.Meldungen.push_back("„" + name + "“ gibt es schon mit anderem Inhalt; „" + uid + "“ wird nicht eingesetzt.");
+                continue;
+            }
+        } else {
+            sammlung = ort->second.first;
+            name = ort->second.second;
+            std::string text;
+            TVersion v;
+            TLesefehler lf;
+            std::optional<TKalenderDatei> da;
+            if (DateiLesen(sammlung, name, text, v, meldung))
+                da = TKalenderDatei::Lesen(text, lf);
+            const TTerminStand alt = da ? da->Stand(uid) : TTerminStand {};
+            const TTerminStand neu = datei->Stand(uid);
+            if (!da || std::tie(neu.Sequence, neu.LastModified) <= std::tie(alt.Sequence, alt.LastModified)) {
+                ++b.Unveraendert;
+                continue;
+            }
+            if (da->Uids().size() > 1) {
+                b.Meldungen.push_back(
+                    "„" + name + "“ enthält mehrere Termine; die neuere Fassung von „" + uid + "“ wird nicht eingesetzt.");
+                continue;
+            }
+            erwartet = v;
+        }
+        TPlan p { {}, erwartet, !erwartet, sammlung, name };
+        if (!Vorbereiten(FImpl->Orte.Wurzel / sammlung / name, eigene->Text(), false, p.Datei, meldung)) {
+            b.Meldungen.push_back(meldung);
+            continue;
+        }
+        plaene.push_back(std::move(p));
+    }
+    if (!plaene.empty())
+        Synchronisieren(FImpl->Orte.Wurzel);
+    for (const TPlan& p : plaene) {
+        TVersion v;
+        if (!Einsetzen(p.Datei, p.Erwartet, v, meldung)) {
+            b.Meldungen.push_back(meldung);
+            continue;
+        }
+        ++(p.Neu ? b.Neu : b.Geaendert);
+    }
+    Aktualisieren(false);
+    b.Ok = b.Meldungen.empty();
+    return b;
+}
+
+std::string TTerminSpeicher::Exportieren(std::string_view Sammlung, const std::optional<TSpanne>& Spanne) const
+{
+    TKalenderDatei alle = TKalenderDatei::Leer();
+    std::set<std::pair<std::string, std::string>> dateien;
+    if (Spanne) {
+        for (const TInstanz& i : Instanzen(*Spanne, Sammlung).Instanzen)
+            dateien.emplace(i.Sammlung, i.Datei);
+    } else
+        for (const auto& [sname, o] : FImpl->Ordner)
+            if (Sammlung.empty() || sname == Sammlung)
+                for (const auto& [dname, d] : o.Dateien)
+                    if (!d.Fehler)
+                        dateien.emplace(sname, dname);
+    for (const auto& [sname, dname] : dateien) {
+        std::string text, meldung;
+        TVersion v;
+        TLesefehler f;
+        if (!DateiLesen(sname, dname, text, v, meldung))
+            continue;
+        if (auto d = TKalenderDatei::Lesen(text, f))
+            alle.Anhaengen(*d);
+    }
+    return alle.Text();
+}
+
+bool TTerminSpeicher::ExportierenNach(const fs::path& Ziel, std::string_view Sammlung,
+    const std::optional<TSpanne>& Spanne, std::string& Meldung) const
+{
+    return AtomarErsetzen(Ziel, Exportieren(Sammlung, Spanne), Meldung);
+}

@@ -1,0 +1,327 @@
+// The vdir store in a temporary folder: first write, versions and conflicts,
+// damaged files, changes by other programs, the index, series edits that
+// keep what others wrote, import and export, reminders.
+#include "TerminSpeicher.h"
+#include "TerminZeit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lies(const fs::path& P)
+{
+    std::ifstream in(P, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Schreib(const fs::path& P, const std::string& T)
+{
+    std::ofstream out(P, std::ios::binary | std::ios::trunc);
+    out << T;
+}
+
+constexpr sys_days Tag18 { year { 2026 } / 12 / 18 };
+
+TTerminDaten Zahnarzt()
+{
+    TTerminDaten d;
+    d.Titel = "Zahnarzt";
+    d.Ort = "Praxis Berger";
+    d.Beginn = AusBerlinZeit(Tag18, 14, 30);
+    d.Ende = AusBerlinZeit(Tag18, 15, 30);
+    return d;
+}
+
+std::string Ereignis(const std::string& Uid, const std::string& Zeilen)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:" + Uid
+        + "\r\nDTSTAMP:20260101T000000Z\r\n" + Zeilen + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class Speicher : public ::testing::Test {
+protected:
+    fs::path Ordner;
+    TSpeicherOrte Orte;
+    void SetUp() override
+    {
+        Ordner = fs::temp_directory_path() / ("termine-test-" + std::to_string(::getpid()) + "-"
+                     + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Ordner);
+        Orte = { Ordner / "data" / "termine", Ordner / "cache" / "termine.index" };
+        fs::create_directories(Orte.Wurzel);
+    }
+    void TearDown() override { fs::remove_all(Ordner); }
+    fs::path Sammlung(const std::string& Name = "persoenlich") const { return Orte.Wurzel / Name; }
+};
+
+} // namespace
+
+// The first write makes "Persönlich" with its display name and colour; the file is named after the UID.
+TEST_F(Speicher, ErsterTerminLegtPersoenlichAn)
+{
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    EXPECT_TRUE(s.Sammlungen().empty());
+    const TSchreibergebnis r = s.Neu(Zahnarzt());
+    ASSERT_TRUE(r.Ok) << r.Meldung;
+    EXPECT_EQ(Lies(Sammlung() / "displayname"), "Persönlich\n");
+    EXPECT_EQ(Lies(Sammlung() / "color"), "#3465a4\n");
+    EXPECT_TRUE(fs::exists(Sammlung() / (r.Uid + ".ics")));
+    const TAbfrage tag = s.Tag(Tag18);
+    ASSERT_EQ(tag.Instanzen.size(), 1u);
+    EXPECT_EQ(tag.Instanzen[0].Titel, "Zahnarzt");
+    EXPECT_EQ(tag.Instanzen[0].Ort, "Praxis Berger");
+    EXPECT_EQ(Iso8601Berlin(tag.Instanzen[0].Beginn), "2026-12-18T14:30:00+01:00");
+    EXPECT_EQ(tag.Instanzen[0].Sammlung, "persoenlich");
+    // Only .ics files and the two collection files: no temporary file is left.
+    int dateien = 0;
+    for (const auto& e : fs::directory_iterator(Sammlung()))
+        dateien += (e.path().filename().string()[0] != '.');
+    EXPECT_EQ(dateien, 3);
+    for (const auto& e : fs::directory_iterator(Sammlung()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    // A second store over the same folder sees it, also through a fresh index.
+    TTerminSpeicher zweiter(Orte);
+    zweiter.Aktualisieren();
+    EXPECT_EQ(zweiter.Tag(Tag18).Instanzen.size(), 1u);
+}
+
+// A write over a file another program changed after it was read is refused; the file stays as the other program left it.
+TEST_F(Speicher, FremdeAenderungWirdNichtUeberschrieben)
+{
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    const TSchreibergebnis neu = s.Neu(Zahnarzt());
+    std::string m;
+    const auto e = s.Finden(neu.Uid, m);
+    ASSERT_TRUE(e) << m;
+    const fs::path pfad = Sammlung() / neu.Datei;
+    std::string fremd = Lies(pfad);
+    fremd.replace(fremd.find("Zahnarzt"), 8, "Zahnärztin");
+    Schreib(pfad, fremd);
+    TTerminDaten d = e->Daten;
+    d.Titel = "Kieferorthopäde";
+    const TSchreibergebnis r = s.Aendern(neu.Uid, e->Version, d);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Konflikt);
+    EXPECT_NE(r.Meldung.find("von einem anderen Programm geändert"), std::string::npos) << r.Meldung;
+    EXPECT_EQ(Lies(pfad), fremd);
+    EXPECT_FALSE(s.Loeschen(neu.Uid, e->Version).Ok);
+    EXPECT_TRUE(fs::exists(pfad));
+    // Read again, then the change goes through.
+    s.Aktualisieren();
+    EXPECT_EQ(s.Tag(Tag18).Instanzen.at(0).Titel, "Zahnärztin");
+    const auto e2 = s.Finden(neu.Uid, m);
+    ASSERT_TRUE(e2);
+    ASSERT_TRUE(s.Aendern(neu.Uid, e2->Version, d).Ok);
+    EXPECT_EQ(s.Tag(Tag18).Instanzen.at(0).Titel, "Kieferorthopäde");
+    const auto e3 = s.Finden(neu.Uid, m);
+    ASSERT_TRUE(e3);
+    ASSERT_TRUE(s.Loeschen(neu.Uid, e3->Version).Ok);
+    EXPECT_FALSE(fs::exists(pfad));
+    EXPECT_TRUE(s.Tag(Tag18).Instanzen.empty());
+}
+
+// Files that cannot be read are reported with name, line and reason, kept byte for byte, and the rest loads.
+TEST_F(Speicher, UnlesbareDateienWerdenGemeldetUndBleiben)
+{
+    fs::create_directories(Sammlung());
+    struct TFall {
+        const char* Name;
+        std::string Inhalt;
+        int Zeile;
+        const char* Grund; // part of the reason
+    };
+    const std::string gut = Ereignis("gut@test", "SUMMARY:Gut\r\nDTSTART:20261218T100000Z\r\n");
+    const TFall faelle[] = {
+        { "binaer.ics", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "junk", 1, "Binärdaten" },
+        { "abgeschnitten.ics", gut.substr(0, gut.find("END:VEVENT")), 4, "unvollständig" },
+        { "ohne-beginn.ics", Ereignis("x@test", "SUMMARY:Ohne\r\n"), 4, "keinen gültigen Beginn" },
+        { "kein-kalender.ics", "Einkaufsliste\nMilch\n", 1, "keine iCalendar-Datei" },
+        { "leer.ics", "", 1, "leer" },
+    };
+    for (const TFall& f : faelle)
+        Schreib(Sammlung() / f.Name, f.Inhalt);
+    Schreib(Sammlung() / "gut.ics", gut);
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    EXPECT_EQ(s.Tag(Tag18).Instanzen.size(), 1u);
+    ASSERT_EQ(s.Fehler().size(), std::size(faelle));
+    for (const TFall& f : faelle) {
+        const auto it = std::find_if(
+            s.Fehler().begin(), s.Fehler().end(), [&](const TDateiFehler& e) { return e.Datei == f.Name; });
+        ASSERT_NE(it, s.Fehler().end()) << f.Name;
+        EXPECT_EQ(it->Zeile, f.Zeile) << f.Name;
+        EXPECT_NE(it->Grund.find(f.Grund), std::string::npos) << f.Name << ": " << it->Grund;
+    }
+    // Writes and imports next to them leave them as they are.
+    ASSERT_TRUE(s.Neu(Zahnarzt()).Ok);
+    s.Importieren(gut);
+    s.Aktualisieren();
+    for (const TFall& f : faelle)
+        EXPECT_EQ(Lies(Sammlung() / f.Name), f.Inhalt) << f.Name;
+    // The index remembers them as unreadable too.
+    TTerminSpeicher zweiter(Orte);
+    zweiter.Aktualisieren();
+    EXPECT_EQ(zweiter.Fehler().size(), std::size(faelle));
+}
+
+// Files added, changed in place and removed by other programs are seen at the next look; leftovers of an
+// interrupted write (hidden, not ending in .ics) never count.
+TEST_F(Speicher, AenderungenAndererProgrammeUndIndex)
+{
+    fs::create_directories(Sammlung());
+    Schreib(Sammlung() / "a.ics", Ereignis("a@test", "SUMMARY:Eins\r\nDTSTART:20261218T100000Z\r\n"));
+    Schreib(Sammlung() / ".a.ics.Xy12Ab", Ereignis("halb@test", "SUMMARY:Halb\r\nDTSTART:20261218T100000Z\r\n"));
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    ASSERT_EQ(s.Tag(Tag18).Instanzen.size(), 1u);
+    EXPECT_TRUE(fs::exists(Orte.Index));
+    const auto g = s.Generation();
+    EXPECT_FALSE(s.Aktualisieren());
+    EXPECT_EQ(s.Generation(), g);
+
+    Schreib(Sammlung() / "b.ics", Ereignis("b@test", "SUMMARY:Zwei\r\nDTSTART:20261218T110000Z\r\n"));
+    Schreib(Sammlung() / "a.ics", Ereignis("a@test", "SUMMARY:Eins neu\r\nDTSTART:20261218T100000Z\r\n"));
+    EXPECT_TRUE(s.Aktualisieren());
+    EXPECT_GT(s.Generation(), g);
+    TAbfrage t = s.Tag(Tag18);
+    ASSERT_EQ(t.Instanzen.size(), 2u);
+    EXPECT_EQ(t.Instanzen[0].Titel, "Eins neu");
+    fs::remove(Sammlung() / "a.ics");
+    EXPECT_TRUE(s.Aktualisieren());
+    EXPECT_EQ(s.Tag(Tag18).Instanzen.size(), 1u);
+
+    // The index is never the only copy: without the files, nothing is listed; a damaged index is rebuilt.
+    Schreib(Orte.Index, "kalender-termine-index 1\nW\t" + Orte.Wurzel.string() + "\nD\tpersoenlich\tb.ics\tx\n");
+    TTerminSpeicher mitSchaden(Orte);
+    mitSchaden.Aktualisieren();
+    EXPECT_EQ(mitSchaden.Tag(Tag18).Instanzen.size(), 1u);
+    EXPECT_NE(Lies(Orte.Index).find("\nE\n"), std::string::npos);
+    fs::remove(Sammlung() / "b.ics");
+    TTerminSpeicher ohneDateien(Orte);
+    ohneDateien.Aktualisieren();
+    EXPECT_TRUE(ohneDateien.Tag(Tag18).Instanzen.empty());
+}
+
+// One instance of a weekly series changed and one removed; everything another program wrote stays.
+TEST_F(Speicher, SerieEinzelnAendernBewahrtFremdes)
+{
+    fs::create_directories(Sammlung());
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Anderes Programm//DE\r\nX-WR-CALNAME:Chor\r\n"
+                             "BEGIN:VEVENT\r\nUID:chor@test\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Chor\r\n"
+                             "DTSTART;TZID=Europe/Berlin:20261203T190000\r\nDTEND;TZID=Europe/Berlin:20261203T210000\r\n"
+                             "RRULE:FREQ=WEEKLY;BYDAY=TH\r\nCATEGORIES:Musik,Verein\r\n"
+                             "ATTENDEE;CN=Anna:mailto:anna@example.org\r\nX-FREMD-FELD;X-P=1:bleibt\r\n"
+                             "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Chor\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                             "END:VEVENT\r\nBEGIN:VTODO\r\nUID:todo@test\r\nSUMMARY:Noten kaufen\r\nEND:VTODO\r\n"
+                             "END:VCALENDAR\r\n";
+    Schreib(Sammlung() / "chor.ics", text);
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    const TSpanne dezember { BerlinTagesbeginn(sys_days { year { 2026 } / 12 / 1 }), BerlinTagesbeginn(sys_days { year { 2027 } / 1 / 1 }) };
+    TAbfrage a = s.Instanzen(dezember);
+    ASSERT_EQ(a.Instanzen.size(), 5u); // 3, 10, 17, 24, 31 December
+    std::string m;
+    auto e = s.Finden("chor@test", m);
+    ASSERT_TRUE(e) << m;
+    EXPECT_EQ(e->Daten.Erinnerungen, std::vector<minutes> { minutes { 15 } });
+    TTerminDaten d = e->Daten;
+    d.Titel = "Chor (Generalprobe)";
+    d.Beginn = AusBerlinZeit(sys_days { year { 2026 } / 12 / 11 }, 18, 0);
+    d.Ende = AusBerlinZeit(sys_days { year { 2026 } / 12 / 11 }, 22, 0);
+    ASSERT_TRUE(s.AendernInstanz("chor@test", e->Version, a.Instanzen[1].RecurrenceId, d).Ok);
+    e = s.Finden("chor@test", m);
+    ASSERT_TRUE(s.LoeschenInstanz("chor@test", e->Version, a.Instanzen[3].RecurrenceId).Ok);
+    a = s.Instanzen(dezember);
+    std::vector<std::string> ist;
+    for (const TInstanz& i : a.Instanzen)
+        ist.push_back(Iso8601Berlin(i.Beginn) + " " + i.Titel);
+    EXPECT_EQ(ist, (std::vector<std::string> { "2026-12-03T19:00:00+01:00 Chor", "2026-12-11T18:00:00+01:00 Chor (Generalprobe)",
+                       "2026-12-17T19:00:00+01:00 Chor", "2026-12-31T19:00:00+01:00 Chor" }));
+    EXPECT_TRUE(a.Instanzen[1].Abweichend);
+    // Reminders per instance, the changed one at its new time.
+    const auto erinnerungen = s.Erinnerungen(dezember);
+    ASSERT_EQ(erinnerungen.size(), 4u);
+    EXPECT_EQ(Iso8601Berlin(erinnerungen[1].Erinnerung.Zeitpunkt), "2026-12-11T17:45:00+01:00");
+    // libical writes a list of CATEGORIES as one line per value: the same categories (RFC 5545, 3.8.1.2).
+    const std::string danach = Lies(Sammlung() / "chor.ics");
+    for (const char* bleibt : { "X-WR-CALNAME:Chor", "CATEGORIES:Musik", "CATEGORIES:Verein", "ATTENDEE;CN=Anna:mailto:anna@example.org",
+             "X-FREMD-FELD;X-P=1:bleibt", "BEGIN:VTODO", "SUMMARY:Noten kaufen", "PRODID:-//Anderes Programm//DE",
+             "RRULE:FREQ=WEEKLY;BYDAY=TH", "DTSTART;TZID=Europe/Berlin:20261203T190000" })
+        EXPECT_NE(danach.find(bleibt), std::string::npos) << bleibt << "\n" << danach;
+    EXPECT_NE(danach.find("EXDATE;TZID=Europe/Berlin:20261224T190000"), std::string::npos) << danach;
+    EXPECT_NE(danach.find("RECURRENCE-ID;TZID=Europe/Berlin:20261210T190000"), std::string::npos) << danach;
+}
+
+// Import: one file per UID, again adds nothing, a newer SEQUENCE replaces, unreadable events counted with their lines.
+TEST_F(Speicher, ImportUndExport)
+{
+    const std::string datei = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Schule//DE\r\n"               // 1-3
+                              "BEGIN:VEVENT\r\nUID:ferien@test\r\nDTSTAMP:20260101T000000Z\r\n"        // 4-6
+                              "SUMMARY:Weihnachtsferien\r\nDTSTART;VALUE=DATE:20261223\r\nDTEND;VALUE=DATE:20270107\r\n"
+                              "END:VEVENT\r\n"                                                          // 10
+                              "BEGIN:VEVENT\r\nUID:kaputt@test\r\nSUMMARY:Ohne Beginn\r\nEND:VEVENT\r\n" // 11-14
+                              "BEGIN:VEVENT\r\nUID:elternabend@test\r\nDTSTAMP:20260101T000000Z\r\nSEQUENCE:0\r\n"
+                              "SUMMARY:Elternabend\r\nDTSTART;TZID=Europe/Berlin:20261218T190000\r\nEND:VEVENT\r\n"
+                              "END:VCALENDAR\r\n";
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    TImportBericht b = s.Importieren(datei);
+    EXPECT_EQ(b.Neu, 2);
+    EXPECT_EQ(b.Unlesbar, 1);
+    ASSERT_EQ(b.Fehler.size(), 1u);
+    EXPECT_EQ(b.Fehler[0].Zeile, 11);
+    EXPECT_TRUE(fs::exists(Sammlung() / "ferien@test.ics"));
+    EXPECT_TRUE(fs::exists(Sammlung() / "elternabend@test.ics"));
+    b = s.Importieren(datei);
+    EXPECT_EQ(b.Neu, 0);
+    EXPECT_EQ(b.Unveraendert, 2);
+    std::string neuer = datei;
+    neuer.replace(neuer.find("SEQUENCE:0"), 10, "SEQUENCE:1");
+    neuer.replace(neuer.find("T190000"), 7, "T193000");
+    b = s.Importieren(neuer);
+    EXPECT_EQ(b.Geaendert, 1);
+    EXPECT_EQ(b.Unveraendert, 1);
+    const TAbfrage tag = s.Tag(Tag18);
+    ASSERT_EQ(tag.Instanzen.size(), 1u);
+    EXPECT_EQ(Iso8601Berlin(tag.Instanzen[0].Beginn), "2026-12-18T19:30:00+01:00");
+    // The whole-day holidays cover 23 December to 6 January on every day.
+    const auto tage = s.TageMitTerminen(sys_days { year { 2026 } / 12 / 22 }, 17);
+    EXPECT_EQ(tage[0].Anzahl, 0);
+    EXPECT_EQ(tage[1].Anzahl, 1);
+    EXPECT_EQ(tage[15].Anzahl, 1);
+    EXPECT_EQ(tage[16].Anzahl, 0);
+    EXPECT_EQ(tage[1].Farbe, "#3465a4");
+    // Export, read into a second store: the same instances.
+    const fs::path export_ = Ordner / "export.ics";
+    std::string m;
+    ASSERT_TRUE(s.ExportierenNach(export_, "", std::nullopt, m)) << m;
+    TSpeicherOrte andere { Ordner / "zwei" / "termine", Ordner / "zwei" / "index" };
+    fs::create_directories(andere.Wurzel);
+    TTerminSpeicher zwei(andere);
+    zwei.Aktualisieren();
+    EXPECT_EQ(zwei.Importieren(Lies(export_)).Neu, 2);
+    const TSpanne jahr { sys_days { year { 2026 } / 1 / 1 }, sys_days { year { 2028 } / 1 / 1 } };
+    const TAbfrage x = s.Instanzen(jahr), y = zwei.Instanzen(jahr);
+    ASSERT_EQ(x.Instanzen.size(), y.Instanzen.size());
+    for (std::size_t k = 0; k < x.Instanzen.size(); ++k) {
+        EXPECT_EQ(x.Instanzen[k].Beginn, y.Instanzen[k].Beginn);
+        EXPECT_EQ(x.Instanzen[k].Ende, y.Instanzen[k].Ende);
+        EXPECT_EQ(x.Instanzen[k].Titel, y.Instanzen[k].Titel);
+    }
+    // A span export holds only what touches the span.
+    const std::string nurDezember = s.Exportieren("", BerlinTag(Tag18));
+    EXPECT_NE(nurDezember.find("Elternabend"), std::string::npos);
+    EXPECT_EQ(nurDezember.find("Weihnachtsferien"), std::string::npos);
+}
