@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -365,8 +367,9 @@ bool RegelAuswertbar(const icalrecurrencetype& R)
     const auto hat = [](const short* Liste) { return Liste[0] != ICAL_RECURRENCE_ARRAY_MAX; };
     const bool tagesteile = hat(R.by_month_day) || hat(R.by_year_day) || hat(R.by_week_no) || hat(R.by_month);
     switch (R.freq) {
-    case ICAL_SECONDLY_RECURRENCE:
-        return !tagesteile && !hat(R.by_day) && !hat(R.by_hour) && !hat(R.by_minute);
+    case ICAL_SECONDLY_RECURRENCE: // only a plain step: anything else is searched second by second
+        return !tagesteile && !hat(R.by_day) && !hat(R.by_hour) && !hat(R.by_minute) && !hat(R.by_second)
+            && !hat(R.by_set_pos);
     case ICAL_MINUTELY_RECURRENCE:
     case ICAL_HOURLY_RECURRENCE:
         return !tagesteile;
@@ -375,6 +378,72 @@ bool RegelAuswertbar(const icalrecurrencetype& R)
     default:
         return R.interval >= 1;
     }
+}
+
+// BYMONTHDAY values none of the BYMONTH months has (30 February): the rule
+// never matches, and libical would search for a match up to the year 2582.
+bool Unerfuellbar(const icalrecurrencetype& R)
+{
+    if (R.by_month[0] == ICAL_RECURRENCE_ARRAY_MAX || R.by_month_day[0] == ICAL_RECURRENCE_ARRAY_MAX)
+        return false;
+    constexpr int laengen[] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    for (int m = 0; m < ICAL_BY_MONTH_SIZE && R.by_month[m] != ICAL_RECURRENCE_ARRAY_MAX; ++m) {
+        const int monat = icalrecurrencetype_month_month(R.by_month[m]);
+        if (monat < 1 || monat > 12)
+            continue;
+        for (int d = 0; d < ICAL_BY_MONTHDAY_SIZE && R.by_month_day[d] != ICAL_RECURRENCE_ARRAY_MAX; ++d)
+            if (R.by_month_day[d] != 0 && std::abs(R.by_month_day[d]) <= laengen[monat - 1])
+                return false;
+    }
+    return true;
+}
+
+// A COUNT over a plain step (no BY parts, SECONDLY to WEEKLY) as the UNTIL
+// it amounts to, so that the iterator can jump to the span instead of
+// walking every instance from DTSTART (libical jumps only without COUNT).
+std::int64_t SchrittSekunden(const icalrecurrencetype& R);
+sys_days DatumVon(const icaltimetype& T);
+
+void ZaehlungAlsEnde(icalrecurrencetype& R, const icaltimetype& Start)
+{
+    const std::int64_t schritt = SchrittSekunden(R);
+    if (R.count <= 0 || schritt == 0)
+        return;
+    const std::int64_t spanne = static_cast<std::int64_t>(R.count - 1) * schritt;
+    const std::int64_t tage = spanne / 86400;
+    if (tage > 3'000'000) // beyond the year 9999: no end
+        R.until = icaltime_null_time();
+    else {
+        icaltimetype ende = Start;
+        icaltime_adjust(&ende, static_cast<int>(tage), 0, 0, static_cast<int>(spanne % 86400));
+        R.until = ende;
+    }
+    R.count = 0;
+}
+
+// The seconds of one step of a rule without BY parts (SECONDLY to WEEKLY), else 0.
+std::int64_t SchrittSekunden(const icalrecurrencetype& R)
+{
+    const auto leer = [](const short* Liste) { return Liste[0] == ICAL_RECURRENCE_ARRAY_MAX; };
+    if (!(leer(R.by_second) && leer(R.by_minute) && leer(R.by_hour) && leer(R.by_day) && leer(R.by_month_day)
+            && leer(R.by_year_day) && leer(R.by_week_no) && leer(R.by_month) && leer(R.by_set_pos)))
+        return 0;
+    const std::int64_t intervall = std::max<std::int64_t>(R.interval, 1);
+    switch (R.freq) {
+    case ICAL_SECONDLY_RECURRENCE: return intervall;
+    case ICAL_MINUTELY_RECURRENCE: return 60 * intervall;
+    case ICAL_HOURLY_RECURRENCE: return 3600 * intervall;
+    case ICAL_DAILY_RECURRENCE: return 86400 * intervall;
+    case ICAL_WEEKLY_RECURRENCE: return 7 * 86400 * intervall;
+    default: return 0;
+    }
+}
+
+// A time's wall clock as seconds, for steps on the wall clock as libical takes them.
+std::int64_t WandSekunden(const icaltimetype& T)
+{
+    return static_cast<std::int64_t>(DatumVon(T).time_since_epoch().count()) * 86400 + T.hour * 3600 + T.minute * 60
+        + T.second;
 }
 
 // ---------------------------------------------------------------------------
@@ -747,18 +816,39 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
             cut("Die Wiederholungsregel " + RegelText(r) + " wird nicht ausgewertet (zu fein oder unerfüllbar).");
             continue;
         }
+        if (Unerfuellbar(regel))
+            continue;
         if (!icaltime_is_null_time(regel.until) && !regel.until.is_date && !icaltime_is_utc(regel.until))
             regel.until.zone = z.Start.zone; // a floating UNTIL is read in the series' zone
-        TIcalRecurIterator it(icalrecur_iterator_new(regel, z.Start));
+        ZaehlungAlsEnde(regel, z.Start);
+        // Start the iterator near the span: a plain step is counted forward
+        // here (one step early); other rules jump with libical, from a
+        // period before, since it lands at the start of a period.
+        icaltimetype anfang = z.Start;
+        const std::int64_t schritt = SchrittSekunden(regel);
+        const bool springen = ab > InstantVon(z.Start);
+        const icaltimezone* zone = icaltime_is_utc(z.Start) ? UtcZone() : z.Start.zone;
+        if (springen && schritt > 0) {
+            // The earliest start that reaches into the span, without the margin for libical's jumps.
+            const TInstant frueh = Spanne.Von - (z.Ganztaegig ? seconds { days { z.Tage } } : z.Dauer);
+            const icaltimetype wandAb = z.Start.is_date ? IcalDatum(BerlinDatum(frueh)) : WandzeitIn(frueh, zone);
+            const std::int64_t k = (WandSekunden(wandAb) - WandSekunden(z.Start)) / schritt - 1;
+            if (k > 0) {
+                const std::int64_t s = k * schritt;
+                icaltime_adjust(&anfang, static_cast<int>(s / 86400), 0, 0, static_cast<int>(s % 86400));
+            }
+        }
+        TIcalRecurIterator it(icalrecur_iterator_new(regel, anfang));
         if (!it) {
             cut("Die Wiederholungsregel " + RegelText(r) + " ist ungültig.");
             continue;
         }
-        if (ab > InstantVon(z.Start) && regel.count == 0) {
-            icaltimetype von = z.Start.is_date ? IcalDatum(BerlinDatum(ab)) : WandzeitIn(ab, z.Start.zone);
-            if (!z.Start.is_date && icaltime_is_utc(z.Start))
-                von = WandzeitIn(ab, UtcZone());
-            icalrecur_iterator_set_start(it.get(), von);
+        if (springen && schritt == 0 && regel.count == 0) {
+            const days vorlauf { regel.freq == ICAL_YEARLY_RECURRENCE ? 370 : regel.freq == ICAL_MONTHLY_RECURRENCE ? 32 : 8 };
+            const TInstant von = ab - vorlauf;
+            if (von > InstantVon(z.Start))
+                icalrecur_iterator_set_start(
+                    it.get(), z.Start.is_date ? IcalDatum(BerlinDatum(von)) : WandzeitIn(von, zone));
         }
         std::size_t schritte = 0;
         for (;;) {

@@ -2,6 +2,8 @@
 
 #include "IcalRaii.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 icaltimezone* BerlinZone()
@@ -16,28 +18,44 @@ icaltimezone* BerlinZone()
 
 icaltimezone* UtcZone() { return icaltimezone_get_utc_timezone(); }
 
+
 namespace {
 
-icaltimetype IcalAusInstant(TInstant Zeitpunkt, icaltimezone* Zone)
+// German offsets change only at whole hours of UTC since 1900 (and at most a
+// few times a year): the offset of each UTC hour is remembered, direct-mapped.
+int VersatzSekunden(TInstant Zeitpunkt)
 {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(Zeitpunkt.time_since_epoch().count()), 0, Zone);
-}
-
-std::chrono::sys_days Datum(const icaltimetype& T)
-{
-    using namespace std::chrono;
-    return sys_days { year { T.year } / month { static_cast<unsigned>(T.month) } / day { static_cast<unsigned>(T.day) } };
+    const std::int64_t t = Zeitpunkt.time_since_epoch().count();
+    const std::int64_t stunde = t >= 0 ? t / 3600 : (t - 3599) / 3600;
+    struct TEintrag {
+        std::int64_t Stunde = INT64_MIN;
+        int Versatz = 0;
+    };
+    thread_local std::array<TEintrag, 4096> merk {};
+    TEintrag& e = merk[static_cast<std::size_t>(stunde) & 4095];
+    constexpr std::int64_t ab1900 = -2208988800; // 1900-01-01T00:00:00Z
+    if (e.Stunde == stunde && t >= ab1900)
+        return e.Versatz;
+    icaltimezone* zone = BerlinZone();
+    icaltimetype u = icaltime_from_timet_with_zone(static_cast<time_t>(t), 0, UtcZone());
+    int sommer = 0;
+    const int versatz = icaltimezone_get_utc_offset_of_utc_time(zone, &u, &sommer);
+    if (t >= ab1900)
+        e = { stunde, versatz };
+    return versatz;
 }
 
 } // namespace
 
 TBerlinZeit BerlinZeit(TInstant Zeitpunkt)
 {
-    icaltimezone* zone = BerlinZone();
-    icaltimetype t = IcalAusInstant(Zeitpunkt, zone);
-    int sommer = 0;
-    const int offset = icaltimezone_get_utc_offset(zone, &t, &sommer); // seconds
-    return { Datum(t), t.hour, t.minute, t.second, offset / 60 };
+    using namespace std::chrono;
+    const int versatz = VersatzSekunden(Zeitpunkt);
+    const sys_seconds wand = Zeitpunkt + seconds { versatz };
+    const sys_days tag = floor<days>(wand);
+    const hh_mm_ss<seconds> z { wand - tag };
+    return { tag, static_cast<int>(z.hours().count()), static_cast<int>(z.minutes().count()),
+        static_cast<int>(z.seconds().count()), versatz / 60 };
 }
 
 TInstant AusBerlinZeit(std::chrono::sys_days Tag, int Stunde, int Minute, int Sekunde)
