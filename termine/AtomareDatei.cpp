@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,29 @@ void OrdnerSichern(const std::filesystem::path& Ordner)
 }
 
 } // namespace
+
+bool VerwaisteTempDatei(const std::filesystem::path& Pfad)
+{
+    // ".<name>.<pid>.XXXXXX" of a process that is gone.
+    const std::string name = Pfad.filename().string();
+    if (name.size() < 10 || name[0] != '.')
+        return false;
+    const std::size_t letzter = name.rfind('.');
+    if (letzter == std::string::npos || name.size() - letzter != 7)
+        return false;
+    const std::size_t davor = name.rfind('.', letzter - 1);
+    if (davor == std::string::npos || davor + 1 >= letzter || davor == 0)
+        return false;
+    long pid = 0;
+    for (std::size_t i = davor + 1; i < letzter; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100'000'000)
+            return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    if (pid <= 0 || pid == getpid())
+        return false;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 std::optional<TVersion> VersionVon(const std::filesystem::path& Pfad)
 {
@@ -80,7 +104,7 @@ bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, boo
     std::string& Meldung)
 {
     std::filesystem::path ordner = Ziel.parent_path();
-    std::string muster = (ordner / ("." + Ziel.filename().string() + ".XXXXXX")).string();
+    std::string muster = (ordner / ("." + Ziel.filename().string() + "." + std::to_string(getpid()) + ".XXXXXX")).string();
     const int fd = mkstemp(muster.data());
     if (fd < 0) {
         Meldung = ::Meldung(Ziel, errno);

@@ -38,7 +38,7 @@ struct TVorbereitet {
     std::filesystem::path Ziel;
 };
 
-// Writes Inhalt to a temporary file beside Ziel; Flush: fsync it (else the
+// Writes Inhalt to a temporary file beside Ziel (".<name>.<pid>.XXXXXX"); Flush: fsync it (else the
 // caller syncs the file system once for a batch, see Synchronisieren).
 bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, bool Flush, TVorbereitet& Datei,
     std::string& Meldung);
@@ -56,6 +56,10 @@ bool AtomarSchreiben(const std::filesystem::path& Ziel, std::string_view Inhalt,
 bool AtomarErsetzen(const std::filesystem::path& Ziel, std::string_view Inhalt, std::string& Meldung);
 // Removes Pfad if it still has version Erwartet.
 bool Entfernen(const std::filesystem::path& Pfad, const TVersion& Erwartet, std::string& Meldung);
+
+// A temporary file of this writer (".<name>.<pid>.XXXXXX") whose process is
+// gone: killed between writing and renaming. Safe to remove.
+[[nodiscard]] bool VerwaisteTempDatei(const std::filesystem::path& Pfad);
 
 // The German reason of an errno value.
 [[nodiscard]] std::string Fehlergrund(int Fehler);

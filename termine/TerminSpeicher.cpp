@@ -321,8 +321,11 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
     std::error_code ec;
     for (fs::directory_iterator it(pfad, ec), ende; !ec && it != ende; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IstIcs(name))
+        if (!IstIcs(name)) {
+            if (VerwaisteTempDatei(it->path()))
+                fs::remove(it->path(), ec);
             continue;
+        }
         da.insert(name);
         const std::optional<TVersion> v = VersionVon(it->path());
         if (!v)
