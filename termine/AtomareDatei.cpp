@@ -144,6 +144,8 @@ bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, boo
     return true;
 }
 
+void OrdnerFlushen(const std::filesystem::path& Ordner) { OrdnerSichern(Ordner); }
+
 void Synchronisieren(const std::filesystem::path& Ordner)
 {
     const int fd = open(Ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -153,7 +155,8 @@ void Synchronisieren(const std::filesystem::path& Ordner)
     }
 }
 
-bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung)
+bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung,
+    bool OrdnerFlushen)
 {
     auto verwerfen = [&](std::string Text) {
         unlink(Datei.Temp.c_str());
@@ -173,7 +176,8 @@ bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwarte
         }
         unlink(Datei.Temp.c_str());
     }
-    OrdnerSichern(Datei.Ziel.parent_path());
+    if (OrdnerFlushen)
+        OrdnerSichern(Datei.Ziel.parent_path());
     const auto v = VersionVon(Datei.Ziel);
     Neu = v ? *v : TVersion {};
     return true;

@@ -48,7 +48,11 @@ void Synchronisieren(const std::filesystem::path& Ordner);
 // have (nullopt: Ziel must not exist). A mismatch removes the temporary
 // file, leaves Ziel as it is and gives false with a German Meldung. Neu is
 // the version of the file written.
-bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung);
+// OrdnerFlushen = false for a batch: the caller flushes the folder once after it (OrdnerFlushen()).
+bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung,
+    bool OrdnerFlushen = true);
+// Flushes a folder's entries (the renames into it) to disk.
+void OrdnerFlushen(const std::filesystem::path& Ordner);
 // Vorbereiten with Flush, then Einsetzen.
 bool AtomarSchreiben(const std::filesystem::path& Ziel, std::string_view Inhalt, const std::optional<TVersion>& Erwartet,
     TVersion& Neu, std::string& Meldung);

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 using namespace std::chrono;
@@ -222,7 +223,36 @@ bool ZoneBrauchbar(icalcomponent* Vtimezone)
     return true;
 }
 
+icaltimezone* ZoneSuchen(icalcomponent* Wurzel, const std::string& Tzid);
+
+// The zones found for the TZIDs of one VCALENDAR: finding a VTIMEZONE walks
+// every component of the file, which an import of 10,000 events would do for
+// every time value. Forgotten whenever a VCALENDAR is changed or freed.
+struct TZonenMerk {
+    const icalcomponent* Wurzel = nullptr;
+    std::map<std::string, icaltimezone*> Zonen;
+};
+thread_local TZonenMerk ZonenMerk;
+
+void ZonenVergessen()
+{
+    ZonenMerk.Wurzel = nullptr;
+    ZonenMerk.Zonen.clear();
+}
+
 icaltimezone* ZoneNachName(icalcomponent* Wurzel, const std::string& Tzid)
+{
+    if (ZonenMerk.Wurzel != Wurzel) {
+        ZonenVergessen();
+        ZonenMerk.Wurzel = Wurzel;
+    }
+    auto it = ZonenMerk.Zonen.find(Tzid);
+    if (it == ZonenMerk.Zonen.end())
+        it = ZonenMerk.Zonen.emplace(Tzid, ZoneSuchen(Wurzel, Tzid)).first;
+    return it->second;
+}
+
+icaltimezone* ZoneSuchen(icalcomponent* Wurzel, const std::string& Tzid)
 {
     if (Wurzel) {
         // The file's own VTIMEZONE first, as RFC 5545 says.
@@ -330,6 +360,12 @@ std::string DatumText(sys_days Tag)
 
 // The key of an instance in its series (TInstanz::RecurrenceId).
 std::string Schluessel(const icaltimetype& T) { return T.is_date ? DatumText(DatumVon(T)) : UtcText(InstantVon(T)); }
+// The same as a number: days of a date, UTC seconds of a time.
+std::int64_t SchluesselZahl(const icaltimetype& T)
+{
+    return T.is_date ? static_cast<std::int64_t>(DatumVon(T).time_since_epoch().count())
+                     : static_cast<std::int64_t>(InstantVon(T).time_since_epoch().count());
+}
 
 bool ZeitGueltig(const icaltimetype& T)
 {
@@ -497,6 +533,7 @@ bool Ueberlappt(const TInstanz& I, const TSpanne& S)
 
 // ---------------------------------------------------------------------------
 struct TKalenderDatei::TImpl {
+    ~TImpl() { ZonenVergessen(); }
     TIcalComponent Wurzel;
     bool Verlustfrei = true;
     // Per UID its master VEVENTs and its RECURRENCE-ID overrides.
@@ -508,19 +545,25 @@ struct TKalenderDatei::TImpl {
 
     TGruppe* Gruppe(const std::string& Uid)
     {
-        for (auto& [uid, g] : Gruppen)
-            if (uid == Uid)
-                return &g;
-        return nullptr;
+        const auto it = GruppeNr.find(Uid);
+        return it == GruppeNr.end() ? nullptr : &Gruppen[it->second].second;
     }
+    std::unordered_map<std::string, std::size_t> GruppeNr; // uid -> index in Gruppen
+    std::vector<icalcomponent*> Zonenteile; // the VTIMEZONEs
+
     void Ordnen()
     {
+        ZonenVergessen();
         Gruppen.clear();
+        GruppeNr.clear();
+        Zonenteile = Teile(Wurzel.get(), ICAL_VTIMEZONE_COMPONENT);
         for (icalcomponent* c : Teile(Wurzel.get(), ICAL_VEVENT_COMPONENT)) {
             const std::string uid = UidVon(c);
             TGruppe* g = Gruppe(uid);
-            if (!g)
+            if (!g) {
+                GruppeNr.emplace(uid, Gruppen.size());
                 g = &Gruppen.emplace_back(uid, TGruppe {}).second;
+            }
             if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
                 g->Abweichungen.emplace(
                     Schluessel(MitZone(icalproperty_get_recurrenceid(rid), rid, Wurzel.get())), c);
@@ -778,7 +821,8 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
     }
 
     // EXDATEs: keys, and whole dates that remove every instance of that day.
-    std::set<std::string> ausgenommen;
+    // Keys as numbers here (UTC seconds or days), the text only for what is shown.
+    std::set<std::int64_t> ausgenommen;
     std::set<sys_days> ausgenommeneTage;
     for (icalproperty* p : Eigenschaften(Master, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype t = MitZone(icalproperty_get_exdate(p), p, wurzel);
@@ -787,12 +831,14 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
         if (t.is_date && !z.Ganztaegig)
             ausgenommeneTage.insert(DatumVon(t));
         else
-            ausgenommen.insert(Schluessel(t));
+            ausgenommen.insert(SchluesselZahl(t));
     }
-    std::set<std::string> gesehen;
+    for (const auto& [k, c] : G.Abweichungen)
+        ausgenommen.insert(SchluesselZahl(icaltime_from_string(k.c_str())));
+    std::set<std::int64_t> gesehen;
     auto kandidat = [&](icaltimetype Start) {
-        const std::string k = Schluessel(Start);
-        if (!gesehen.insert(k).second || ausgenommen.count(k) || G.Abweichungen.count(k))
+        const std::int64_t k = SchluesselZahl(Start);
+        if (!gesehen.insert(k).second || ausgenommen.count(k))
             return true;
         if (!ausgenommeneTage.empty() && !Start.is_date) {
             const icaltimetype wand = WandzeitIn(InstantVon(Start), z.Start.zone);
@@ -1108,6 +1154,7 @@ bool HatBerlinZone(icalcomponent* Wurzel)
 // The VTIMEZONE of Europe/Berlin, named "Europe/Berlin", ahead of the events.
 void BerlinZoneEinfuegen(icalcomponent* Wurzel)
 {
+    ZonenVergessen();
     if (HatBerlinZone(Wurzel))
         return;
     icalcomponent* z = icalcomponent_new_clone(icaltimezone_get_component(BerlinZone()));
@@ -1296,10 +1343,11 @@ std::set<std::string> VorhandeneZonen(icalcomponent* Wurzel)
     return out;
 }
 
-void ZonenKopieren(icalcomponent* Von, icalcomponent* Nach, const std::set<std::string>& Tzids)
+void ZonenKopieren(const std::vector<icalcomponent*>& Von, icalcomponent* Nach, const std::set<std::string>& Tzids)
 {
+    ZonenVergessen();
     std::set<std::string> da = VorhandeneZonen(Nach);
-    for (icalcomponent* z : Teile(Von, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent* z : Von) {
         icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
         if (!id)
             continue;
@@ -1327,7 +1375,7 @@ std::optional<TKalenderDatei> TKalenderDatei::NurUid(const std::string& Uid) con
     std::set<std::string> tzids;
     for (icalcomponent* c : teile)
         TzidsSammeln(c, tzids);
-    ZonenKopieren(quelle, ziel, tzids);
+    ZonenKopieren(FImpl->Zonenteile, ziel, tzids);
     for (icalcomponent* c : teile)
         icalcomponent_add_component(ziel, icalcomponent_new_clone(c));
     neu.FImpl->Ordnen();
@@ -1340,7 +1388,7 @@ void TKalenderDatei::Anhaengen(const TKalenderDatei& Andere)
     icalcomponent* quelle = Andere.FImpl->Wurzel.get();
     std::set<std::string> tzids;
     TzidsSammeln(quelle, tzids);
-    ZonenKopieren(quelle, ziel, tzids);
+    ZonenKopieren(Andere.FImpl->Zonenteile, ziel, tzids);
     for (icalcomponent* c : Teile(quelle, ICAL_VEVENT_COMPONENT))
         icalcomponent_add_component(ziel, icalcomponent_new_clone(c));
     FImpl->Ordnen();

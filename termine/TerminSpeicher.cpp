@@ -920,14 +920,18 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
     }
     if (!plaene.empty())
         Synchronisieren(FImpl->Orte.Wurzel);
+    std::set<std::string> ordner;
     for (const TPlan& p : plaene) {
         TVersion v;
-        if (!Einsetzen(p.Datei, p.Erwartet, v, meldung)) {
+        if (!Einsetzen(p.Datei, p.Erwartet, v, meldung, false)) {
             b.Meldungen.push_back(meldung);
             continue;
         }
+        ordner.insert(p.Sammlung);
         ++(p.Neu ? b.Neu : b.Geaendert);
     }
+    for (const std::string& o : ordner)
+        OrdnerFlushen(FImpl->Orte.Wurzel / o);
     Aktualisieren(false);
     b.Ok = b.Meldungen.empty();
     return b;

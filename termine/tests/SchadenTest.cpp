@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <time.h>
 #include <unistd.h>
 
 using namespace std::chrono;
@@ -27,6 +28,14 @@ std::string Regel(const std::string& Rrule, const std::string& Start = "20200101
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:" + Rrule
         + "@test\r\nDTSTAMP:20200101T000000Z\r\nSUMMARY:Absurd\r\nDTSTART:" + Start + "\r\nRRULE:" + Rrule
         + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// CPU time of this thread: the machine is shared, wall time would measure the others too.
+nanoseconds RechenZeit()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return seconds { t.tv_sec } + nanoseconds { t.tv_nsec };
 }
 
 long SpitzeKb()
@@ -130,9 +139,9 @@ TEST(Schaden, AbsurdeRegelnHaltenAn)
         ASSERT_TRUE(datei) << f.Text << ": " << fehler.Grund;
         TAbfrage a;
         std::size_t uebrig = MaxInstanzenJeAbfrage;
-        const auto t0 = steady_clock::now();
+        const auto t0 = RechenZeit();
         datei->Instanzen(zehnJahre, a, uebrig);
-        const auto dauer = duration_cast<milliseconds>(steady_clock::now() - t0);
+        const auto dauer = duration_cast<milliseconds>(RechenZeit() - t0);
         EXPECT_LT(dauer, milliseconds { 50 }) << f.Text;
         EXPECT_LE(a.Instanzen.size(), MaxInstanzenJeSerie) << f.Text;
         EXPECT_EQ(a.Gekuerzt, f.Gekuerzt) << f.Text;

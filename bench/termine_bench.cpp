@@ -1,0 +1,98 @@
+// Speed of the appointment store with the folder of 10,000 appointments
+// (TermineVdir.h): one month's instances with the store loaded (goal: under
+// 1 ms), loading the folder with and without the index, and importing the
+// 10,000 events as one file (goal: under 2 s).
+#include "TermineVdir.h"
+#include "TerminSpeicher.h"
+#include "TerminZeit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+struct TOrdner {
+    fs::path Pfad;
+    TSpeicherOrte Orte;
+    TOrdner()
+    {
+        Pfad = fs::temp_directory_path() / ("termine-bench-" + std::to_string(getpid()));
+        fs::remove_all(Pfad);
+        Orte = { Pfad / "termine", Pfad / "termine.index" };
+        const fs::path s = Orte.Wurzel / "bench";
+        fs::create_directories(s);
+        std::ofstream(s / "displayname") << "Bench\n";
+        for (const auto& [uid, text] : BenchTermine())
+            std::ofstream(s / (uid + ".ics"), std::ios::binary) << text;
+    }
+    ~TOrdner() { fs::remove_all(Pfad); }
+};
+
+TOrdner& Ordner()
+{
+    static TOrdner ordner;
+    return ordner;
+}
+
+const TSpanne Dezember2026 { BerlinTagesbeginn(sys_days { year { 2026 } / 12 / 1 }),
+    BerlinTagesbeginn(sys_days { year { 2027 } / 1 / 1 }) };
+
+void BM_MonatMitGeladenemSpeicher(benchmark::State& State)
+{
+    TTerminSpeicher s(Ordner().Orte);
+    s.Aktualisieren();
+    std::size_t n = 0;
+    for (auto _ : State) {
+        const TAbfrage a = s.Instanzen(Dezember2026);
+        n = a.Instanzen.size();
+        benchmark::DoNotOptimize(a.Instanzen.data());
+    }
+    State.counters["Instanzen"] = static_cast<double>(n);
+}
+BENCHMARK(BM_MonatMitGeladenemSpeicher)->Unit(benchmark::kMicrosecond);
+
+// Loading the folder: state 0 without an index (every file parsed), 1 with it.
+void BM_Laden(benchmark::State& State)
+{
+    const bool mitIndex = State.range(0) == 1;
+    for (auto _ : State) {
+        State.PauseTiming();
+        if (!mitIndex)
+            fs::remove(Ordner().Orte.Index);
+        else if (!fs::exists(Ordner().Orte.Index))
+            TTerminSpeicher(Ordner().Orte).Aktualisieren();
+        State.ResumeTiming();
+        TTerminSpeicher s(Ordner().Orte);
+        s.Aktualisieren();
+        benchmark::DoNotOptimize(s.Generation());
+    }
+    State.SetLabel(mitIndex ? "mit Index" : "ohne Index");
+}
+BENCHMARK(BM_Laden)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Import10000(benchmark::State& State)
+{
+    const std::string datei = BenchImportdatei(BenchTermine());
+    const fs::path ziel = fs::temp_directory_path() / ("termine-import-" + std::to_string(getpid()));
+    int neu = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        fs::remove_all(ziel);
+        fs::create_directories(ziel / "termine");
+        State.ResumeTiming();
+        TTerminSpeicher s({ ziel / "termine", ziel / "index" });
+        s.Aktualisieren();
+        neu = s.Importieren(datei).Neu;
+    }
+    fs::remove_all(ziel);
+    State.counters["neu"] = neu;
+}
+BENCHMARK(BM_Import10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
