@@ -150,7 +150,7 @@ const std::vector<TBeispiel> Beispiele {
       { "19970929T0900", "19971030T0900", "19971127T0900", "19971230T0900", "19980129T0900", "19980226T0900",
         "19980330T0900" } },
     // The RFC prints 09:00, 12:00 and 15:00, but UNTIL=19970902T170000Z is
-    // 13:00 EDT, so 15:00 lies after it (RFC 5545 errata 3883): two instances.
+    // 13:00 EDT, so 15:00 lies after it (a reported erratum of the RFC): two instances.
     { "Every 3 hours from 9:00 AM to 5:00 PM on a specific day", "19970902T090000",
       "FREQ=HOURLY;INTERVAL=3;UNTIL=19970902T170000Z", "", 1999, 0, false, { "19970902T0900", "19970902T1200" } },
     { "Every 15 minutes for 6 occurrences", "19970902T090000", "FREQ=MINUTELY;INTERVAL=15;COUNT=6", "", 1999, 0, false,
