@@ -1,7 +1,9 @@
 // Speed of the appointment store with the folder of 10,000 appointments
 // (TermineVdir.h): one month's instances with the store loaded (goal: under
 // 1 ms), loading the folder with and without the index, and importing the
-// 10,000 events as one file (goal: under 2 s).
+// 10,000 events as one file (goal: under 2 s); ten years of a rule that
+// would give absurd numbers of instances (goal: under 50 ms, cut at the limit).
+#include "KalenderDatei.h"
 #include "TermineVdir.h"
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
@@ -94,5 +96,40 @@ void BM_Import10000(benchmark::State& State)
     State.counters["neu"] = neu;
 }
 BENCHMARK(BM_Import10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// clang-format off
+constexpr const char* AbsurdeRegeln[] = {
+    "FREQ=SECONDLY",
+    "FREQ=SECONDLY;COUNT=2147483647",
+    "FREQ=MINUTELY;COUNT=2147483647",
+    "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30",
+    "FREQ=DAILY;BYMONTH=2;BYMONTHDAY=31;BYDAY=MO",
+    "FREQ=WEEKLY;BYSETPOS=-1,1,2,3,4,5,6,7,8,9,10;BYDAY=MO,TU,WE,TH,FR,SA,SU",
+};
+// clang-format on
+
+void BM_AbsurdeRegelZehnJahre(benchmark::State& State)
+{
+    const std::string regel = AbsurdeRegeln[State.range(0)];
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kalender//Bench//DE\r\nBEGIN:VEVENT\r\n"
+                             "UID:absurd@kalender\r\nDTSTAMP:20200101T000000Z\r\nDTSTART:20200101T090000Z\r\n"
+                             "SUMMARY:Absurd\r\nRRULE:" + regel + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    TLesefehler fehler;
+    const auto datei = TKalenderDatei::Lesen(text, fehler);
+    if (!datei) {
+        State.SkipWithError(fehler.Grund.c_str());
+        return;
+    }
+    const TSpanne zehnJahre { BerlinTagesbeginn(sys_days { year { 2026 } / 1 / 1 }),
+        BerlinTagesbeginn(sys_days { year { 2036 } / 1 / 1 }) };
+    for (auto _ : State) {
+        TAbfrage a;
+        std::size_t uebrig = MaxInstanzenJeAbfrage;
+        datei->Instanzen(zehnJahre, a, uebrig);
+        benchmark::DoNotOptimize(a);
+    }
+    State.SetLabel(regel);
+}
+BENCHMARK(BM_AbsurdeRegelZehnJahre)->DenseRange(0, std::size(AbsurdeRegeln) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
