@@ -342,7 +342,7 @@ std::string UtcText(TInstant Zeitpunkt)
     const sys_days tag = floor<days>(Zeitpunkt);
     const year_month_day d { tag };
     const hh_mm_ss<seconds> z { Zeitpunkt - tag };
-    char text[32];
+    char text[48]; // 16 characters and "Z" for the years 0..9999; room for what the compiler cannot rule out
     std::snprintf(text, sizeof text, "%04d%02u%02uT%02ld%02ld%02ldZ", static_cast<int>(d.year()),
         static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), static_cast<long>(z.hours().count()),
         static_cast<long>(z.minutes().count()), static_cast<long>(z.seconds().count()));
