@@ -9,6 +9,8 @@ extern const TBefehl BefehlFeiertage;
 extern const TBefehl BefehlArbeitstage;
 extern const TBefehl BefehlBrueckentage;
 extern const TBefehl BefehlTag;
+extern const TBefehl BefehlTermine;
+extern const TBefehl BefehlTermin;
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr std::array Tabelle {
     &BefehlArbeitstage,
     &BefehlBrueckentage,
     &BefehlTag,
+    &BefehlTermine,
+    &BefehlTermin,
 };
 // clang-format on
 

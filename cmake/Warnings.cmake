@@ -9,14 +9,16 @@ function(kal_warnings target)
     endif()
 endfunction()
 
-# A GoogleTest executable of one module, registered with ctest.
+# A GoogleTest executable of one module, registered with ctest; ENV adds
+# variables ("NAME=value") to German time and the C.UTF-8 locale.
 function(kal_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    set(env TZ=Europe/Berlin LANG=C.UTF-8 ${ARG_ENV})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     kal_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-        PROPERTIES ENVIRONMENT "TZ=Europe/Berlin;LANG=C.UTF-8")
+        PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # A Google Benchmark executable; `make bench` runs every one of them.

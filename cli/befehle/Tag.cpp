@@ -6,6 +6,7 @@
 #include "DayTexts.h"
 #include "Komponente.h"
 #include "StateCodes.h"
+#include "TerminText.h"
 #include "WZUtils.h"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr std::string_view HilfeTag
 Die Angaben des Fensters zu einem Tag (Vorgabe heute): Datum, Tag und Woche
 im Jahr, Feiertag oder besonderer Tag, Jahreszeit, Sternzeichen, Auf- und
 Untergang und Höchststand von Mond und Sonne in deutscher Zeit, Entfernungen
-und Mondphase, für die Lage der Landeshauptstadt oder einen eigenen Ort.
+und Mondphase, für die Lage der Landeshauptstadt oder einen eigenen Ort;
+danach die eigenen Termine des Tages (wie kalender-cli termine).
 
   --land LAND  Bundesland (Vorgabe NW; mit --ort das Land des Ortes)
   --ort NAME   ein Ort in Deutschland ab 1.000 Einwohnern, z. B. Oberstdorf
@@ -27,7 +29,8 @@ und Mondphase, für die Lage der Landeshauptstadt oder einen eigenen Ort.
   --laenge GRAD
                eigene Länge in Dezimalgrad, Ost positiv
   --json       die Rohwerte: Zeitpunkte in UT (ISO 8601), Entfernungen in km,
-               Indizes und Namen; null für ein Ereignis, das an dem Tag fehlt
+               Indizes und Namen; null für ein Ereignis, das an dem Tag fehlt;
+               termine wie bei kalender-cli termine --json
   -h, --help   diese Hilfe
 
 Ortsdaten: GeoNames (www.geonames.org) und Statistisches Bundesamt,
@@ -68,7 +71,25 @@ int Ausfuehren(TBefehlszeile& Zeile)
         ort = OrtAusKoordinaten(*breite, *laenge);
     const TDEBundesland land = ort && ort->Land && !Zeile.LandGegeben ? *ort->Land : Zeile.Land;
     const TTagesDaten t = TagesDaten(land, datum, ort);
-    Zeile.Out << (json ? TagJson(t) : TagText(t));
+    // The day's own appointments follow what the window shows of it.
+    TTerminSpeicher speicher(StandardOrte());
+    LiesSpeicher(speicher, Zeile.Err);
+    const TAbfrage termine = speicher.TagNr(static_cast<int>(Trunc(datum)));
+    MeldeHinweise(termine, Zeile.Err);
+    if (json) {
+        TJson j = TagJsonWert(t);
+        j["termine"] = TJson::array();
+        for (const TInstanz& i : termine.Instanzen)
+            j["termine"].push_back(InstanzJson(i));
+        Zeile.Out << JsonZeile(j);
+        return ExitOk;
+    }
+    Zeile.Out << TagText(t);
+    if (!termine.Instanzen.empty()) {
+        Zeile.Out << "Termine:\n";
+        for (const TInstanz& i : termine.Instanzen)
+            Zeile.Out << "  " << InstanzZeile(i) << '\n';
+    }
     return ExitOk;
 }
 
@@ -158,6 +179,11 @@ std::string TagText(const TTagesDaten& t)
 
 std::string TagJson(const TTagesDaten& t)
 {
+    return JsonZeile(TagJsonWert(t));
+}
+
+TJson TagJsonWert(const TTagesDaten& t)
+{
     const int o = t.UtcOffsetStunden;
     const TJson mond { { "aufgang", UtcOderNull(t.Mond.Rise, o) }, { "hoechststand", UtcOderNull(t.Mond.Transit, o) },
         { "untergang", UtcOderNull(t.Mond.Set, o) }, { "entfernung_km", JsonGerundet(double(t.Mond.DistanceKm), 1) },
@@ -172,7 +198,7 @@ std::string TagJson(const TTagesDaten& t)
         { "daemmerung_ende", UtcOderNull(t.Sonne.CivilDusk, o) },
         { "tageslaenge_minuten",
             t.Sonne.DayLength.Valid ? TJson(JsonGerundet(t.Sonne.DayLength.Time * 1440.0, 1)) : TJson(nullptr) } };
-    return JsonZeile({ { "datum", IsoDatum(t.Datum) }, { "wochentag", LongDayName(DayOfWeek(t.Datum)) },
+    return TJson({ { "datum", IsoDatum(t.Datum) }, { "wochentag", LongDayName(DayOfWeek(t.Datum)) },
         { "land", KuerzelVon(t.Land) }, { "bundesland", LandName(t.Land) },
         { "ort", t.Ort && !t.Ort->Name.empty() ? TJson(t.Ort->Name) : TJson(nullptr) },
         { "breite_nord", JsonGerundet(t.BreiteNord, 4) }, { "laenge_ost", JsonGerundet(t.LaengeOst, 4) },

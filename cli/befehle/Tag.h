@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Befehl.h"
+#include "CliJson.h"
 #include "DateServices.h"
 #include "DayInfo.h"
 #include "HolidayLaw.h"
@@ -28,4 +29,5 @@ struct TTagesDaten : TDayFacts {
 };
 TTagesDaten TagesDaten(TDEBundesland Land, TDateTime Datum, const std::optional<TStandort>& Ort = std::nullopt);
 std::string TagText(const TTagesDaten& Tag);
+TJson TagJsonWert(const TTagesDaten& Tag);
 std::string TagJson(const TTagesDaten& Tag);

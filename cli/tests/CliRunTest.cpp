@@ -1,5 +1,6 @@
 // The built program run as a script runs it: output, exit status and
 // messages of whole command lines.
+#include "CliLauf.h"
 #include "Feiertag.h"
 #include "HolidayCodes.h"
 #include "WZUtils.h"
@@ -20,53 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TLauf {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-std::string ReadFile(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
-
-// Runs kalender-cli with Args; standard output and error go to files that are
-// read back after the program ended, or standard output to Stdout.
-TLauf Starte(const std::vector<std::string>& Args, const char* Stdout = nullptr)
-{
-    const auto dir = std::filesystem::temp_directory_path();
-    std::string outName = (dir / "kalender-cli-out-XXXXXX").string();
-    std::string errName = (dir / "kalender-cli-err-XXXXXX").string();
-    const int out = mkstemp(outName.data());
-    const int err = mkstemp(errName.data());
-    TLauf lauf;
-    if (out < 0 || err < 0)
-        return lauf;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(Stdout != nullptr ? open(Stdout, O_WRONLY) : out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KAL_CLI_EXE));
-        for (const std::string& a : Args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KAL_CLI_EXE, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(out);
-    close(err);
-    lauf.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    lauf.Out = ReadFile(outName);
-    lauf.Err = ReadFile(errName);
-    std::filesystem::remove(outName);
-    std::filesystem::remove(errName);
-    return lauf;
-}
 
 std::vector<std::string> Lines(const std::string& Text)
 {
@@ -536,7 +490,7 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
     // clang-format off
     const Case cases[] = {
         { {}, "kein Befehl angegeben (kalender-cli --help zeigt die Befehle)" },
-        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage, brueckentage oder tag)" },
+        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage, brueckentage, tag, termine oder termin)" },
         { { "--farbe" }, "unbekannte Option „--farbe“ (kalender-cli --help zeigt die Optionen)" },
         { { "jahr", "--land", "XX" }, "unbekanntes Bundesland „XX“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
         { { "tag", "--land=Sachsen" }, "unbekanntes Bundesland „Sachsen“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
@@ -753,6 +707,8 @@ std::vector<std::vector<std::string>> TabelleDerAufrufe()
         { "feiertage", "--help" },
         { "arbeitstage", "--help" },
         { "brueckentage", "--help" },
+        { "termine", "--help" },
+        { "termin", "--help" },
         // Days: holidays, special days, summer time switches, the ends of the years.
         { "tag", "--land", "BY", "21.12.2025" },
         { "tag", "--land", "NW", "2000-06-21" },
