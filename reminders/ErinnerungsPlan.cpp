@@ -101,7 +101,10 @@ void TErinnerungsPlan::Pruefen()
     for (const TFaelligeErinnerung& f : FPlan) {
         if (f.Erinnerung.Zeitpunkt > jetzt)
             break;
-        if (f.Erinnerung.Zeitpunkt < *FStand.GeprueftBis || Behandelt(SchluesselVon(f)))
+        // Before GeprueftBis only a reminder that was not there at its time
+        // (its appointment written later) and whose appointment is still ahead.
+        const bool nachgetragen = f.Erinnerung.Zeitpunkt >= jetzt - NachtragHoechstens && f.Instanz.Beginn > jetzt;
+        if ((f.Erinnerung.Zeitpunkt < *FStand.GeprueftBis && !nachgetragen) || Behandelt(SchluesselVon(f)))
             continue;
         (jetzt - f.Erinnerung.Zeitpunkt > VerspaetetAb ? verspaetet : puenktlich).push_back(f);
     }
@@ -133,7 +136,7 @@ void TErinnerungsPlan::Pruefen()
 
 void TErinnerungsPlan::Planen(TInstant Jetzt)
 {
-    FHorizont = { std::min(*FStand.GeprueftBis, Jetzt), Jetzt + Horizont };
+    FHorizont = { std::min(*FStand.GeprueftBis, Jetzt - NachtragHoechstens), Jetzt + Horizont };
     FPlan = FSpeicher.Erinnerungen(FHorizont);
     FGeneration = FSpeicher.Generation();
     FGeplant = true;
@@ -157,7 +160,7 @@ void TErinnerungsPlan::Wecken(system_clock::time_point Wand)
 {
     milliseconds warte = LaengsteRuhe;
     if (const std::optional<TInstant> n = Naechste())
-        warte = std::clamp(ceil<milliseconds>(*n - Wand), milliseconds { 0 }, warte);
+        warte = std::clamp(ceil<milliseconds>(*n - Wand), KuerzesteRuhe, warte);
     FWecker->start(warte);
 }
 

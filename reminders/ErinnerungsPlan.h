@@ -12,6 +12,8 @@
 // as shown only once it was shown (TErinnerungsStand, also across restarts).
 // Reminders found due more than VerspaetetAb late (missed while nothing ran,
 // or during a suspend) come together in one message, when there are several.
+// So does a reminder whose time had already passed when its appointment was
+// written, while the appointment is still ahead (NachtragHoechstens).
 //
 // Reads appointments only through the store (TTerminSpeicher), on the thread
 // that owns the store.
@@ -42,6 +44,11 @@ public:
     static constexpr std::chrono::minutes VerspaetetAb { 2 }; // later than this: missed
     static constexpr std::chrono::seconds SprungAb { 2 }; // wall and monotonic clocks apart by more: a jump
     static constexpr std::chrono::days RueckblickHoechstens { 14 }; // missed reminders looked for at most this far back
+    // A reminder whose time had passed when its appointment was written (or
+    // first read) comes at once if the appointment is still ahead and the time
+    // at most this long ago.
+    static constexpr std::chrono::days NachtragHoechstens { 1 };
+    static constexpr std::chrono::milliseconds KuerzesteRuhe { 20 }; // never a busy loop
 
     // Uhr and Speicher must outlive the plan. StandDatei: StandardStandDatei() for the user.
     TErinnerungsPlan(TTerminSpeicher& Speicher, TErinnerungsUhr& Uhr, QString StandDatei, QObject* Parent = nullptr);

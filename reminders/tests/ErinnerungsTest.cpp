@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -196,9 +197,13 @@ private slots:
     void verpassteEinmalBeimStart();
     void sprungVorwaerts_data();
     void sprungVorwaerts();
+    void nachgetragen_data();
+    void nachgetragen();
     // Without a service.
     void ohneDienstDasFenster();
     void ohneDienstUndFensterBleibtSie();
+    // Sleep: 10,000 appointments and nothing due.
+    void zehntausendTermineSeltenWach();
     // The state file.
     void standDateiUnlesbar();
     void standDateiOrt();
@@ -454,6 +459,45 @@ void ErinnerungsTest::sprungVorwaerts()
     QCOMPARE(dienst.Aufrufe.size(), 1);
 }
 
+// An appointment written when its reminder's time has passed: reminded at
+// once while it is still ahead, not when it has begun or the time is long past.
+void ErinnerungsTest::nachgetragen_data()
+{
+    QTest::addColumn<int>("beginnMinuten"); // from now
+    QTest::addColumn<int>("vorherMinuten");
+    QTest::addColumn<bool>("erinnert");
+    QTest::newRow("in 10 Minuten, 15 Minuten vorher") << 10 << 15 << true;
+    QTest::newRow("in 5 Stunden, zwei Tage vorher") << 300 << 2880 << false;
+    QTest::newRow("in einer Stunde, 23 Stunden vorher") << 60 << 1380 << true;
+    QTest::newRow("vor 5 Minuten begonnen") << -5 << 0 << false;
+}
+
+void ErinnerungsTest::nachgetragen()
+{
+    QFETCH(int, beginnMinuten);
+    QFETCH(int, vorherMinuten);
+    QFETCH(bool, erinnert);
+    TUmgebung u;
+    auto plan = u.Plan();
+    std::vector<TErinnerungsMeldung> box;
+    plan->SetzeFensterAnzeige([&](const TErinnerungsMeldung& M) { box.push_back(M); });
+    plan->Starten();
+    QTest::qWait(1100);
+    u.Termin("Zahnarzt", u.Jetzt() + minutes { beginnMinuten }, minutes { vorherMinuten });
+    plan->Pruefen(); // as the window does after its write
+    QTest::qWait(300);
+    QCOMPARE(box.size(), erinnert ? 1U : 0U);
+    if (erinnert)
+        QCOMPARE(QString::fromStdString(box[0].Titel), "Zahnarzt");
+    // Once.
+    plan.reset();
+    plan = u.Plan();
+    plan->SetzeFensterAnzeige([&](const TErinnerungsMeldung& M) { box.push_back(M); });
+    plan->Starten();
+    QTest::qWait(300);
+    QCOMPARE(box.size(), erinnert ? 1U : 0U);
+}
+
 // Without a notification service the window's box gets the reminder.
 void ErinnerungsTest::ohneDienstDasFenster()
 {
@@ -491,6 +535,65 @@ void ErinnerungsTest::ohneDienstUndFensterBleibtSie()
     plan->Starten();
     QTest::qWait(1000);
     QCOMPARE(dienst.Aufrufe.size(), 1);
+}
+
+// 10,000 appointments (one every 53 minutes, half before and half after
+// now, each with a reminder at its start; the nearest five minutes ahead),
+// nothing due for five minutes: over a stretch of five seconds the plan
+// wakes once (its start) and sleeps the longest it may, a minute. What a
+// wake costs is printed, without and with the schedule built again.
+void ErinnerungsTest::zehntausendTermineSeltenWach()
+{
+    TUmgebung u;
+    const TInstant jetzt = u.Jetzt();
+    // Written into the folder as another program (a sync) would: one file per appointment.
+    const QString sammlung = u.Ordner.path() + QStringLiteral("/termine/persoenlich");
+    QVERIFY(QDir().mkpath(sammlung));
+    for (int k = 0; k < 10'000; ++k) {
+        const TInstant beginn = jetzt + minutes { 5 } + minutes { 53 } * (k - 5'000);
+        const QByteArray b = QDateTime::fromSecsSinceEpoch(beginn.time_since_epoch().count(), QTimeZone::utc())
+                                 .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                 .toLatin1();
+        QFile f(sammlung + QStringLiteral("/t%1.ics").arg(k));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:t" + QByteArray::number(k)
+            + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + b + "\r\nDURATION:PT1H\r\nSUMMARY:Termin "
+            + QByteArray::number(k)
+            + "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:PT0S\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    QElapsedTimer lesen;
+    lesen.start();
+    u.Speicher->Aktualisieren();
+    qInfo("10.000 Termine gelesen: %lld ms", static_cast<long long>(lesen.elapsed()));
+    QVERIFY(u.Speicher->Fehler().empty());
+    auto plan = u.Plan();
+    std::vector<TErinnerungsMeldung> box;
+    plan->SetzeFensterAnzeige([&](const TErinnerungsMeldung& M) { box.push_back(M); });
+    QElapsedTimer start;
+    start.start();
+    plan->Starten();
+    qInfo("Start des Plans mit 10.000 Terminen: %.3f ms", static_cast<double>(start.nsecsElapsed()) / 1e6);
+    QCOMPARE(plan->Naechste(), std::optional<TInstant>(jetzt + minutes { 5 }));
+    QTest::qWait(5000);
+    QCOMPARE(plan->Weckungen(), 1);
+    QVERIFY2(plan->Wartezeit() > milliseconds { 54'000 } && plan->Wartezeit() <= milliseconds { 60'000 },
+        qPrintable(QString::number(plan->Wartezeit().count())));
+    QVERIFY(box.empty());
+    // What one wake costs, the store unchanged.
+    QElapsedTimer wach;
+    wach.start();
+    for (int k = 0; k < 10; ++k)
+        plan->Pruefen();
+    qInfo("ein Wecken mit 10.000 Terminen: %.3f ms", static_cast<double>(wach.nsecsElapsed()) / 10 / 1e6);
+    QCOMPARE(plan->Weckungen(), 11);
+    // And with the schedule built again (the clock set three seconds forward each time).
+    QElapsedTimer neu;
+    neu.start();
+    for (int k = 0; k < 10; ++k)
+        u.Uhr.Vorstellen(seconds { 3 });
+    qInfo("ein Wecken mit neuem Plan: %.3f ms", static_cast<double>(neu.nsecsElapsed()) / 10 / 1e6);
+    QCOMPARE(plan->Weckungen(), 21);
+    QVERIFY(box.empty());
 }
 
 // A damaged state file is kept beside it, the rest goes on.
