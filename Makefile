@@ -16,6 +16,8 @@ PACKAGE_PKGS := dpkg-dev lintian
 PACKAGE_TRY_PKGS := debootstrap
 # Only `make screenshot` installs these.
 SCREENSHOT_PKGS := faketime xdotool imagemagick
+# Only `make screenshot-reminder` installs these (a real notification daemon).
+REMINDER_SHOT_PKGS := dunst imagemagick
 
 BUILD      := build
 BUILD_ASAN := build-asan
@@ -28,7 +30,7 @@ JOBS       := $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS := $(if $(CI),-DKAL_WERROR=ON,)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps build test run bench fuzz test-asan package package-try screenshot clean
+.PHONY: all deps build test run bench fuzz test-asan package package-try screenshot screenshot-reminder clean
 
 all: build
 
@@ -113,6 +115,13 @@ package-try: package
 screenshot: build
 	$(call apt_install,$(SCREENSHOT_PKGS))
 	packaging/screenshots/make-screenshot.sh $(APP)
+
+# A reminder as Debian's dunst shows it on a virtual screen: $(BUILD)/erinnerung.png, to look at.
+screenshot-reminder: deps
+	$(call apt_install,$(REMINDER_SHOT_PKGS))
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target erinnerung_zeigen
+	reminders/tests/notification_screenshot.sh $(BUILD)/reminders/erinnerung_zeigen $(BUILD)/erinnerung.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_REL) $(BUILD_FUZZ) $(BUILD_DEB)

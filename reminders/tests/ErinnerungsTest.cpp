@@ -192,6 +192,7 @@ private slots:
     void zurZeitMitTitelZeitUndOrt();
     void spaeterKommtSieWieder();
     void anzeigenNenntDenTag();
+    void dienstNachDemStart();
     void ohneAktionenKeineKnoepfe();
     void wiederholungEineInstanzDannDieNaechste();
     void verpassteEinmalBeimStart();
@@ -355,6 +356,21 @@ void ErinnerungsTest::anzeigenNenntDenTag()
     dienst.Ausloesen(dienst.Aufrufe[0].Id, "anzeigen");
     QTest::qWait(300);
     QCOMPARE(tag.size(), 1);
+}
+
+// A service that starts after the program: the reminder and its actions reach it.
+void ErinnerungsTest::dienstNachDemStart()
+{
+    TUmgebung u;
+    u.Termin("Zahnarzt", u.Jetzt() + seconds { 3 });
+    auto plan = u.Plan();
+    plan->Starten();
+    TDienst dienst;
+    QVERIFY(dienst.Starten());
+    QTRY_COMPARE_WITH_TIMEOUT(dienst.Aufrufe.size(), 1, 5000);
+    const TInstant gezeigt = u.Jetzt();
+    dienst.Ausloesen(dienst.Aufrufe[0].Id, "spaeter");
+    QTRY_VERIFY(plan->Naechste() && *plan->Naechste() >= gezeigt + minutes { 10 });
 }
 
 // A service without "actions" gets none.
