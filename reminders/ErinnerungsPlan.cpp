@@ -1,5 +1,6 @@
 #include "ErinnerungsPlan.h"
 
+#include <QDir>
 #include <QtDebug>
 #include <algorithm>
 
@@ -89,7 +90,12 @@ void TErinnerungsPlan::Pruefen()
     FLetzteMono = mono;
     FGewacht = true;
 
-    FSpeicher.Aktualisieren(false);
+    // The folders at each wake (files replaced, added, removed); every file
+    // now and then (one rewritten in place by another program).
+    const bool gruendlich = !FGruendlichZuletzt || mono - *FGruendlichZuletzt >= GruendlichAlle;
+    FSpeicher.Aktualisieren(gruendlich);
+    if (gruendlich)
+        FGruendlichZuletzt = mono;
     // A clock set back: what falls between stays shown (Gezeigt), new alarms there come.
     if (jetzt + seconds { 1 } < *FStand.GeprueftBis)
         FStand.GeprueftBis = jetzt;
@@ -204,6 +210,40 @@ void TErinnerungsPlan::Aktion(quint32 Id, const QString& Schluessel)
         SpaeterErinnern(it->second);
     else if (Schluessel == QLatin1String(AktionAnzeigen) || Schluessel == QLatin1String(AktionStandard))
         emit TagAnzeigen(AlsQDate(it->second.Tag));
+}
+
+void TErinnerungsPlan::OrdnerBeobachten(const QString& Wurzel)
+{
+    FWurzel = Wurzel;
+    if (!FWaechter) {
+        FWaechter = new QFileSystemWatcher(this);
+        FNachsehen = new QTimer(this);
+        FNachsehen->setSingleShot(true);
+        FNachsehen->setInterval(milliseconds { 100 });
+        connect(FWaechter, &QFileSystemWatcher::directoryChanged, FNachsehen, qOverload<>(&QTimer::start));
+        connect(FNachsehen, &QTimer::timeout, this, [this] {
+            OrdnerAuffrischen();
+            Pruefen();
+        });
+    }
+    OrdnerAuffrischen();
+}
+
+// The root (made when missing, so that the first collection is seen) and the
+// collections there now.
+void TErinnerungsPlan::OrdnerAuffrischen()
+{
+    QDir().mkpath(FWurzel);
+    QStringList ordner { FWurzel };
+    for (const QString& s : QDir(FWurzel).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ordner << FWurzel + QLatin1Char('/') + s;
+    const QStringList alt = FWaechter->directories();
+    QStringList neu;
+    for (const QString& o : ordner)
+        if (!alt.contains(o))
+            neu << o;
+    if (!neu.isEmpty())
+        FWaechter->addPaths(neu);
 }
 
 void TErinnerungsPlan::SpaeterErinnern(const TErinnerungsMeldung& Meldung)

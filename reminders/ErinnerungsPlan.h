@@ -5,6 +5,9 @@
 // often while nothing is due. At each wake it compares the wall clock with
 // the monotonic clock: a jump (a suspend, a clock set) and a new generation of
 // the store rebuild the schedule; reminders passed over by a jump come at once.
+// The store is asked at each wake to look at its folders, and every
+// GruendlichAlle at every file, so that writes of other programs (the command
+// line, a sync) are seen within a minute.
 //
 // Each reminder is shown once: through the desktop's notification service,
 // or, where there is none, through the window's own box (SetzeFensterAnzeige).
@@ -25,6 +28,7 @@
 #include "TerminSpeicher.h"
 
 #include <QDate>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -49,6 +53,7 @@ public:
     // at most this long ago.
     static constexpr std::chrono::days NachtragHoechstens { 1 };
     static constexpr std::chrono::milliseconds KuerzesteRuhe { 20 }; // never a busy loop
+    static constexpr std::chrono::minutes GruendlichAlle { 10 }; // every file of the store looked at
 
     // Uhr and Speicher must outlive the plan. StandDatei: StandardStandDatei() for the user.
     TErinnerungsPlan(TTerminSpeicher& Speicher, TErinnerungsUhr& Uhr, QString StandDatei, QObject* Parent = nullptr);
@@ -64,6 +69,10 @@ public:
     // Looks now: the window calls it after its own writes to the store; the
     // clock's Gestellt and the timer call it.
     void Pruefen();
+    // Watches the store's folders (Wurzel, as TSpeicherOrte::Wurzel, and each
+    // collection in it; inotify, no polling), so that a write of another
+    // program (the command line, a sync) is seen at once, not at the next wake.
+    void OrdnerBeobachten(const QString& Wurzel);
     // Shows Meldung again SpaeterUm from now (also after a restart).
     void SpaeterErinnern(const TErinnerungsMeldung& Meldung);
 
@@ -87,6 +96,7 @@ private:
     [[nodiscard]] bool Behandelt(const TErinnerungsSchluessel& Schluessel) const;
     void Wecken(std::chrono::system_clock::time_point Wand);
     void Speichern();
+    void OrdnerAuffrischen();
 
     TTerminSpeicher& FSpeicher;
     TErinnerungsUhr& FUhr;
@@ -95,6 +105,9 @@ private:
     TErinnerungsStand FStand;
     TDesktopBenachrichtigung* FDesktop;
     QTimer* FWecker;
+    QFileSystemWatcher* FWaechter = nullptr;
+    QTimer* FNachsehen = nullptr; // gathers the changes of one write
+    QString FWurzel;
     TFensterAnzeige FFenster;
 
     std::vector<TFaelligeErinnerung> FPlan; // the alarms of FHorizont, by time
@@ -111,5 +124,6 @@ private:
     std::chrono::system_clock::time_point FLetzteWand {};
     std::chrono::steady_clock::time_point FLetzteMono {};
     bool FGewacht = false;
+    std::optional<std::chrono::steady_clock::time_point> FGruendlichZuletzt;
     int FWeckungen = 0;
 };
