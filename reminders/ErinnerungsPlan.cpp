@@ -60,6 +60,7 @@ void TErinnerungsPlan::Starten()
         FStand.GeprueftBis = jetzt;
     FStand.GeprueftBis = std::max(*FStand.GeprueftBis, jetzt - RueckblickHoechstens);
     FGestartet = true;
+    FGruendlichZuletzt = FUhr.Monoton(); // the store was read by its owner just now
     Pruefen();
     Speichern();
 }

@@ -649,6 +649,11 @@ void ErinnerungsTest::zehntausendTermineSeltenWach()
     qInfo("ein Wecken mit neuem Plan: %.3f ms", static_cast<double>(neu.nsecsElapsed()) / 10 / 1e6);
     QCOMPARE(plan->Weckungen(), 21);
     QVERIFY(box.empty());
+    // Every file looked at, as the plan does every GruendlichAlle.
+    QElapsedTimer gruendlich;
+    gruendlich.start();
+    QVERIFY(!u.Speicher->Aktualisieren(true));
+    qInfo("jede Datei nachgesehen: %.3f ms", static_cast<double>(gruendlich.nsecsElapsed()) / 1e6);
 }
 
 // A damaged state file is kept beside it, the rest goes on.
