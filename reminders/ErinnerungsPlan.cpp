@@ -210,8 +210,10 @@ void TErinnerungsPlan::Aktion(quint32 Id, const QString& Schluessel)
     if (Schluessel == QLatin1String(AktionSpaeter))
         SpaeterErinnern(it->second);
     else if (Schluessel == QLatin1String(AktionAnzeigen) || Schluessel == QLatin1String(AktionStandard))
-        emit TagAnzeigen(AlsQDate(it->second.Tag));
+        Anzeigen(it->second);
 }
+
+void TErinnerungsPlan::Anzeigen(const TErinnerungsMeldung& Meldung) { emit TagAnzeigen(AlsQDate(Meldung.Tag)); }
 
 void TErinnerungsPlan::OrdnerBeobachten(const QString& Wurzel)
 {

@@ -73,8 +73,11 @@ public:
     // collection in it; inotify, no polling), so that a write of another
     // program (the command line, a sync) is seen at once, not at the next wake.
     void OrdnerBeobachten(const QString& Wurzel);
-    // Shows Meldung again SpaeterUm from now (also after a restart).
+    // The buttons of the window's box: "In 10 Minuten erinnern" shows
+    // Meldung again SpaeterUm from now (also after a restart); "Anzeigen"
+    // raises TagAnzeigen with its day, as the notification's action does.
     void SpaeterErinnern(const TErinnerungsMeldung& Meldung);
+    void Anzeigen(const TErinnerungsMeldung& Meldung);
 
     // The next reminder the plan waits for (an alarm or a put-off reminder).
     [[nodiscard]] std::optional<TInstant> Naechste() const;

@@ -557,7 +557,8 @@ void ErinnerungsTest::vonEinemAnderenProgramm()
 void ErinnerungsTest::ohneDienstDasFenster()
 {
     TUmgebung u;
-    u.Termin("Zahnarzt", u.Jetzt() + seconds { 2 }, minutes { 0 }, "Praxis Berger");
+    const TInstant beginn = u.Jetzt() + seconds { 2 };
+    u.Termin("Zahnarzt", beginn, minutes { 0 }, "Praxis Berger");
     auto plan = u.Plan();
     std::vector<TErinnerungsMeldung> box;
     plan->SetzeFensterAnzeige([&](const TErinnerungsMeldung& M) { box.push_back(M); });
@@ -567,6 +568,16 @@ void ErinnerungsTest::ohneDienstDasFenster()
     QVERIFY(QString::fromStdString(box[0].Text).endsWith("\nPraxis Berger"));
     QTest::qWait(1200);
     QCOMPARE(box.size(), 1U);
+    // Its buttons.
+    QSignalSpy tag(plan.get(), &TErinnerungsPlan::TagAnzeigen);
+    plan->Anzeigen(box[0]);
+    QCOMPARE(tag.size(), 1);
+    QCOMPARE(tag[0][0].toDate(),
+        QDateTime::fromSecsSinceEpoch(beginn.time_since_epoch().count(), QTimeZone("Europe/Berlin")).date());
+    plan->SpaeterErinnern(box[0]);
+    u.Uhr.Vorstellen(minutes { 10 } + seconds { 1 });
+    QTRY_COMPARE_WITH_TIMEOUT(box.size(), 2U, 1000);
+    QCOMPARE(box[1], box[0]);
 }
 
 // Neither a service nor a window: the reminder waits, and comes when one
