@@ -283,7 +283,7 @@ void ErinnerungsTest::zurZeitMitTitelZeitUndOrt()
     QVERIFY(dienst.Starten());
     TUmgebung u;
     const TInstant beginn = u.Jetzt() + seconds { 3 }; // two to three seconds ahead
-    u.Termin("Zahnarzt <Berger> & Co", beginn, minutes { 0 }, "Praxis Berger");
+    u.Termin("Zahnarzt <Berger>", beginn, minutes { 0 }, "Praxis <Berger> & Co");
     auto plan = u.Plan();
     plan->Starten();
     QCOMPARE(plan->Naechste(), std::optional<TInstant>(beginn));
@@ -293,9 +293,9 @@ void ErinnerungsTest::zurZeitMitTitelZeitUndOrt()
     const double zuSpaet = a.Zeit - static_cast<double>(beginn.time_since_epoch().count());
     qInfo("angekommen %.3f s nach der Zeit der Erinnerung", zuSpaet);
     QVERIFY2(zuSpaet >= 0 && zuSpaet < 1.0, qPrintable(QString::number(zuSpaet)));
-    QCOMPARE(a.Titel, "Zahnarzt <Berger> & Co");
-    // The service reads markup: the text escaped.
-    QCOMPARE(a.Text, QtZeit(beginn) + "–" + QtZeit(beginn + hours { 1 }).right(5) + "\nPraxis Berger");
+    // The title is plain text; the service reads markup in the text: escaped there.
+    QCOMPARE(a.Titel, "Zahnarzt <Berger>");
+    QCOMPARE(a.Text, QtZeit(beginn) + "–" + QtZeit(beginn + hours { 1 }).right(5) + "\nPraxis &lt;Berger&gt; &amp; Co");
     QCOMPARE(a.Aktionen,
         QStringList({ "default", "Anzeigen", "spaeter", "In 10 Minuten erinnern", "anzeigen", "Anzeigen" }));
     QCOMPARE(a.DesktopEintrag, "de.kalender.Kalender");
@@ -374,17 +374,18 @@ void ErinnerungsTest::dienstNachDemStart()
     QTRY_VERIFY(plan->Naechste() && *plan->Naechste() >= gezeigt + minutes { 10 });
 }
 
-// A service without "actions" gets none.
+// A service without "actions" gets none; one without markup the text as it is.
 void ErinnerungsTest::ohneAktionenKeineKnoepfe()
 {
     TDienst dienst;
-    QVERIFY(dienst.Starten({ "--ohne-aktionen" }));
+    QVERIFY(dienst.Starten({ "--schlicht" }));
     TUmgebung u;
-    u.Termin("Zahnarzt", u.Jetzt() + seconds { 2 });
+    u.Termin("Zahnarzt", u.Jetzt() + seconds { 2 }, minutes { 0 }, "Praxis <Berger> & Co");
     auto plan = u.Plan();
     plan->Starten();
     QTRY_COMPARE_WITH_TIMEOUT(dienst.Aufrufe.size(), 1, 5000);
     QCOMPARE(dienst.Aufrufe[0].Aktionen, QStringList());
+    QVERIFY(dienst.Aufrufe[0].Text.endsWith("\nPraxis <Berger> & Co"));
 }
 
 // One instance of a daily appointment comes, and the next day's is planned.

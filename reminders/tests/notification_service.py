@@ -7,8 +7,9 @@ standard output ({"id", "zeit" (Unix seconds), "app", "titel", "text",
 de.kalender.TestDienst.Ausloesen(id, key), sends ActionInvoked(id, key) and
 then NotificationClosed(id, 2), as a user's click would.
 
-Usage: notification_service.py [--ohne-aktionen]   (Debian's /usr/bin/python3
-with python3-dbus and python3-gi)."""
+Usage: notification_service.py [--schlicht]   (--schlicht: a service without
+the capabilities "actions" and "body-markup"). Runs with Debian's
+/usr/bin/python3 and python3-dbus, python3-gi."""
 import json
 import sys
 import time
@@ -65,7 +66,7 @@ class Dienst(dbus.service.Object):
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    faehig = ["body", "body-markup"] + ([] if "--ohne-aktionen" in sys.argv else ["actions"])
+    faehig = ["body"] + ([] if "--schlicht" in sys.argv else ["body-markup", "actions"])
     dienst = Dienst(bus, faehig)
     name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
     print(json.dumps({"bereit": True}), flush=True)
