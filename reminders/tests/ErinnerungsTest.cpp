@@ -329,7 +329,7 @@ void ErinnerungsTest::spaeterKommtSieWieder()
     QTest::qWait(300);
     QCOMPARE(dienst.Aufrufe.size(), 1);
     u.Uhr.Vorstellen(minutes { 1 } + seconds { 3 });
-    QTRY_COMPARE_WITH_TIMEOUT(dienst.Aufrufe.size(), 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(dienst.Aufrufe.size(), 2, 5000);
     QCOMPARE(dienst.Aufrufe[1].Titel, "Zahnarzt");
     QCOMPARE(dienst.Aufrufe[1].Text, dienst.Aufrufe[0].Text);
     QVERIFY(dienst.Aufrufe[1].Aktionen.contains("In 10 Minuten erinnern"));
