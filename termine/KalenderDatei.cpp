@@ -740,6 +740,7 @@ void TKalenderDatei::TImpl::Instanz(icalcomponent* C, const TZeiten& Z, const ic
             if (!ZeitGueltig(t.time))
                 continue;
             e.Zeitpunkt = InstantVon(MitZone(t.time, tp, Wurzel.get()));
+            e.Absolut = true;
         } else {
             if (icaldurationtype_is_bad_duration(t.duration))
                 continue;
@@ -804,8 +805,12 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
             i.ErsterTag = BerlinDatum(i.Beginn);
             i.LetzterTag = BerlinDatum(i.Ende > i.Beginn ? i.Ende - seconds { 1 } : i.Beginn);
         }
+        // A reminder relative to the start or the end moves with its instance; one
+        // at a fixed moment belongs to the series once, with its first instance.
+        std::erase_if(i.Erinnerungen, [&](const TErinnerung& e) { return e.Absolut && verschub != seconds { 0 }; });
         for (TErinnerung& e : i.Erinnerungen)
-            e.Zeitpunkt += verschub;
+            if (!e.Absolut)
+                e.Zeitpunkt += verschub;
         if (!Ueberlappt(i, Spanne))
             return true;
         if (serie)

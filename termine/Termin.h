@@ -33,6 +33,7 @@ struct TErinnerung {
     TInstant Zeitpunkt {}; // when it is due
     std::string Aktion; // ACTION: "DISPLAY", "AUDIO", "EMAIL", ...
     std::string Text; // DESCRIPTION of the alarm, may be empty
+    bool Absolut = false; // TRIGGER;VALUE=DATE-TIME: one moment, not one per instance of a series
     friend bool operator==(const TErinnerung&, const TErinnerung&) = default;
 };
 

@@ -325,3 +325,25 @@ TEST_F(Speicher, ImportUndExport)
     EXPECT_NE(nurDezember.find("Elternabend"), std::string::npos);
     EXPECT_EQ(nurDezember.find("Weihnachtsferien"), std::string::npos);
 }
+
+// A reminder at a fixed moment (TRIGGER;VALUE=DATE-TIME, RFC 5545 3.8.6.3) comes
+// once for the whole series, beside the relative one of every instance.
+TEST_F(Speicher, FesteErinnerungEinerSerieKommtEinmal)
+{
+    fs::create_directories(Sammlung());
+    Schreib(Sammlung() / "kurs.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Anderes Programm//DE\r\n"
+        "BEGIN:VEVENT\r\nUID:kurs@test\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Kurs\r\n"
+        "DTSTART;TZID=Europe/Berlin:20261203T190000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Anmelden\r\nTRIGGER;VALUE=DATE-TIME:20261201T090000Z\r\nEND:VALARM\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Kurs\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    const TSpanne dezember { BerlinTagesbeginn(sys_days { year { 2026 } / 11 / 1 }), BerlinTagesbeginn(sys_days { year { 2027 } / 1 / 1 }) };
+    std::vector<std::string> ist;
+    for (const TFaelligeErinnerung& e : s.Erinnerungen(dezember))
+        ist.push_back(Iso8601Berlin(e.Erinnerung.Zeitpunkt) + " " + e.Erinnerung.Text);
+    EXPECT_EQ(ist, (std::vector<std::string> { "2026-12-01T10:00:00+01:00 Anmelden", "2026-12-03T18:30:00+01:00 Kurs",
+                       "2026-12-10T18:30:00+01:00 Kurs", "2026-12-17T18:30:00+01:00 Kurs", "2026-12-24T18:30:00+01:00 Kurs" }));
+}
