@@ -1,6 +1,7 @@
 #include "KalMain.h"
 
 #include "AssistiveTechnology.h"
+#include "DayAppointments.h"
 #include "DayTexts.h"
 #include "Feiertag.h"
 #include "KeptSettings.h"
@@ -10,6 +11,7 @@
 #include "SheetMenus.h"
 #include "StateCodes.h"
 #include "SunMoonPlace.h"
+#include "TerminSpeicher.h"
 #include "WZCal.h"
 #include "ui_KalMain.h"
 
@@ -161,6 +163,14 @@ void TMainForm::AddPanels()
     };
     FPlace = place.get();
     FPanels.push_back(std::move(place));
+
+    // The selected day's appointments in a column right of the year panel;
+    // the window widens by it.
+    setFixedSize(TDayAppointments::FormWidth, height());
+    auto appointments = std::make_unique<TDayAppointments>(*this, *ui->Kalender, *this, StandardOrte());
+    appointments->AppointmentsChanged = [this] { ui->Kalender->update(); };
+    FAppointments = appointments.get();
+    FPanels.push_back(std::move(appointments));
 }
 
 void TMainForm::KeepState()

@@ -23,6 +23,7 @@
 class QLabel;
 class QPushButton;
 class TAssistiveTechnology;
+class TDayAppointments;
 class TFeiertag;
 class TKeptSettings;
 class TKeptState;
@@ -153,6 +154,7 @@ private:
     bool FActivated = false;
     std::vector<std::unique_ptr<TWindowPanel>> FPanels;
     TSunMoonPlace* FPlace = nullptr; // one of FPanels
+    TDayAppointments* FAppointments = nullptr; // one of FPanels
     std::unique_ptr<TAssistiveTechnology> FAssistive;
     std::unique_ptr<TSheetMenus> FSheetMenus;
     std::unique_ptr<TKeptSettings> FKept;

@@ -147,6 +147,7 @@ private slots:
         QVERIFY(FPlaces->isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(FPlaces->filePath(QStringLiteral("config"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(FPlaces->filePath(QStringLiteral("data"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(FPlaces->filePath(QStringLiteral("cache"))));
     }
     void captionAndNames_data();
     void captionAndNames();
@@ -426,7 +427,8 @@ void AccessibilityTest::orderOfKeyboardFocus()
     w.ShowMessage = [](const QString&) {};
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // The described order, then "Heute" and "Ort …" at its end, then round again.
+    // The described order, then "Heute" and "Ort …" at its end, the day's
+    // appointments (entry field, list), then round again.
     const QStringList expected = { QStringLiteral("ComboGermanState"), QStringLiteral("ComboStartTag"),
         QStringLiteral("CBAstroDaten"), QStringLiteral("PanelAstroDaten"), QStringLiteral("CBDeleteMarks"),
         QStringLiteral("CBShowMarks"), QStringLiteral("CBShowHolidays"), QStringLiteral("ComboDrawStyle"),
@@ -435,7 +437,7 @@ void AccessibilityTest::orderOfKeyboardFocus()
         QStringLiteral("Button4"), QStringLiteral("DateTimePicker1"), QStringLiteral("DateTimePicker2"),
         QStringLiteral("Edit2"), QStringLiteral("ComboBox1"), QStringLiteral("lb1"), QStringLiteral("ListBox1"),
         QStringLiteral("ButtonMonate"), QStringLiteral("ButtonHeute"), QStringLiteral("ButtonOrt"),
-        QStringLiteral("ComboGermanState") };
+        QStringLiteral("TerminEingabe"), QStringLiteral("TerminListe"), QStringLiteral("ComboGermanState") };
     Child<QWidget>(w, "ComboGermanState")->setFocus();
     QStringList visited { QApplication::focusWidget()->objectName() };
     for (int presses = 0; visited.size() < expected.size() && presses < 100; ++presses) {

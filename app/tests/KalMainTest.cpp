@@ -107,7 +107,7 @@ void KalMainTest::startUp()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QStringLiteral("Kalender"));
     QCOMPARE(QApplication::applicationName(), QStringLiteral("TWZCalendar - Demo"));
-    QCOMPARE(w.size(), QSize(1242, 779));
+    QCOMPARE(w.size(), QSize(1412, 779));
     const QString today = ToQ(FormatDateTime("dddd, dd. mmmm yyyy", Date()));
     QCOMPARE(Label(w, "LblDatum"), today);
     QCOMPARE(Label(w, "Label2Datum"), today);
@@ -528,7 +528,7 @@ void KalMainTest::scaleForSmallScreens()
     const QRect before = calendar->geometry();
     const int fontBefore = calendar->font().pixelSize();
     w.ScaleContent(0.5);
-    QCOMPARE(w.size(), QSize(621, 390));
+    QCOMPARE(w.size(), QSize(706, 390));
     QCOMPARE(calendar->geometry(), QRect(17, 81, 248, 188));
     QCOMPARE(calendar->font().pixelSize(), fontBefore / 2);
     QVERIFY(before != calendar->geometry());

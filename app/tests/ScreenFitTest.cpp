@@ -107,7 +107,7 @@ void ScreenFitTest::insideTheAvailableAreaAndCentred()
     QVERIFY2(std::abs(offset.x()) <= AssumedFrame.left() + 1 && std::abs(offset.y()) <= AssumedFrame.top() + 1,
         qPrintable(where));
     // A screen with room for the whole window leaves it as built.
-    const QSize built(1242, 779);
+    const QSize built(1412, 779);
     if (LargestFit(available.size(), built, AssumedFrame) >= 1.0) {
         QCOMPARE(w.size(), built);
         QCOMPARE(w.ContentScale(), 1.0);
@@ -212,7 +212,7 @@ void ScreenFitTest::zoomKeys()
     }
     QVERIFY(w.ZoomPercent() <= 200);
     QCOMPARE(w.ContentScale(), fit * w.ZoomPercent() / 100.0);
-    const double room = LargestFit(available.size(), QSize(1242, 779), AssumedFrame);
+    const double room = LargestFit(available.size(), QSize(1412, 779), AssumedFrame);
     if (room >= 1.1)
         QVERIFY2(w.ZoomPercent() > 100, qPrintable(QString::number(room)));
     else

@@ -1,0 +1,200 @@
+#include "DayAppointments.h"
+
+#include "DateServices.h"
+#include "Schnelleingabe.h"
+#include "TerminSpeicher.h"
+#include "TerminZeit.h"
+#include "UserDialogs.h"
+#include "WZCal.h"
+#include "WindowLook.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <map>
+
+namespace {
+
+QString Q(std::string_view Text)
+{
+    return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+}
+
+QString Clock(TInstant Zeitpunkt)
+{
+    const TBerlinZeit z = BerlinZeit(Zeitpunkt);
+    return QStringLiteral("%1:%2").arg(z.Stunde, 2, 10, QLatin1Char('0')).arg(z.Minute, 2, 10, QLatin1Char('0'));
+}
+
+// The times of an instance on Day: its start unless it began on an earlier
+// day, its end unless it ends on a later one (empty where it does not).
+struct TTimes {
+    QString Begin;
+    QString End;
+};
+
+TTimes TimesOn(const TInstanz& Instanz, std::chrono::sys_days Day)
+{
+    TTimes times;
+    if (Instanz.ErsterTag >= Day)
+        times.Begin = Clock(Instanz.Beginn);
+    if (Instanz.LetzterTag <= Day && Instanz.Ende != Instanz.Beginn)
+        times.End = Clock(Instanz.Ende);
+    return times;
+}
+
+// The day as the list's texts name it: "Mittwoch, 16. Dezember".
+QString DayName(std::chrono::sys_days Day)
+{
+    return Q(FormatDateTime("dddd, d. mmmm", TagNummer(Day)));
+}
+
+QIcon ColourIcon(const QString& Colour)
+{
+    QPixmap square(12, 12);
+    const QColor colour(Colour);
+    square.fill(colour.isValid() ? colour : QColor(Q(StandardSammlungFarbe)));
+    return QIcon(square);
+}
+
+} // namespace
+
+TDayAppointments::TDayAppointments(
+    QWidget& Form, const TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte)
+    : FCalendar(Calendar)
+    , FDialogs(Dialogs)
+    , FSpeicher(std::make_unique<TTerminSpeicher>(Orte))
+{
+    FHeading = new QLabel(&Form);
+    FHeading->setObjectName(QStringLiteral("LblTermine"));
+    FHeading->setFont(PixelFont("MS Sans Serif", 14, true));
+    SetTextColour(FHeading, clNavy);
+    FHeading->setGeometry(1214, 12, 188, 24);
+
+    FEntry = new QLineEdit(&Form);
+    FEntry->setObjectName(QStringLiteral("TerminEingabe"));
+    FEntry->setFont(PixelFont("MS Sans Serif", 14, false));
+    FEntry->setGeometry(1214, 44, 188, 28);
+    FEntry->setPlaceholderText(QStringLiteral("14:30 Zahnarzt"));
+    FEntry->setToolTip(QStringLiteral("Neuer Termin: „14:30 Zahnarzt“, „9-11 Uhr Elternabend“ oder ohne Uhrzeit "
+                                      "„Urlaub“ für den ganzen Tag; Eingabetaste legt ihn an"));
+    connect(FEntry, &QLineEdit::returnPressed, this, &TDayAppointments::EntryReturn);
+    FHeading->setBuddy(FEntry);
+
+    FList = new QListWidget(&Form);
+    FList->setObjectName(QStringLiteral("TerminListe"));
+    FList->setFont(PixelFont("MS Sans Serif", 14, false));
+    FList->setGeometry(1214, 80, 188, 693);
+    FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FList->setTextElideMode(Qt::ElideRight);
+
+    FSpeicher->Aktualisieren();
+}
+
+TDayAppointments::~TDayAppointments() = default;
+
+QWidget* TDayAppointments::JoinTabOrder(QWidget* After)
+{
+    QWidget::setTabOrder(After, FEntry);
+    QWidget::setTabOrder(FEntry, FList);
+    return FList;
+}
+
+void TDayAppointments::FocusEntry()
+{
+    FEntry->setFocus(Qt::OtherFocusReason);
+}
+
+std::chrono::sys_days TDayAppointments::SelectedDay() const
+{
+    return DatumAusTagNummer(static_cast<int>(Trunc(FCalendar.SelectedDate())));
+}
+
+QString TDayAppointments::ItemText(const TInstanz& Instanz, std::chrono::sys_days Day)
+{
+    QString when;
+    if (Instanz.Ganztaegig) {
+        when = QStringLiteral("ganztägig");
+    } else {
+        const TTimes times = TimesOn(Instanz, Day);
+        if (times.Begin.isEmpty())
+            when = times.End.isEmpty() ? QStringLiteral("ganztägig") : QStringLiteral("bis ") + times.End;
+        else
+            when = times.End.isEmpty() ? times.Begin : times.Begin + QStringLiteral("–") + times.End;
+    }
+    QString text = when + QLatin1Char(' ') + Q(Instanz.Titel);
+    if (!Instanz.Ort.empty())
+        text += QLatin1Char('\n') + Q(Instanz.Ort);
+    return text;
+}
+
+QString TDayAppointments::SpokenText(const TInstanz& Instanz, std::chrono::sys_days Day)
+{
+    QString when;
+    if (Instanz.Ganztaegig) {
+        when = QStringLiteral("ganztägig");
+    } else {
+        const TTimes times = TimesOn(Instanz, Day);
+        if (times.Begin.isEmpty())
+            when = times.End.isEmpty() ? QStringLiteral("ganztägig") : QStringLiteral("bis ") + times.End;
+        else
+            when = times.End.isEmpty() ? times.Begin : times.Begin + QStringLiteral(" bis ") + times.End;
+    }
+    QString text = when + QStringLiteral(", ") + Q(Instanz.Titel);
+    if (!Instanz.Ort.empty())
+        text += QStringLiteral(", ") + Q(Instanz.Ort);
+    return text;
+}
+
+void TDayAppointments::ShowDay()
+{
+    const std::chrono::sys_days day = SelectedDay();
+    const TDateTime date = TagNummer(day);
+    FHeading->setText(QStringLiteral("Termine am ") + Q(FormatDateTime("dd.mm.yyyy", date)));
+    FHeading->adjustSize();
+    FEntry->setAccessibleName(QStringLiteral("Neuer Termin am ") + Q(FormatDateTime("dddd, d. mmmm yyyy", date)));
+    FList->setAccessibleName(QStringLiteral("Termine am ") + Q(FormatDateTime("dddd, d. mmmm yyyy", date)));
+
+    std::map<std::string, QString> colours;
+    for (const TSammlung& sammlung : FSpeicher->Sammlungen())
+        colours[sammlung.Ordner] = Q(sammlung.Farbe);
+    FList->clear();
+    const TAbfrage abfrage = FSpeicher->Tag(day);
+    for (const TInstanz& instanz : abfrage.Instanzen) {
+        auto* item = new QListWidgetItem(ItemText(instanz, day), FList);
+        const QString spoken = SpokenText(instanz, day);
+        item->setData(Qt::AccessibleTextRole, spoken);
+        item->setToolTip(spoken);
+        item->setIcon(ColourIcon(colours[instanz.Sammlung]));
+    }
+    if (abfrage.Instanzen.empty()) {
+        // Two lines, so that the longest day name fits the column.
+        auto* item = new QListWidgetItem(QStringLiteral("Keine Termine am\n") + DayName(day), FList);
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("Keine Termine am ") + DayName(day));
+        item->setFlags(Qt::ItemIsEnabled);
+    }
+}
+
+void TDayAppointments::EntryReturn()
+{
+    const QString typed = FEntry->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    const TSchnelleingabe eingabe = Schnelleingabe(typed.toStdString());
+    if (!eingabe.Ok) {
+        FDialogs.ShowMessage(Q(eingabe.Fehler));
+        return; // the text stays for the user to mend
+    }
+    const TSchreibergebnis ergebnis = FSpeicher->Neu(TerminAusSchnelleingabe(eingabe, SelectedDay()));
+    if (!ergebnis.Ok) {
+        FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht angelegt: ") + Q(ergebnis.Meldung));
+        return;
+    }
+    FEntry->clear();
+    ShowDay();
+    if (AppointmentsChanged)
+        AppointmentsChanged();
+}

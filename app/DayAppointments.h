@@ -1,0 +1,70 @@
+// The selected day's appointments, in a column right of the year panel: a
+// heading with the day, the entry field ("14:30 Zahnarzt" and Return makes
+// the appointment, read by the quick entry of termine/Schnelleingabe.h) and
+// the list of the day's appointments (time or "ganztägig", title, place, the
+// collection's colour). The appointments live in the store of
+// termine/TerminSpeicher.h under $XDG_DATA_HOME/kalender/termine; the window
+// widens by the column (FormWidth), which costs no screen a smaller scale:
+// on 1024x600, 1366x768 and 1280x720 the height limits the window first.
+#pragma once
+
+#include "WindowPanel.h"
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class TTerminSpeicher;
+class TWZCalendar;
+struct TInstanz;
+struct TSpeicherOrte;
+struct TUserDialogs;
+
+class TDayAppointments : public QObject, public TWindowPanel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDayAppointments)
+
+public:
+    // The window's width with the column, in the built layout (the form
+    // alone is 1242 wide).
+    static constexpr int FormWidth = 1412;
+
+    // Its controls on Form, the store at Orte (read once here).
+    TDayAppointments(QWidget& Form, const TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte);
+    ~TDayAppointments() override;
+
+    // The store changed (a new appointment): the grid is to be drawn anew.
+    std::function<void()> AppointmentsChanged;
+
+    [[nodiscard]] TTerminSpeicher& Speicher() const { return *FSpeicher; }
+    // Puts the keyboard into the entry field.
+    void FocusEntry();
+    // Reads the list of the selected day anew from the store.
+    void ShowDay();
+
+    void DayShown() override { ShowDay(); }
+    QWidget* JoinTabOrder(QWidget* After) override;
+
+    // One line of the list for an instance on Day: "14:30–15:30 Zahnarzt",
+    // "ganztägig Urlaub", with the place on a second line; and what a screen
+    // reader speaks of it: "14:30 bis 15:30, Zahnarzt, Praxis Berger".
+    [[nodiscard]] static QString ItemText(const TInstanz& Instanz, std::chrono::sys_days Day);
+    [[nodiscard]] static QString SpokenText(const TInstanz& Instanz, std::chrono::sys_days Day);
+
+public slots:
+    void EntryReturn();
+
+private:
+    [[nodiscard]] std::chrono::sys_days SelectedDay() const;
+
+    const TWZCalendar& FCalendar;
+    const TUserDialogs& FDialogs;
+    std::unique_ptr<TTerminSpeicher> FSpeicher;
+    QLabel* FHeading = nullptr; // owned by the form
+    QLineEdit* FEntry = nullptr;
+    QListWidget* FList = nullptr;
+};
