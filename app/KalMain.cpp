@@ -498,7 +498,11 @@ void TMainForm::KalenderDblClick()
 {
     const int day = ui->Kalender->Day();
     ui->Kalender->SetMarked(day, !ui->Kalender->IsMarked(day));
-    ShowMessage(QStringLiteral("kommt noch ein FeldEintrag für Termine etc"));
+    // The field for the day's appointments that the double click once only
+    // announced ("kommt noch ein FeldEintrag für Termine etc"); Space and
+    // Return on the grid only mark and leave the keyboard there.
+    if (ui->Kalender->DblClickByMouse())
+        FAppointments->FocusEntry();
 }
 
 void TMainForm::ComboBox1Change()

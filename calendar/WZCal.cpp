@@ -206,6 +206,13 @@ void TWZCalendar::DblClick()
     NotifySelectedCell(QAccessible::NameChanged);
 }
 
+void TWZCalendar::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    FDblClickByMouse = true;
+    TCustomGrid::mouseDoubleClickEvent(Event);
+    FDblClickByMouse = false;
+}
+
 void TWZCalendar::Click()
 {
     emit OnClick(this);

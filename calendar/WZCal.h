@@ -71,6 +71,10 @@ public:
     [[nodiscard]] QString AccessibleTextOfCell(int ACol, int ARow) const;
     void Recalculate() override;
 
+    // True while OnDblClick runs for a double click of the mouse, false for
+    // the keyboard's double click (Space, Return).
+    [[nodiscard]] bool DblClickByMouse() const { return FDblClickByMouse; }
+
     // Draws a push-button face with the application's style.
     void DrawButtonFace(QPainter& Painter, const QRect& Rect, bool Pushed) const;
 
@@ -95,6 +99,7 @@ protected:
     void Invalidate() override { update(); }
     bool event(QEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
 
 private:
@@ -103,6 +108,7 @@ private:
     // the calendar has the keyboard, so a screen reader speaks the new day.
     void NotifySelectedCell(QAccessible::Event Type);
 
+    bool FDblClickByMouse = false;
     int FWheelDelta = 0; // eighths of a degree not yet turned into a month step
     TCalendarColors FBackgroundColors;
     TCalendarColors FTextColors;

@@ -352,16 +352,20 @@ void AccessibilityTest::keyboard()
     QCOMPARE(Trunc(k->SelectedDate()), Trunc(Now()));
 
     // Space and Return on the calendar mark the day as the double click
-    // does, with the same message.
+    // does and leave the keyboard on the grid; the double click then puts
+    // it into the day's appointment field. No message on either path.
     k->SetSelectedDate(EncodeDate(2026, 12, 10));
     k->setFocus();
     QTest::keyClick(k, Qt::Key_Space);
     QVERIFY(k->IsMarked(10));
+    QVERIFY(k->hasFocus());
     QTest::keyClick(k, Qt::Key_Return);
     QVERIFY(!k->IsMarked(10));
+    QVERIFY(k->hasFocus());
     QTest::mouseDClick(k, Qt::LeftButton, {}, k->CellRect(k->CurrentCol(), k->CurrentRow()).center());
     QVERIFY(k->IsMarked(10));
-    QCOMPARE(messages, QStringList(3, QStringLiteral("kommt noch ein FeldEintrag für Termine etc")));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("TerminEingabe"));
+    QCOMPARE(messages, QStringList());
 }
 
 void AccessibilityTest::contextMenusByShiftF10()

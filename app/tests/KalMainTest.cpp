@@ -290,18 +290,24 @@ void KalMainTest::doubleClickTogglesTheMarkAndKeepsThePanel()
     QStringList messages;
     w.ShowMessage = [&messages](const QString& text) { messages << text; };
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     Choose(Child<QComboBox>(w, "ComboBox1"), 1); // Bayern
     TWZCalendar* k = w.Kalender();
     k->SetSelectedDate(EncodeDate(2025, 12, 10));
     const QPoint cell = k->CellRect(k->CurrentCol(), k->CurrentRow()).center();
+    // The double click marks the day and, where it once said "kommt noch
+    // ein FeldEintrag für Termine etc", puts the keyboard into that field.
     QTest::mouseDClick(k, Qt::LeftButton, {}, cell);
     QVERIFY(k->IsMarked(10));
-    QCOMPARE(messages, QStringList { QStringLiteral("kommt noch ein FeldEintrag für Termine etc") });
+    auto* entry = Child<QLineEdit>(w, "TerminEingabe");
+    QVERIFY(entry->hasFocus());
+    QCOMPARE(entry->accessibleName(), QStringLiteral("Neuer Termin am Mittwoch, 10. Dezember 2025"));
+    k->setFocus();
     QTest::mouseDClick(k, Qt::LeftButton, {}, cell);
     QVERIFY(!k->IsMarked(10));
-    QCOMPARE(messages.size(), 2);
-    // The year panel keeps the user's state after the message box.
+    QVERIFY(entry->hasFocus());
+    QCOMPARE(messages, QStringList());
+    // The year panel keeps the user's state.
     QCOMPARE(w.Feiertag().Bundesland(), TDEBundesland::BY);
     QCOMPARE(Child<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("Bayern"));
 }

@@ -240,13 +240,13 @@ void KeptStateTest::marksSurviveNavigationAndRestart()
         QVERIFY(k->IsMarked(today));
         QTRY_COMPARE_WITH_TIMEOUT(Bytes(FPlaces->MarksFile()).contains(IsoToday()), true, 5000);
     }
-    QCOMPARE(messages.size(), 1); // the double click's own message
+    QCOMPARE(messages.size(), 0); // the double click puts the keyboard into the appointment field, no message
     TWindow again(messages);
     const TWZCalendar* k = again.Form.Kalender();
     QVERIFY(!k->CalendarOptions().Contains(coAutoDeleteMarks));
     for (int n = 1; n <= 31; ++n)
         QCOMPARE(k->IsMarked(n), n == today);
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.size(), 0);
 }
 
 void KeptStateTest::autoDeletedMarksGoAsDescribed()
@@ -400,7 +400,7 @@ void KeptStateTest::unwritableFolderGivesOneMessageAndKeepsEverything()
         QVERIFY(!w.Form.Kept().Flush());
         DoubleClickSelectedDay(k);
         QVERIFY(!w.Form.Kept().Flush());
-        QCOMPARE(messages.size(), 2); // the double click's message, no second about the folder
+        QCOMPARE(messages.size(), 1); // no second about the folder (the double click says nothing)
         QCOMPARE(k->GermanState(), gsBerlin);
         // Once the folder can be written, everything held reaches the disk.
         unblock();
