@@ -1,5 +1,6 @@
 #include "DayAppointments.h"
 
+#include "AppointmentDays.h"
 #include "DateServices.h"
 #include "Schnelleingabe.h"
 #include "TerminSpeicher.h"
@@ -25,8 +26,7 @@ QString Q(std::string_view Text)
 
 QString Clock(TInstant Zeitpunkt)
 {
-    const TBerlinZeit z = BerlinZeit(Zeitpunkt);
-    return QStringLiteral("%1:%2").arg(z.Stunde, 2, 10, QLatin1Char('0')).arg(z.Minute, 2, 10, QLatin1Char('0'));
+    return TAppointmentDays::Clock(Zeitpunkt);
 }
 
 // The times of an instance on Day: its start unless it began on an earlier
@@ -63,10 +63,11 @@ QIcon ColourIcon(const QString& Colour)
 } // namespace
 
 TDayAppointments::TDayAppointments(
-    QWidget& Form, const TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte)
+    QWidget& Form, TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte)
     : FCalendar(Calendar)
     , FDialogs(Dialogs)
     , FSpeicher(std::make_unique<TTerminSpeicher>(Orte))
+    , FDays(std::make_unique<TAppointmentDays>(*FSpeicher))
 {
     FHeading = new QLabel(&Form);
     FHeading->setObjectName(QStringLiteral("LblTermine"));
@@ -92,9 +93,19 @@ TDayAppointments::TDayAppointments(
     FList->setTextElideMode(Qt::ElideRight);
 
     FSpeicher->Aktualisieren();
+    FCalendar.SetDayEntries(FDays.get());
 }
 
-TDayAppointments::~TDayAppointments() = default;
+TDayAppointments::~TDayAppointments()
+{
+    FCalendar.SetDayEntries(nullptr);
+}
+
+void TDayAppointments::StoreChanged()
+{
+    FCalendar.DayEntriesChanged();
+    ShowDay();
+}
 
 QWidget* TDayAppointments::JoinTabOrder(QWidget* After)
 {
@@ -194,7 +205,5 @@ void TDayAppointments::EntryReturn()
         return;
     }
     FEntry->clear();
-    ShowDay();
-    if (AppointmentsChanged)
-        AppointmentsChanged();
+    StoreChanged();
 }

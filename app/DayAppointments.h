@@ -12,10 +12,10 @@
 
 #include <QObject>
 #include <chrono>
-#include <functional>
 #include <memory>
 
 class QLabel;
+class TAppointmentDays;
 class QLineEdit;
 class QListWidget;
 class TTerminSpeicher;
@@ -33,12 +33,10 @@ public:
     // alone is 1242 wide).
     static constexpr int FormWidth = 1412;
 
-    // Its controls on Form, the store at Orte (read once here).
-    TDayAppointments(QWidget& Form, const TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte);
+    // Its controls on Form, the store at Orte (read once here); hands the
+    // calendar the markers of the days with appointments.
+    TDayAppointments(QWidget& Form, TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte);
     ~TDayAppointments() override;
-
-    // The store changed (a new appointment): the grid is to be drawn anew.
-    std::function<void()> AppointmentsChanged;
 
     [[nodiscard]] TTerminSpeicher& Speicher() const { return *FSpeicher; }
     // Puts the keyboard into the entry field.
@@ -61,9 +59,13 @@ public slots:
 private:
     [[nodiscard]] std::chrono::sys_days SelectedDay() const;
 
-    const TWZCalendar& FCalendar;
+    // The store changed: the grid's markers and the list anew.
+    void StoreChanged();
+
+    TWZCalendar& FCalendar;
     const TUserDialogs& FDialogs;
     std::unique_ptr<TTerminSpeicher> FSpeicher;
+    std::unique_ptr<TAppointmentDays> FDays; // the calendar's provider
     QLabel* FHeading = nullptr; // owned by the form
     QLineEdit* FEntry = nullptr;
     QListWidget* FList = nullptr;

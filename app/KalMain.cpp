@@ -168,7 +168,6 @@ void TMainForm::AddPanels()
     // the window widens by it.
     setFixedSize(TDayAppointments::FormWidth, height());
     auto appointments = std::make_unique<TDayAppointments>(*this, *ui->Kalender, *this, StandardOrte());
-    appointments->AppointmentsChanged = [this] { ui->Kalender->update(); };
     FAppointments = appointments.get();
     FPanels.push_back(std::move(appointments));
 }

@@ -10,6 +10,7 @@
 #include <QStyleOption>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -149,6 +150,46 @@ void TWZCalendar::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& C
         focus.backgroundColor = look.Background;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &Painter, this);
     }
+    // Over the focus frame, which some styles fill.
+    if (FDayEntries && ARow > 0)
+        if (const std::optional<TDateTime> date = DateOfCell(ACol, ARow))
+            DrawDayMarker(Painter, rect, FDayEntries->MarkerOn(int(Trunc(*date))), look.Text);
+}
+
+void TWZCalendar::DrawDayMarker(QPainter& Painter, const QRect& Rect, const TDayMarker& Marker, const QColor& Ring)
+{
+    if (Marker.Count <= 0)
+        return;
+    const int dots = std::min(Marker.Count, 3);
+    // In the room between the baseline of the centred number and the
+    // cell's bottom; whole pixels, so that each dot has a core of its own colour.
+    const QFontMetrics metrics = Painter.fontMetrics();
+    const int baseline = Rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    const int room = Rect.bottom() - baseline;
+    const int diameter = std::max(5, std::min(Rect.height() / 5, room - 2));
+    const int gap = std::max(2, diameter / 2);
+    const int width = dots * diameter + (dots - 1) * gap;
+    const int top = std::min(baseline + 1 + (room - diameter) / 2, Rect.bottom() - diameter);
+    int left = Rect.center().x() - width / 2;
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.setPen(QPen(Ring, 1));
+    Painter.setBrush(Marker.Colour);
+    for (int i = 0; i < dots; ++i, left += diameter + gap)
+        Painter.drawEllipse(QRect(left, top, diameter - 1, diameter - 1));
+    Painter.restore();
+}
+
+void TWZCalendar::SetDayEntries(const TDayEntries* Entries)
+{
+    FDayEntries = Entries;
+    DayEntriesChanged();
+}
+
+void TWZCalendar::DayEntriesChanged()
+{
+    setAccessibleDescription(AccessibleTextOfCell(CurrentCol(), CurrentRow()));
+    update();
 }
 
 void TWZCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
@@ -240,8 +281,12 @@ QString TWZCalendar::ToolTipOfCell(int ACol, int ARow)
     const std::optional<TDateTime> date = DateOfCell(ACol, ARow);
     if (!date)
         return {};
-    return QString::fromStdString(DayTooltip(
+    QString text = QString::fromStdString(DayTooltip(
         GermanState(), *date, GetHolidayCode(GermanState(), *date), IsMarked(DecodeYearMonthDay(*date).Day)));
+    if (const QString entries = FDayEntries ? FDayEntries->ToolTipOn(int(Trunc(*date))) : QString();
+        !entries.isEmpty())
+        text += QLatin1Char('\n') + entries;
+    return text;
 }
 
 QString TWZCalendar::SelectedDayText() const
@@ -259,8 +304,12 @@ QString TWZCalendar::AccessibleTextOfCell(int ACol, int ARow) const
     const std::optional<TDateTime> date = DateOfCell(ACol, ARow);
     if (!date)
         return {};
-    return QString::fromStdString(DaySpokenText(
+    QString text = QString::fromStdString(DaySpokenText(
         GermanState(), *date, GetHolidayCode(GermanState(), *date), IsMarked(DecodeYearMonthDay(*date).Day)));
+    if (const QString entries = FDayEntries ? FDayEntries->SpokenOn(int(Trunc(*date))) : QString();
+        !entries.isEmpty())
+        text += QStringLiteral(", ") + entries;
+    return text;
 }
 
 void TWZCalendar::Recalculate()

@@ -8,6 +8,7 @@
 #include "CalendarModel.h"
 #include "CellLook.h"
 #include "CustomGrid.h"
+#include "DayEntries.h"
 
 #include <QAccessible>
 
@@ -71,6 +72,18 @@ public:
     [[nodiscard]] QString AccessibleTextOfCell(int ACol, int ARow) const;
     void Recalculate() override;
 
+    // The window's entries of each day (not owned; nullptr for none): a
+    // marker in the cell in every drawing style, lines in the tooltip and
+    // in the spoken text. DayEntriesChanged after they changed.
+    void SetDayEntries(const TDayEntries* Entries);
+    void DayEntriesChanged();
+    // The marker of a day cell's entries, drawn in Rect (the cell inside its
+    // frame) below the day's number in the painter's font: up to three dots
+    // in the entries' colour,
+    // ringed in the cell's text colour so that they stand out on every
+    // background, the selection's too.
+    static void DrawDayMarker(QPainter& Painter, const QRect& Rect, const TDayMarker& Marker, const QColor& Ring);
+
     // True while OnDblClick runs for a double click of the mouse, false for
     // the keyboard's double click (Space, Return).
     [[nodiscard]] bool DblClickByMouse() const { return FDblClickByMouse; }
@@ -109,6 +122,7 @@ private:
     void NotifySelectedCell(QAccessible::Event Type);
 
     bool FDblClickByMouse = false;
+    const TDayEntries* FDayEntries = nullptr;
     int FWheelDelta = 0; // eighths of a degree not yet turned into a month step
     TCalendarColors FBackgroundColors;
     TCalendarColors FTextColors;

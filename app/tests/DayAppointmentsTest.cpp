@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QTest>
 #include <memory>
 
@@ -46,6 +47,25 @@ TTerminDaten Timed(const char* Title, const char* Place, int Hour, int Minute, i
     daten.Beginn = AusBerlinZeit(Dec16, Hour, Minute);
     daten.Ende = daten.Beginn + minutes { Minutes };
     return daten;
+}
+
+// The cell of a day of the month shown, as column and row.
+QPoint CellOfDay(const TWZCalendar& Calendar, sys_days Day)
+{
+    for (int row = 1; row < 7; ++row)
+        for (int col = 0; col < 7; ++col)
+            if (const auto date = Calendar.DateOfCell(col, row); date && int(Trunc(*date)) == TagNummer(Day))
+                return { col, row };
+    return { -1, -1 };
+}
+
+int PixelsOf(const QImage& Image, const QRect& Rect, const QColor& Colour)
+{
+    int count = 0;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            count += QColor(Image.pixel(x, y)) == Colour;
+    return count;
 }
 
 // A window as a user starts it, on 16 December 2026, messages recorded.
@@ -90,6 +110,7 @@ private slots:
     void quickEntryCreates_data();
     void quickEntryCreates();
     void badEntryIsKeptAndNothingWritten();
+    void gridShowsTheDaysWithAppointments();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -193,6 +214,57 @@ void DayAppointmentsTest::badEntryIsKeptAndNothingWritten()
     QTest::keyClick(shown.Entry(), Qt::Key_Return);
     QCOMPARE(shown.Messages.size(), 1);
     QVERIFY(StoredOn(Dec16).Instanzen.empty());
+}
+
+void DayAppointmentsTest::gridShowsTheDaysWithAppointments()
+{
+    const QColor green(QStringLiteral("#00a000"));
+    const sys_days dec18 = Dec16 + days { 2 };
+    {
+        TTerminSpeicher store(StandardOrte());
+        std::string message;
+        QVERIFY(store.SammlungAnlegen({ "chor", "Chor", "#00a000" }, message));
+        QVERIFY(store.Neu(Timed("Zahnarzt", "Praxis Berger", 14, 30, 60), "chor").Ok);
+        QVERIFY(store.Neu(Timed("Chor", "", 18, 0, 120), "chor").Ok);
+        for (int i = 1; i <= 7; ++i) {
+            TTerminDaten daten = Timed("", "", 8 + i, 0, 30);
+            daten.Titel = "Termin " + std::to_string(i);
+            daten.Beginn += days { 2 };
+            daten.Ende += days { 2 };
+            QVERIFY(store.Neu(daten, "chor").Ok);
+        }
+    }
+    TWindowOnDec16 shown;
+    TWZCalendar* grid = shown.Window.Kalender();
+    const QPoint dec16 = CellOfDay(*grid, Dec16);
+    const QPoint dec17 = CellOfDay(*grid, Dec16 + days { 1 });
+    const QPoint dec18Cell = CellOfDay(*grid, dec18);
+    // The screen reader's text of the cell ends with the day's appointments.
+    QVERIFY2(grid->AccessibleTextOfCell(dec16.x(), dec16.y()).endsWith(QStringLiteral(", 2 Termine: 14:30 Zahnarzt, 18:00 Chor")),
+        qPrintable(grid->AccessibleTextOfCell(dec16.x(), dec16.y())));
+    QVERIFY(grid->accessibleDescription().endsWith(QStringLiteral("2 Termine: 14:30 Zahnarzt, 18:00 Chor")));
+    // The tooltip names five, then the rest by number.
+    QVERIFY2(grid->ToolTipOfCell(dec18Cell.x(), dec18Cell.y())
+                 .endsWith(QStringLiteral("\n09:00 Termin 1\n10:00 Termin 2\n11:00 Termin 3\n12:00 Termin 4\n"
+                                          "13:00 Termin 5\nund 2 weitere")),
+        qPrintable(grid->ToolTipOfCell(dec18Cell.x(), dec18Cell.y())));
+    QVERIFY(grid->AccessibleTextOfCell(dec18Cell.x(), dec18Cell.y())
+                .endsWith(QStringLiteral("7 Termine: 09:00 Termin 1, 10:00 Termin 2, 11:00 Termin 3, 12:00 Termin 4, "
+                                         "13:00 Termin 5 und 2 weitere")));
+    QVERIFY(!grid->ToolTipOfCell(dec17.x(), dec17.y()).contains(QStringLiteral("Termin")));
+
+    // The marker in the collection's colour, on the days with appointments only.
+    QImage image = grid->grab().toImage();
+    // (the window fits the test's small screen: cells of about 28 pixels, dots of 5)
+    QVERIFY(PixelsOf(image, grid->CellRect(dec16.x(), dec16.y()), green) >= 4);
+    QVERIFY(PixelsOf(image, grid->CellRect(dec18Cell.x(), dec18Cell.y()), green) >= 4);
+    QCOMPARE(PixelsOf(image, grid->CellRect(dec17.x(), dec17.y()), green), 0);
+    // A quick entry on the 17th gives it its marker at once.
+    grid->SetSelectedDate(TagNummer(Dec16 + days { 1 }));
+    shown.Type(QStringLiteral("10 Uhr Friseur"));
+    image = grid->grab().toImage();
+    QVERIFY(PixelsOf(image, grid->CellRect(dec17.x(), dec17.y()), green) >= 4);
+    QVERIFY(grid->accessibleDescription().endsWith(QStringLiteral(", 1 Termin: 10:00 Friseur")));
 }
 
 QTEST_MAIN(DayAppointmentsTest)

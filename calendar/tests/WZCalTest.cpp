@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,44 @@ QString FocusedCellName(TWZCalendar& calendar)
     return cell->text(QAccessible::Name);
 }
 
+// The window's entries of some days, as a window hands them to the grid.
+class TEntriesOfDays : public TDayEntries {
+public:
+    std::map<int, TDayMarker> Markers; // by day number
+    [[nodiscard]] TDayMarker MarkerOn(int DayNumber) const override
+    {
+        const auto found = Markers.find(DayNumber);
+        return found == Markers.end() ? TDayMarker {} : found->second;
+    }
+    [[nodiscard]] QString ToolTipOn(int DayNumber) const override
+    {
+        return Markers.count(DayNumber) ? QStringLiteral("14:30 Zahnarzt\n18:00 Chor") : QString();
+    }
+    [[nodiscard]] QString SpokenOn(int DayNumber) const override
+    {
+        return Markers.count(DayNumber) ? QStringLiteral("2 Termine: 14:30 Zahnarzt, 18:00 Chor") : QString();
+    }
+};
+
+// The cell of a day of the month shown.
+QRect CellOfDay(const TWZCalendar& Calendar, int Day)
+{
+    for (int row = 1; row < 7; ++row)
+        for (int col = 0; col < 7; ++col)
+            if (const auto date = Calendar.DateOfCell(col, row); date && DecodeYearMonthDay(*date).Day == Day)
+                return Calendar.CellRect(col, row);
+    return {};
+}
+
+int PixelsOf(const QImage& Image, const QRect& Rect, const QColor& Colour)
+{
+    int count = 0;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            count += QColor(Image.pixel(x, y)) == Colour;
+    return count;
+}
+
 } // namespace
 
 class WZCalTest : public QObject {
@@ -65,6 +105,9 @@ private slots:
     void focusEventOnEveryChangeOfTheDay_data();
     void focusEventOnEveryChangeOfTheDay();
     void spaceAndReturnActLikeTheDoubleClick();
+    void dayEntriesMarker_data();
+    void dayEntriesMarker();
+    void dayEntriesInTooltipAndSpokenText();
 };
 
 void WZCalTest::lookOfACell_data()
@@ -516,6 +559,92 @@ void WZCalTest::spaceAndReturnActLikeTheDoubleClick()
     // With Ctrl, Space is no double click.
     QTest::keyClick(&calendar, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(doubleClicks.size(), 4);
+}
+
+void WZCalTest::dayEntriesMarker_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("gridLines");
+    QTest::addColumn<bool>("frameSelection");
+    for (const auto& [style, name] : { std::pair { cdsColorGrid, "ColorGrid" }, std::pair { cdsMonoGrid, "MonoGrid" },
+             std::pair { cdsButtons, "Buttons" } })
+        for (const bool lines : { true, false })
+            for (const bool frame : { true, false })
+                QTest::addRow("%s, %s grid lines, selection %s", name, lines ? "with" : "without",
+                    frame ? "framed" : "filled")
+                    << int(style) << lines << frame;
+}
+
+void WZCalTest::dayEntriesMarker()
+{
+    QFETCH(int, style);
+    QFETCH(bool, gridLines);
+    QFETCH(bool, frameSelection);
+    TWZCalendar calendar;
+    calendar.resize(495, 375);
+    calendar.SetBackgroundColors(Backgrounds());
+    calendar.SetTextColors(Texts());
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetDrawStyle(TCalendarDrawStyle(style));
+    TCalendarOptions options = calendar.CalendarOptions();
+    if (gridLines)
+        options += coGridLines;
+    else
+        options -= coGridLines;
+    if (frameSelection)
+        options += coFrameSelection;
+    else
+        options -= coFrameSelection;
+    options -= coAutoDeleteMarks;
+    calendar.SetCalendarOptions(options);
+    calendar.SetSelectedDate(EncodeDate(2025, 12, 10)); // selected
+    calendar.SetMarked(2, true); // marked
+    // A colour no other part of the calendar uses.
+    const QColor green(0, 160, 0);
+    TEntriesOfDays entries;
+    // The selected day, a marked day, a holiday (Christmas), a weekend day, a plain day.
+    for (const int day : { 10, 2, 25, 14, 17 })
+        entries.Markers[int(Trunc(EncodeDate(2025, 12, day)))] = { day == 17 ? 5 : 1, green };
+    calendar.SetDayEntries(&entries);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    const QImage image = calendar.grab().toImage();
+    for (const int day : { 10, 2, 25, 14, 17 })
+        QVERIFY2(PixelsOf(image, CellOfDay(calendar, day), green) >= 9, qPrintable(QStringLiteral("%1: %2").arg(day).arg(PixelsOf(image, CellOfDay(calendar, day), green))));
+    // Five entries: three dots, wider than one.
+    QVERIFY(PixelsOf(image, CellOfDay(calendar, 17), green) > 2 * PixelsOf(image, CellOfDay(calendar, 14), green));
+    // Days without entries have none; the marker leaves the day's number and colours.
+    for (const int day : { 3, 9, 11, 24 })
+        QCOMPARE(PixelsOf(image, CellOfDay(calendar, day), green), 0);
+    calendar.SetDayEntries(nullptr);
+    const QImage without = calendar.grab().toImage();
+    QCOMPARE(PixelsOf(without, calendar.rect(), green), 0);
+    // Only the marker's place differs: the day's number stays where it was drawn.
+    const QRect christmas = CellOfDay(calendar, 25);
+    const QRect upperHalf(christmas.left(), christmas.top(), christmas.width(), christmas.height() * 2 / 3);
+    QCOMPARE(image.copy(upperHalf), without.copy(upperHalf));
+}
+
+void WZCalTest::dayEntriesInTooltipAndSpokenText()
+{
+    TWZCalendar calendar;
+    calendar.SetStartOfWeek(dowMonday);
+    calendar.SetSelectedDate(EncodeDate(2026, 12, 16));
+    TEntriesOfDays entries;
+    entries.Markers[int(Trunc(EncodeDate(2026, 12, 16)))] = { 2, QColor(0, 160, 0) };
+    calendar.SetDayEntries(&entries);
+    const QRect cell = CellOfDay(calendar, 16);
+    int col = 0, row = 0;
+    QVERIFY(calendar.CellAt(cell.center(), col, row));
+    QVERIFY2(calendar.ToolTipOfCell(col, row).endsWith(QStringLiteral("\n14:30 Zahnarzt\n18:00 Chor")),
+        qPrintable(calendar.ToolTipOfCell(col, row)));
+    QCOMPARE(calendar.AccessibleTextOfCell(col, row),
+        QStringLiteral("Mittwoch, 16. Dezember 2026, 2 Termine: 14:30 Zahnarzt, 18:00 Chor"));
+    QCOMPARE(calendar.accessibleDescription(), calendar.AccessibleTextOfCell(col, row));
+    // A day without entries is spoken as before.
+    QVERIFY(calendar.CellAt(CellOfDay(calendar, 17).center(), col, row));
+    QCOMPARE(calendar.AccessibleTextOfCell(col, row), QStringLiteral("Donnerstag, 17. Dezember 2026"));
+    calendar.SetDayEntries(nullptr);
 }
 
 QTEST_MAIN(WZCalTest)
