@@ -10,11 +10,15 @@
 #include "WindowLook.h"
 
 #include <QColor>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -67,6 +71,7 @@ TDayAppointments::TDayAppointments(
     : FCalendar(Calendar)
     , FDialogs(Dialogs)
     , FSpeicher(std::make_unique<TTerminSpeicher>(Orte))
+    , FWurzel(QString::fromStdString(Orte.Wurzel.string()))
     , FDays(std::make_unique<TAppointmentDays>(*FSpeicher))
 {
     FHeading = new QLabel(&Form);
@@ -94,6 +99,54 @@ TDayAppointments::TDayAppointments(
 
     FSpeicher->Aktualisieren();
     FCalendar.SetDayEntries(FDays.get());
+
+    FWatcher = new QFileSystemWatcher(this);
+    FSettle = new QTimer(this);
+    FSettle->setSingleShot(true);
+    FSettle->setInterval(150); // a writer's temporary file and its rename come as one change
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, FSettle, qOverload<>(&QTimer::start));
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, FSettle, qOverload<>(&QTimer::start));
+    connect(FSettle, &QTimer::timeout, this, [this] { Refresh(true); });
+    FTimer = new QTimer(this);
+    FTimer->setInterval(RefreshMs);
+    connect(FTimer, &QTimer::timeout, this, [this] { Refresh(false); });
+    FTimer->start();
+    WatchFolders();
+}
+
+void TDayAppointments::WatchFolders()
+{
+    const QString& root = FWurzel;
+    QStringList folders;
+    if (QFileInfo(root).isDir())
+        folders << root;
+    for (const TSammlung& sammlung : FSpeicher->Sammlungen())
+        folders << root + QLatin1Char('/') + Q(sammlung.Ordner);
+    const QStringList watched = FWatcher->directories();
+    for (const QString& folder : std::as_const(folders))
+        if (!watched.contains(folder) && QFileInfo(folder).isDir())
+            FWatcher->addPath(folder);
+}
+
+void TDayAppointments::WatchFiles(const QStringList& Files)
+{
+    QStringList gone;
+    for (const QString& file : FWatcher->files())
+        if (!Files.contains(file))
+            gone << file;
+    if (!gone.isEmpty())
+        FWatcher->removePaths(gone);
+    const QStringList watched = FWatcher->files();
+    for (const QString& file : Files)
+        if (!watched.contains(file))
+            FWatcher->addPath(file);
+}
+
+void TDayAppointments::Refresh(bool Gruendlich)
+{
+    if (FSpeicher->Aktualisieren(Gruendlich))
+        StoreChanged();
+    WatchFolders();
 }
 
 TDayAppointments::~TDayAppointments()
@@ -104,7 +157,11 @@ TDayAppointments::~TDayAppointments()
 void TDayAppointments::StoreChanged()
 {
     FCalendar.DayEntriesChanged();
+    // The list anew, on the same line where it can; the entry field is not touched.
+    const int row = FList->currentRow();
     ShowDay();
+    if (row >= 0 && FList->count() > 0)
+        FList->setCurrentRow(std::min(row, FList->count() - 1));
 }
 
 QWidget* TDayAppointments::JoinTabOrder(QWidget* After)
@@ -174,7 +231,9 @@ void TDayAppointments::ShowDay()
         colours[sammlung.Ordner] = Q(sammlung.Farbe);
     FList->clear();
     const TAbfrage abfrage = FSpeicher->Tag(day);
+    QStringList files;
     for (const TInstanz& instanz : abfrage.Instanzen) {
+        files << FWurzel + QLatin1Char('/') + Q(instanz.Sammlung) + QLatin1Char('/') + Q(instanz.Datei);
         auto* item = new QListWidgetItem(ItemText(instanz, day), FList);
         const QString spoken = SpokenText(instanz, day);
         item->setData(Qt::AccessibleTextRole, spoken);
@@ -187,6 +246,8 @@ void TDayAppointments::ShowDay()
         item->setData(Qt::AccessibleTextRole, QStringLiteral("Keine Termine am ") + DayName(day));
         item->setFlags(Qt::ItemIsEnabled);
     }
+    if (FWatcher)
+        WatchFiles(files);
 }
 
 void TDayAppointments::EntryReturn()

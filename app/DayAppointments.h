@@ -6,18 +6,31 @@
 // termine/TerminSpeicher.h under $XDG_DATA_HOME/kalender/termine; the window
 // widens by the column (FormWidth), which costs no screen a smaller scale:
 // on 1024x600, 1366x768 and 1280x720 the height limits the window first.
+//
+// Live: changes other programs make on disk (the command line, khal, a sync)
+// show within a second or so: a timer looks at the folders' times every
+// RefreshMs (files added, replaced or removed: what khal, vdirsyncer and the
+// store itself do), a watcher on the folders answers sooner, and a watcher on
+// the files of the day shown sees them rewritten in place (an editor). A
+// file of another day rewritten in place shows at the next change of its
+// folder: looking at every file's version takes a quarter of a second for
+// 10,000 files, too long for a timer. What the user is typing in the entry
+// field stays as it is.
 #pragma once
 
 #include "WindowPanel.h"
 
 #include <QObject>
+#include <QString>
 #include <chrono>
 #include <memory>
 
 class QLabel;
 class TAppointmentDays;
 class QLineEdit;
+class QFileSystemWatcher;
 class QListWidget;
+class QTimer;
 class TTerminSpeicher;
 class TWZCalendar;
 struct TInstanz;
@@ -32,6 +45,8 @@ public:
     // The window's width with the column, in the built layout (the form
     // alone is 1242 wide).
     static constexpr int FormWidth = 1412;
+    // How often the folders' times are looked at, in milliseconds.
+    static constexpr int RefreshMs = 1000;
 
     // Its controls on Form, the store at Orte (read once here); hands the
     // calendar the markers of the days with appointments.
@@ -43,6 +58,9 @@ public:
     void FocusEntry();
     // Reads the list of the selected day anew from the store.
     void ShowDay();
+    // Looks at the store's folders again (Gruendlich: every file's version,
+    // else only folders whose time changed); shows what changed.
+    void Refresh(bool Gruendlich);
 
     void DayShown() override { ShowDay(); }
     QWidget* JoinTabOrder(QWidget* After) override;
@@ -61,12 +79,20 @@ private:
 
     // The store changed: the grid's markers and the list anew.
     void StoreChanged();
+    // Watches the store's folder and each collection's.
+    void WatchFolders();
+    // Watches the files of the day shown, and no others.
+    void WatchFiles(const QStringList& Files);
 
     TWZCalendar& FCalendar;
     const TUserDialogs& FDialogs;
     std::unique_ptr<TTerminSpeicher> FSpeicher;
+    QString FWurzel; // the store's folder
     std::unique_ptr<TAppointmentDays> FDays; // the calendar's provider
     QLabel* FHeading = nullptr; // owned by the form
     QLineEdit* FEntry = nullptr;
     QListWidget* FList = nullptr;
+    QFileSystemWatcher* FWatcher = nullptr; // owned by this
+    QTimer* FTimer = nullptr; // the look at the folders' times
+    QTimer* FSettle = nullptr; // a thorough look shortly after the watcher's signal
 };

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <memory>
@@ -111,6 +113,7 @@ private slots:
     void quickEntryCreates();
     void badEntryIsKeptAndNothingWritten();
     void gridShowsTheDaysWithAppointments();
+    void changesOnDiskShowWhileTheUserTypes();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -265,6 +268,57 @@ void DayAppointmentsTest::gridShowsTheDaysWithAppointments()
     image = grid->grab().toImage();
     QVERIFY(PixelsOf(image, grid->CellRect(dec17.x(), dec17.y()), green) >= 4);
     QVERIFY(grid->accessibleDescription().endsWith(QStringLiteral(", 1 Termin: 10:00 Friseur")));
+}
+
+void DayAppointmentsTest::changesOnDiskShowWhileTheUserTypes()
+{
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QListWidget* list = shown.List();
+    const TWZCalendar* grid = shown.Window.Kalender();
+    QLineEdit* entry = shown.Entry();
+    entry->setFocus();
+    QTest::keyClicks(entry, QStringLiteral("14:3"));
+    constexpr int Within = 2000; // milliseconds
+
+    // Another program (the command line, khal) adds one: the first write makes the folders too.
+    {
+        TTerminSpeicher other(StandardOrte());
+        other.Aktualisieren();
+        QVERIFY(other.Neu(Timed("Chor", "", 18, 0, 120)).Ok);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Lines(list), QStringList { QStringLiteral("18:00–20:00 Chor") }, Within);
+    QVERIFY(grid->accessibleDescription().endsWith(QStringLiteral(", 1 Termin: 18:00 Chor")));
+    // What the user is typing stays, and so does the keyboard.
+    QCOMPARE(entry->text(), QStringLiteral("14:3"));
+    QCOMPARE(entry->cursorPosition(), 4);
+    QVERIFY(entry->hasFocus());
+
+    // A file rewritten in place (an editor, not a rename).
+    const QDir folder(FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich"));
+    const QStringList files = folder.entryList({ QStringLiteral("*.ics") }, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(folder.filePath(files.front()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("SUMMARY:Chor", "SUMMARY:Chorprobe");
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(text), qint64(text.size()));
+    file.close();
+    QTRY_COMPARE_WITH_TIMEOUT(Lines(list), QStringList { QStringLiteral("18:00–20:00 Chorprobe") }, Within);
+
+    // Removed by another program.
+    QVERIFY(QFile::remove(folder.filePath(files.front())));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Lines(list), QStringList { QStringLiteral("Keine Termine am\nMittwoch, 16. Dezember") }, Within);
+    QVERIFY(!grid->accessibleDescription().contains(QStringLiteral("Termin")));
+
+    // The typing goes on and makes its appointment.
+    QTest::keyClicks(entry, QStringLiteral("0 Zahnarzt"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(Lines(list), QStringList { QStringLiteral("14:30–15:30 Zahnarzt") });
+    QCOMPARE(shown.Messages, QStringList());
 }
 
 QTEST_MAIN(DayAppointmentsTest)
