@@ -1,5 +1,6 @@
 #include "DayAppointments.h"
 
+#include "Announcement.h"
 #include "AppointmentDays.h"
 #include "DateServices.h"
 #include "Schnelleingabe.h"
@@ -96,6 +97,9 @@ TDayAppointments::TDayAppointments(
     FList->setGeometry(1214, 80, 188, 693);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FList->setTextElideMode(Qt::ElideRight);
+
+    FAnnouncement = new TAnnouncement(&Form);
+    FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
 
     FSpeicher->Aktualisieren();
     FCalendar.SetDayEntries(FDays.get());
@@ -267,4 +271,13 @@ void TDayAppointments::EntryReturn()
     }
     FEntry->clear();
     StoreChanged();
+    // Said where the keyboard stays, in the field: "Termin angelegt: Mittwoch,
+    // 16. Dezember, 14:30 bis 15:30, Zahnarzt".
+    const std::chrono::sys_days day = SelectedDay();
+    for (const TInstanz& instanz : FSpeicher->Tag(day).Instanzen)
+        if (instanz.Uid == ergebnis.Uid) {
+            FAnnouncement->Announce(QStringLiteral("Termin angelegt: ") + DayName(day) + QStringLiteral(", ")
+                + SpokenText(instanz, day));
+            break;
+        }
 }

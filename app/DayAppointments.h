@@ -29,6 +29,7 @@ class QLabel;
 class TAppointmentDays;
 class QLineEdit;
 class QFileSystemWatcher;
+class TAnnouncement;
 class QListWidget;
 class QTimer;
 class TTerminSpeicher;
@@ -95,4 +96,5 @@ private:
     QFileSystemWatcher* FWatcher = nullptr; // owned by this
     QTimer* FTimer = nullptr; // the look at the folders' times
     QTimer* FSettle = nullptr; // a thorough look shortly after the watcher's signal
+    TAnnouncement* FAnnouncement = nullptr; // owned by the form: "Termin angelegt: …"
 };

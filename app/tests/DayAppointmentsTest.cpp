@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -168,11 +169,12 @@ void DayAppointmentsTest::quickEntryCreates_data()
     QTest::addColumn<bool>("wholeDay");
     QTest::addColumn<int>("startMinute"); // German time on 16 December
     QTest::addColumn<int>("endMinute");
+    QTest::addColumn<QString>("spoken"); // the item's accessible name
     // The quick entry's forms (termine/Schnelleingabe.h).
-    QTest::newRow("time and title") << "14:30 Zahnarzt" << "14:30–15:30 Zahnarzt" << false << 870 << 930;
-    QTest::newRow("hours with Uhr") << "9-11 Uhr Elternabend" << "09:00–11:00 Elternabend" << false << 540 << 660;
-    QTest::newRow("span with dash") << "14:30–15:00 Anruf Bank" << "14:30–15:00 Anruf Bank" << false << 870 << 900;
-    QTest::newRow("title alone") << "Oma Geburtstag" << "ganztägig Oma Geburtstag" << true << 0 << 0;
+    QTest::newRow("time and title") << "14:30 Zahnarzt" << "14:30–15:30 Zahnarzt" << false << 870 << 930 << "14:30 bis 15:30, Zahnarzt";
+    QTest::newRow("hours with Uhr") << "9-11 Uhr Elternabend" << "09:00–11:00 Elternabend" << false << 540 << 660 << "09:00 bis 11:00, Elternabend";
+    QTest::newRow("span with dash") << "14:30–15:00 Anruf Bank" << "14:30–15:00 Anruf Bank" << false << 870 << 900 << "14:30 bis 15:00, Anruf Bank";
+    QTest::newRow("title alone") << "Oma Geburtstag" << "ganztägig Oma Geburtstag" << true << 0 << 0 << "ganztägig, Oma Geburtstag";
 }
 
 void DayAppointmentsTest::quickEntryCreates()
@@ -182,6 +184,7 @@ void DayAppointmentsTest::quickEntryCreates()
     QFETCH(bool, wholeDay);
     QFETCH(int, startMinute);
     QFETCH(int, endMinute);
+    QFETCH(QString, spoken);
     TWindowOnDec16 shown;
     QVERIFY(shown.Active);
     shown.Type(typed);
@@ -200,6 +203,13 @@ void DayAppointmentsTest::quickEntryCreates()
         QVERIFY(instanz.Beginn == AusBerlinZeit(Dec16, startMinute / 60, startMinute % 60));
         QVERIFY(instanz.Ende == AusBerlinZeit(Dec16, endMinute / 60, endMinute % 60));
     }
+    // Said to a screen reader where the keyboard is.
+    QAccessibleInterface* announcement
+        = QAccessible::queryAccessibleInterface(Child<QWidget>(shown.Window, "TerminMeldung"));
+    QCOMPARE(announcement->role(), QAccessible::Notification);
+    QVERIFY(!announcement->state().invisible);
+    QCOMPARE(announcement->text(QAccessible::Name), QStringLiteral("Termin angelegt: Mittwoch, 16. Dezember, ") + spoken);
+    QCOMPARE(shown.List()->item(0)->data(Qt::AccessibleTextRole).toString(), spoken);
     // The first write made the collection "Persönlich".
     QVERIFY(QFileInfo::exists(FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich/displayname")));
 }
