@@ -250,6 +250,23 @@ void TDayAppointments::ShowDay()
         item->setData(Qt::AccessibleTextRole, QStringLiteral("Keine Termine am ") + DayName(day));
         item->setFlags(Qt::ItemIsEnabled);
     }
+    // Files that cannot be read are kept as they are and named here, so that
+    // no appointment is missing without a word.
+    const std::vector<TDateiFehler>& fehler = FSpeicher->Fehler();
+    if (!fehler.empty()) {
+        const QString text = fehler.size() == 1 ? QStringLiteral("1 Termindatei nicht lesbar")
+                                                : QStringLiteral("%1 Termindateien nicht lesbar").arg(fehler.size());
+        QStringList why;
+        for (const TDateiFehler& f : fehler)
+            why << Q(f.Sammlung) + QLatin1Char('/') + Q(f.Datei)
+                    + (f.Zeile > 0 ? QStringLiteral(", Zeile %1").arg(f.Zeile) : QString()) + QStringLiteral(": ")
+                    + Q(f.Grund);
+        auto* item = new QListWidgetItem(text, FList);
+        item->setToolTip(why.join(QLatin1Char('\n')));
+        item->setData(Qt::AccessibleTextRole, text + QStringLiteral(": ") + why.join(QStringLiteral("; ")));
+        item->setForeground(QColor(0xa0, 0x00, 0x00)); // dark red: 7:1 on white
+        item->setFlags(Qt::ItemIsEnabled);
+    }
     if (FWatcher)
         WatchFiles(files);
 }

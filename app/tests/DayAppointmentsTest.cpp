@@ -115,6 +115,7 @@ private slots:
     void badEntryIsKeptAndNothingWritten();
     void gridShowsTheDaysWithAppointments();
     void changesOnDiskShowWhileTheUserTypes();
+    void unreadableFilesAreNamedAndKept();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -329,6 +330,35 @@ void DayAppointmentsTest::changesOnDiskShowWhileTheUserTypes()
     QTest::keyClick(entry, Qt::Key_Return);
     QCOMPARE(Lines(list), QStringList { QStringLiteral("14:30–15:30 Zahnarzt") });
     QCOMPARE(shown.Messages, QStringList());
+}
+
+void DayAppointmentsTest::unreadableFilesAreNamedAndKept()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        QVERIFY(store.Neu(Timed("Zahnarzt", "", 14, 30, 60)).Ok);
+    }
+    const QString junk = FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich/kaputt.ics");
+    const QByteArray bytes("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\n\x01\x02 kein iCalendar\r\n");
+    {
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    TWindowOnDec16 shown;
+    const QStringList lines = Lines(shown.List());
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.front(), QStringLiteral("14:30–15:30 Zahnarzt"));
+    QCOMPARE(lines.back(), QStringLiteral("1 Termindatei nicht lesbar"));
+    const QString why = shown.List()->item(1)->toolTip();
+    QVERIFY2(why.startsWith(QStringLiteral("persoenlich/kaputt.ics")), qPrintable(why));
+    QVERIFY(shown.List()->item(1)->data(Qt::AccessibleTextRole).toString().startsWith(
+        QStringLiteral("1 Termindatei nicht lesbar: persoenlich/kaputt.ics")));
+    // Still there, byte for byte, after a write beside it.
+    shown.Type(QStringLiteral("18 Uhr Chor"));
+    QFile file(junk);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 QTEST_MAIN(DayAppointmentsTest)
