@@ -1,6 +1,7 @@
 #include "DayAppointments.h"
 
 #include "Announcement.h"
+#include "AppointmentEditor.h"
 #include "AppointmentDays.h"
 #include "DateServices.h"
 #include "Schnelleingabe.h"
@@ -97,6 +98,7 @@ TDayAppointments::TDayAppointments(
     FList->setGeometry(1214, 80, 188, 693);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FList->setTextElideMode(Qt::ElideRight);
+    connect(FList, &QListWidget::itemActivated, this, &TDayAppointments::EditItem);
 
     FAnnouncement = new TAnnouncement(&Form);
     FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
@@ -243,6 +245,7 @@ void TDayAppointments::ShowDay()
         item->setData(Qt::AccessibleTextRole, spoken);
         item->setToolTip(spoken);
         item->setIcon(ColourIcon(colours[instanz.Sammlung]));
+        item->setData(Qt::UserRole, Q(instanz.Uid));
     }
     if (abfrage.Instanzen.empty()) {
         // Two lines, so that the longest day name fits the column.
@@ -290,11 +293,53 @@ void TDayAppointments::EntryReturn()
     StoreChanged();
     // Said where the keyboard stays, in the field: "Termin angelegt: Mittwoch,
     // 16. Dezember, 14:30 bis 15:30, Zahnarzt".
+    Announce(QStringLiteral("Termin angelegt: "), ergebnis.Uid);
+}
+
+void TDayAppointments::Announce(const QString& What, const std::string& Uid)
+{
     const std::chrono::sys_days day = SelectedDay();
     for (const TInstanz& instanz : FSpeicher->Tag(day).Instanzen)
-        if (instanz.Uid == ergebnis.Uid) {
-            FAnnouncement->Announce(QStringLiteral("Termin angelegt: ") + DayName(day) + QStringLiteral(", ")
-                + SpokenText(instanz, day));
-            break;
+        if (instanz.Uid == Uid) {
+            FAnnouncement->Announce(What + DayName(day) + QStringLiteral(", ") + SpokenText(instanz, day));
+            return;
         }
+}
+
+void TDayAppointments::EditItem(QListWidgetItem* Item)
+{
+    const std::string uid = Item ? Item->data(Qt::UserRole).toString().toStdString() : std::string();
+    if (uid.empty())
+        return; // "Keine Termine …" and the unreadable files
+    std::string meldung;
+    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(uid, meldung);
+    if (!eintrag) {
+        FDialogs.ShowMessage(Q(meldung));
+        Refresh(true);
+        return;
+    }
+    if (eintrag->Wiederholt) {
+        FDialogs.ShowMessage(QStringLiteral("Wiederholte Termine lassen sich im Fenster noch nicht bearbeiten."));
+        return;
+    }
+    if (!eintrag->Schreibbar) {
+        FDialogs.ShowMessage(QStringLiteral(
+            "Dieser Termin enthält Teile, die Kalender nicht wieder schreiben kann; er bleibt unverändert."));
+        return;
+    }
+    auto* editor = new TAppointmentEditor(eintrag->Daten, FList->window());
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    const TVersion version = eintrag->Version;
+    connect(editor, &QDialog::accepted, this, [this, editor, uid, version] {
+        const TSchreibergebnis ergebnis = FSpeicher->Aendern(uid, version, editor->Daten());
+        if (!ergebnis.Ok) {
+            // Changed by another program since it was opened: nothing is overwritten.
+            FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht geändert: ") + Q(ergebnis.Meldung));
+            Refresh(true);
+            return;
+        }
+        StoreChanged();
+        Announce(QStringLiteral("Termin geändert: "), uid);
+    });
+    editor->open();
 }

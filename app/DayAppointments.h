@@ -24,6 +24,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <string>
 
 class QLabel;
 class TAppointmentDays;
@@ -31,6 +32,7 @@ class QLineEdit;
 class QFileSystemWatcher;
 class TAnnouncement;
 class QListWidget;
+class QListWidgetItem;
 class QTimer;
 class TTerminSpeicher;
 class TWZCalendar;
@@ -74,6 +76,9 @@ public:
 
 public slots:
     void EntryReturn();
+    // Return or a double click on a listed appointment: its editor
+    // (AppointmentEditor.h); what it saves is written with the version read.
+    void EditItem(QListWidgetItem* Item);
 
 private:
     [[nodiscard]] std::chrono::sys_days SelectedDay() const;
@@ -84,6 +89,8 @@ private:
     void WatchFolders();
     // Watches the files of the day shown, and no others.
     void WatchFiles(const QStringList& Files);
+    // Says to a screen reader where the keyboard is: "Termin angelegt: …".
+    void Announce(const QString& What, const std::string& Uid);
 
     TWZCalendar& FCalendar;
     const TUserDialogs& FDialogs;

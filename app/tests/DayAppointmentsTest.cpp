@@ -1,6 +1,7 @@
 // The day's appointments beside the year panel, driven as a user drives it:
 // the list of the selected day, the entry field with the quick entry, and
 // the store in a temporary folder read back by a store of its own.
+#include "AppointmentEditor.h"
 #include "DayAppointments.h"
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QAccessible>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -116,6 +118,8 @@ private slots:
     void gridShowsTheDaysWithAppointments();
     void changesOnDiskShowWhileTheUserTypes();
     void unreadableFilesAreNamedAndKept();
+    void editorChangesAndRefusesAnEndBeforeTheStart();
+    void editorRefusesToOverwriteAChangeByAnother();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -359,6 +363,93 @@ void DayAppointmentsTest::unreadableFilesAreNamedAndKept()
     QFile file(junk);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
+}
+
+// The editor the Return key on the list's first item opens.
+TAppointmentEditor* OpenEditor(TWindowOnDec16& Shown)
+{
+    QListWidget* list = Shown.List();
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    return Shown.Window.findChild<TAppointmentEditor*>(QStringLiteral("TerminEditor"));
+}
+
+void DayAppointmentsTest::editorChangesAndRefusesAnEndBeforeTheStart()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        QVERIFY(store.Neu(Timed("Zahnarzt", "Praxis Berger", 14, 30, 60)).Ok);
+    }
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    TAppointmentEditor* editor = OpenEditor(shown);
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    auto* title = Child<QLineEdit>(*editor, "TerminTitel");
+    QCOMPARE(title->text(), QStringLiteral("Zahnarzt"));
+    auto* begin = Child<QDateTimeEdit>(*editor, "TerminBeginn");
+    auto* end = Child<QDateTimeEdit>(*editor, "TerminEnde");
+    QCOMPARE(begin->dateTime(), QDateTime(QDate(2026, 12, 16), QTime(14, 30)));
+    QCOMPARE(end->dateTime(), QDateTime(QDate(2026, 12, 16), QTime(15, 30)));
+
+    // An end before the start: refused at the field, nothing written.
+    title->setText(QStringLiteral("Zahnarzt Kontrolle"));
+    end->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(13, 0)));
+    editor->accept();
+    QVERIFY(editor->isVisible());
+    auto* message = Child<QLabel>(*editor, "TerminEndeMeldung");
+    QVERIFY(message->isVisible());
+    QCOMPARE(message->text(), QStringLiteral("Das Ende liegt vor dem Beginn."));
+    QCOMPARE(QString::fromStdString(StoredOn(Dec16).Instanzen.front().Titel), QStringLiteral("Zahnarzt"));
+
+    // Mended and saved: the same appointment (UID, one file) with its new values.
+    end->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(15, 45)));
+    const std::string uid = StoredOn(Dec16).Instanzen.front().Uid;
+    editor->accept();
+    QCOMPARE(Lines(shown.List()), QStringList { QStringLiteral("14:30–15:45 Zahnarzt Kontrolle\nPraxis Berger") });
+    const TAbfrage stored = StoredOn(Dec16);
+    QCOMPARE(stored.Instanzen.size(), std::size_t(1));
+    QCOMPARE(stored.Instanzen.front().Uid, uid);
+    QVERIFY(stored.Instanzen.front().Ende == AusBerlinZeit(Dec16, 15, 45));
+    QCOMPARE(QDir(FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich"))
+                 .entryList({ QStringLiteral("*.ics") }, QDir::Files)
+                 .size(),
+        1);
+    QCOMPARE(shown.Messages, QStringList());
+}
+
+void DayAppointmentsTest::editorRefusesToOverwriteAChangeByAnother()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        QVERIFY(store.Neu(Timed("Zahnarzt", "", 14, 30, 60)).Ok);
+    }
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    TAppointmentEditor* editor = OpenEditor(shown);
+    QVERIFY(editor);
+    // Meanwhile another program changes it.
+    {
+        TTerminSpeicher other(StandardOrte());
+        other.Aktualisieren();
+        std::string message;
+        const auto eintrag = other.Finden(other.Tag(Dec16).Instanzen.front().Uid, message);
+        QVERIFY(eintrag);
+        TTerminDaten daten = eintrag->Daten;
+        daten.Ort = "Praxis Berger";
+        QVERIFY(other.Aendern(eintrag->Uid, eintrag->Version, daten).Ok);
+    }
+    Child<QLineEdit>(*editor, "TerminTitel")->setText(QStringLiteral("Zahnarzt Kontrolle"));
+    editor->accept();
+    QCOMPARE(shown.Messages.size(), 1);
+    QVERIFY2(shown.Messages.front().startsWith(QStringLiteral("Der Termin wurde nicht geändert: ")),
+        qPrintable(shown.Messages.front()));
+    // The other program's change stands and shows.
+    const TInstanz stored = StoredOn(Dec16).Instanzen.front();
+    QCOMPARE(QString::fromStdString(stored.Titel), QStringLiteral("Zahnarzt"));
+    QCOMPARE(QString::fromStdString(stored.Ort), QStringLiteral("Praxis Berger"));
+    QCOMPARE(Lines(shown.List()), QStringList { QStringLiteral("14:30–15:30 Zahnarzt\nPraxis Berger") });
 }
 
 QTEST_MAIN(DayAppointmentsTest)
