@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 #include <map>
 
@@ -95,10 +98,22 @@ TDayAppointments::TDayAppointments(
     FList = new QListWidget(&Form);
     FList->setObjectName(QStringLiteral("TerminListe"));
     FList->setFont(PixelFont("MS Sans Serif", 14, false));
-    FList->setGeometry(1214, 80, 188, 693);
+    FList->setGeometry(1214, 80, 188, 657);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FList->setTextElideMode(Qt::ElideRight);
     connect(FList, &QListWidget::itemActivated, this, &TDayAppointments::EditItem);
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, FList, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { DeleteItem(FList->currentItem()); });
+
+    // Beside "Heute", on the row of the window's last buttons.
+    FUndoButton = NewButton(Form, QStringLiteral("Löschen rückgängig"), "ButtonTerminZurueck", { 1214, 745, 188, 28 },
+        PixelFont("MS Sans Serif", 14, false));
+    FUndoButton->setAccessibleName(QStringLiteral("Löschen des Termins rückgängig machen"));
+    connect(FUndoButton, &QPushButton::clicked, this, &TDayAppointments::UndoDelete);
+    FUndoButton->hide();
+    // Ctrl+Z in the window; in the entry field it undoes the typing, as there.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, &Form);
+    connect(undoKey, &QShortcut::activated, this, &TDayAppointments::UndoDelete);
 
     FAnnouncement = new TAnnouncement(&Form);
     FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
@@ -174,7 +189,8 @@ QWidget* TDayAppointments::JoinTabOrder(QWidget* After)
 {
     QWidget::setTabOrder(After, FEntry);
     QWidget::setTabOrder(FEntry, FList);
-    return FList;
+    QWidget::setTabOrder(FList, FUndoButton);
+    return FUndoButton;
 }
 
 void TDayAppointments::FocusEntry()
@@ -290,6 +306,7 @@ void TDayAppointments::EntryReturn()
         return;
     }
     FEntry->clear();
+    ForgetDeleted();
     StoreChanged();
     // Said where the keyboard stays, in the field: "Termin angelegt: Mittwoch,
     // 16. Dezember, 14:30 bis 15:30, Zahnarzt".
@@ -304,6 +321,64 @@ void TDayAppointments::Announce(const QString& What, const std::string& Uid)
             FAnnouncement->Announce(What + DayName(day) + QStringLiteral(", ") + SpokenText(instanz, day));
             return;
         }
+}
+
+void TDayAppointments::ForgetDeleted()
+{
+    FDeleted.reset();
+    FUndoButton->hide();
+}
+
+void TDayAppointments::DeleteItem(QListWidgetItem* Item)
+{
+    const std::string uid = Item ? Item->data(Qt::UserRole).toString().toStdString() : std::string();
+    if (uid.empty())
+        return;
+    std::string meldung;
+    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(uid, meldung);
+    if (!eintrag) {
+        FDialogs.ShowMessage(Q(meldung));
+        Refresh(true);
+        return;
+    }
+    if (eintrag->Wiederholt) {
+        FDialogs.ShowMessage(QStringLiteral("Wiederholte Termine lassen sich im Fenster noch nicht löschen."));
+        return;
+    }
+    TDeleted deleted { eintrag->Sammlung, eintrag->Datei, {} };
+    TVersion version;
+    if (!FSpeicher->DateiLesen(deleted.Sammlung, deleted.Datei, deleted.Text, version, meldung)) {
+        FDialogs.ShowMessage(Q(meldung));
+        return;
+    }
+    const QString spoken = Item->data(Qt::AccessibleTextRole).toString();
+    // The version read with the bytes kept: a change by another program since is not deleted.
+    const TSchreibergebnis ergebnis = FSpeicher->DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
+    if (!ergebnis.Ok) {
+        FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht gelöscht: ") + Q(ergebnis.Meldung));
+        Refresh(true);
+        return;
+    }
+    FDeleted = std::move(deleted);
+    StoreChanged();
+    FUndoButton->show();
+    FAnnouncement->Announce(QStringLiteral("Termin gelöscht: ") + spoken + QStringLiteral(". Rückgängig mit Strg+Z"));
+}
+
+void TDayAppointments::UndoDelete()
+{
+    if (!FDeleted)
+        return;
+    // Written back only where no file of that name has come meanwhile.
+    const TSchreibergebnis ergebnis
+        = FSpeicher->DateiSchreiben(FDeleted->Sammlung, FDeleted->Datei, FDeleted->Text, std::nullopt);
+    if (!ergebnis.Ok) {
+        FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht wiederhergestellt: ") + Q(ergebnis.Meldung));
+        return;
+    }
+    ForgetDeleted();
+    StoreChanged();
+    Announce(QStringLiteral("Termin wiederhergestellt: "), ergebnis.Uid);
 }
 
 void TDayAppointments::EditItem(QListWidgetItem* Item)
@@ -338,6 +413,7 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
             Refresh(true);
             return;
         }
+        ForgetDeleted();
         StoreChanged();
         Announce(QStringLiteral("Termin geändert: "), uid);
     });

@@ -24,6 +24,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -33,6 +34,7 @@ class QFileSystemWatcher;
 class TAnnouncement;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QTimer;
 class TTerminSpeicher;
 class TWZCalendar;
@@ -76,6 +78,11 @@ public:
 
 public slots:
     void EntryReturn();
+    // Delete on a listed appointment that does not repeat: removes its file
+    // without asking; UndoDelete (the button "Löschen rückgängig", Ctrl+Z
+    // outside the entry field) writes it back byte for byte until the next change.
+    void DeleteItem(QListWidgetItem* Item);
+    void UndoDelete();
     // Return or a double click on a listed appointment: its editor
     // (AppointmentEditor.h); what it saves is written with the version read.
     void EditItem(QListWidgetItem* Item);
@@ -104,4 +111,14 @@ private:
     QTimer* FTimer = nullptr; // the look at the folders' times
     QTimer* FSettle = nullptr; // a thorough look shortly after the watcher's signal
     TAnnouncement* FAnnouncement = nullptr; // owned by the form: "Termin angelegt: …"
+    QPushButton* FUndoButton = nullptr; // owned by the form, shown while a deletion can be undone
+    // The file deleted last, to be written back.
+    struct TDeleted {
+        std::string Sammlung;
+        std::string Datei;
+        std::string Text;
+    };
+    std::optional<TDeleted> FDeleted;
+    // The user changed something: a deletion can no longer be undone.
+    void ForgetDeleted();
 };

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QPushButton>
 #include <QAccessible>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -120,6 +122,7 @@ private slots:
     void unreadableFilesAreNamedAndKept();
     void editorChangesAndRefusesAnEndBeforeTheStart();
     void editorRefusesToOverwriteAChangeByAnother();
+    void deleteAsksNothingAndIsUndone();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -450,6 +453,73 @@ void DayAppointmentsTest::editorRefusesToOverwriteAChangeByAnother()
     QCOMPARE(QString::fromStdString(stored.Titel), QStringLiteral("Zahnarzt"));
     QCOMPARE(QString::fromStdString(stored.Ort), QStringLiteral("Praxis Berger"));
     QCOMPARE(Lines(shown.List()), QStringList { QStringLiteral("14:30–15:30 Zahnarzt\nPraxis Berger") });
+}
+
+void DayAppointmentsTest::deleteAsksNothingAndIsUndone()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        QVERIFY(store.Neu(Timed("Zahnarzt", "Praxis Berger", 14, 30, 60)).Ok);
+        QVERIFY(store.Neu(Timed("Chor", "", 18, 0, 120)).Ok);
+    }
+    const QDir folder(FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich"));
+    auto files = [&folder] {
+        QMap<QString, QByteArray> contents;
+        for (const QString& name : folder.entryList({ QStringLiteral("*.ics") }, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                contents[name] = file.readAll();
+        }
+        return contents;
+    };
+    const QMap<QString, QByteArray> before = files();
+    QCOMPARE(before.size(), 2);
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QListWidget* list = shown.List();
+    auto* undo = Child<QPushButton>(shown.Window, "ButtonTerminZurueck");
+    QVERIFY(!undo->isVisible());
+
+    // Delete asks nothing.
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(shown.Messages, QStringList());
+    QCOMPARE(Lines(list), QStringList { QStringLiteral("18:00–20:00 Chor") });
+    QCOMPARE(StoredOn(Dec16).Instanzen.size(), std::size_t(1));
+    QCOMPARE(files().size(), 1);
+    QVERIFY(undo->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(Child<QWidget>(shown.Window, "TerminMeldung"))->text(QAccessible::Name),
+        QStringLiteral("Termin gelöscht: 14:30 bis 15:30, Zahnarzt, Praxis Berger. Rückgängig mit Strg+Z"));
+
+    // Ctrl+Z brings the very file back.
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(files(), before);
+    QCOMPARE(Lines(list),
+        (QStringList { QStringLiteral("14:30–15:30 Zahnarzt\nPraxis Berger"), QStringLiteral("18:00–20:00 Chor") }));
+    QVERIFY(!undo->isVisible());
+    // Once only.
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(files(), before);
+
+    // The button does the same; the next change ends the offer.
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(files().size(), 1);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(files(), before);
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(files().size(), 1);
+    shown.Type(QStringLiteral("9 Uhr Friseur"));
+    QVERIFY(!undo->isVisible());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(files().size(), 2);
+    QCOMPARE(Lines(list),
+        (QStringList { QStringLiteral("09:00–10:00 Friseur"), QStringLiteral("14:30–15:30 Zahnarzt\nPraxis Berger") }));
+    QCOMPARE(shown.Messages, QStringList());
 }
 
 QTEST_MAIN(DayAppointmentsTest)
