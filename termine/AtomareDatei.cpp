@@ -64,6 +64,14 @@ std::optional<TVersion> VersionVon(const std::filesystem::path& Pfad)
     return VersionAus(st);
 }
 
+std::optional<TVersion> VersionVon(int Ordner, const char* Name)
+{
+    struct stat st { };
+    if (fstatat(Ordner, Name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return VersionAus(st);
+}
+
 bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::string& Inhalt, TVersion& Version,
     std::string& Meldung)
 {

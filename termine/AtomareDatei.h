@@ -26,6 +26,8 @@ struct TVersion {
 
 // The version of a regular file; nullopt when there is none (or it is no regular file).
 [[nodiscard]] std::optional<TVersion> VersionVon(const std::filesystem::path& Pfad);
+// The same for the entry Name of an open folder (a descriptor of opendir/open).
+[[nodiscard]] std::optional<TVersion> VersionVon(int Ordner, const char* Name);
 
 // Reads a whole regular file (at most Grenze bytes, else false and Meldung)
 // with the version of what was read.

@@ -3,11 +3,16 @@
 #include "TerminZeit.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
+#include <span>
 #include <sstream>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -24,13 +29,20 @@ struct TDatei {
     TVersion Version;
     std::optional<TLesefehler> Fehler;
     std::vector<std::string> Uids;
-    std::vector<TInstanz> Einzeln; // instances of appointments that do not repeat (Sammlung, Datei set)
+    // Instances of appointments that do not repeat (Sammlung, Datei set).
+    // Taken from the index, they stay its rows (Zeilen, checked when read)
+    // until a query's span meets Frueheste..Spaeteste.
+    mutable std::vector<TInstanz> Einzeln;
+    mutable std::string_view Zeilen; // "I" and "A" rows in TImpl::IndexText, not yet in Einzeln
+    TInstant Frueheste = TInstant::max(); // earliest Beginn of these instances
+    TInstant Spaeteste = TInstant::min(); // latest Ende
     bool Wiederholt = false;
     std::shared_ptr<const TKalenderDatei> Geparst; // kept for series
     seconds Vorlauf { 0 }; // farthest reminder from its start
     // Expansion of the series kept for queries inside Fenster.
     mutable std::optional<TSpanne> Fenster;
     mutable std::vector<TInstanz> FensterInstanzen;
+    mutable int Abfragen = 0; // queries that expanded this series
 };
 
 struct TOrdner {
@@ -71,6 +83,14 @@ bool IstIcs(const std::string& Name)
     return Name.size() > 4 && Name[0] != '.' && Name.compare(Name.size() - 4, 4, ".ics") == 0;
 }
 
+void GrenzenSetzen(TDatei& D)
+{
+    for (const TInstanz& i : D.Einzeln) {
+        D.Frueheste = std::min(D.Frueheste, i.Beginn);
+        D.Spaeteste = std::max(D.Spaeteste, i.Ende);
+    }
+}
+
 // Reads one file into its entry.
 TDatei DateiEinlesen(const fs::path& Pfad, const std::string& Sammlung, const std::string& Name)
 {
@@ -102,6 +122,7 @@ TDatei DateiEinlesen(const fs::path& Pfad, const std::string& Sammlung, const st
         i.Datei = Name;
     }
     d.Einzeln = std::move(a.Instanzen);
+    GrenzenSetzen(d);
     return d;
 }
 
@@ -123,33 +144,96 @@ std::string Maskiert(std::string_view T)
     return out;
 }
 
-std::vector<std::string> Felder(const std::string& Zeile)
+// A line cut at its tabs; the fields stay escaped (a backslash takes the
+// next character with it). Returns the number of fields, also beyond F's size.
+using TFelder = std::array<std::string_view, 13>;
+std::size_t Teilen(std::string_view Zeile, TFelder& F)
 {
-    std::vector<std::string> out(1);
-    for (std::size_t i = 0; i < Zeile.size(); ++i) {
-        const char c = Zeile[i];
-        if (c == '\t')
-            out.emplace_back();
-        else if (c == '\\' && i + 1 < Zeile.size()) {
-            const char n = Zeile[++i];
-            out.back() += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    std::size_t n = 0, von = 0;
+    for (std::size_t i = 0; i <= Zeile.size(); ++i) {
+        if (i < Zeile.size() && Zeile[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i == Zeile.size() || Zeile[i] == '\t') {
+            if (n < F.size())
+                F[n] = Zeile.substr(von, std::min(i, Zeile.size()) - von);
+            ++n;
+            von = i + 1;
+        }
+    }
+    return n;
+}
+
+// The text of an escaped field.
+std::string Klartext(std::string_view T)
+{
+    if (T.find('\\') == std::string_view::npos)
+        return std::string(T);
+    std::string out;
+    out.reserve(T.size());
+    for (std::size_t i = 0; i < T.size(); ++i) {
+        const char c = T[i];
+        if (c == '\\' && i + 1 < T.size()) {
+            const char n = T[++i];
+            out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
         } else
-            out.back() += c;
+            out += c;
     }
     return out;
 }
 
 struct TIndexFehler { };
 
-std::int64_t Zahl(const std::string& T)
+std::int64_t Zahl(std::string_view T)
 {
-    if (T.empty())
-        throw TIndexFehler {};
-    char* ende = nullptr;
-    const long long v = std::strtoll(T.c_str(), &ende, 10);
-    if (*ende)
+    std::int64_t v = 0;
+    const auto [ende, fehler] = std::from_chars(T.data(), T.data() + T.size(), v);
+    if (T.empty() || fehler != std::errc {} || ende != T.data() + T.size())
         throw TIndexFehler {};
     return v;
+}
+
+// The next line of Rest (without its '\n'); false at the end.
+bool NaechsteZeile(std::string_view& Rest, std::string_view& Zeile)
+{
+    if (Rest.empty())
+        return false;
+    const std::size_t n = Rest.find('\n');
+    Zeile = Rest.substr(0, n);
+    Rest.remove_prefix(n == std::string_view::npos ? Rest.size() : n + 1);
+    return true;
+}
+
+// The instances of a file's index rows ("I" with its "A" rows; checked by IndexLesen).
+void Entpacken(const TDatei& D, const std::string& Sammlung, const std::string& Name)
+{
+    std::string_view rest = D.Zeilen, zeile;
+    TFelder f;
+    while (NaechsteZeile(rest, zeile)) {
+        const std::size_t n = Teilen(zeile, f);
+        if (f[0] == "A" && n == 4 && !D.Einzeln.empty()) {
+            D.Einzeln.back().Erinnerungen.push_back({ TInstant { seconds { Zahl(f[1]) } }, Klartext(f[2]), Klartext(f[3]) });
+            continue;
+        }
+        if (f[0] != "I" || n != 13)
+            continue;
+        TInstanz& i = D.Einzeln.emplace_back();
+        i.Uid = Klartext(f[1]);
+        i.Sammlung = Sammlung;
+        i.Datei = Name;
+        i.Titel = Klartext(f[2]);
+        i.Ort = Klartext(f[3]);
+        i.Notiz = Klartext(f[4]);
+        i.Ganztaegig = Klartext(f[5]) == "1";
+        i.Beginn = TInstant { seconds { Zahl(f[6]) } };
+        i.Ende = TInstant { seconds { Zahl(f[7]) } };
+        i.ErsterTag = sys_days { days { Zahl(f[8]) } };
+        i.LetzterTag = sys_days { days { Zahl(f[9]) } };
+        i.Schwebend = Klartext(f[10]) == "1";
+        i.Zeitzone = Klartext(f[11]);
+    }
+    D.Zeilen = {};
 }
 
 } // namespace
@@ -158,16 +242,20 @@ struct TTerminSpeicher::TImpl {
     TSpeicherOrte Orte;
     std::map<std::string, TOrdner> Ordner; // by folder name
     std::vector<TDateiFehler> Fehler;
-    std::unordered_map<std::string, std::pair<std::string, std::string>> UidOrt; // uid -> collection, file
+    // uid -> collection, file; made when first asked after a change (Verzeichnen)
+    mutable std::unordered_map<std::string, std::pair<std::string, std::string>> UidOrt;
+    mutable bool UidOrtAktuell = false;
     std::uint64_t Generation = 0;
     bool IndexGelesen = false;
     bool IndexVeraltet = false; // the index file does not describe the files: write it at the next Aktualisieren
     // What the index file held: collection -> file -> entry.
     std::map<std::string, std::map<std::string, TDatei>> AusIndex;
+    std::string IndexText; // as read; the rows of TDatei::Zeilen point into it
 
     void IndexLesen();
     void IndexSchreiben() const;
     void Verzeichnen();
+    const std::pair<std::string, std::string>* OrtVon(std::string_view Uid) const;
     bool OrdnerLesen(const std::string& Name, TOrdner& O);
     void DateiNeuLesen(const std::string& Sammlung, const std::string& Datei);
     std::optional<std::string> ZielSammlung(std::string_view Name, std::string& Meldung);
@@ -196,61 +284,65 @@ const std::vector<TDateiFehler>& TTerminSpeicher::Fehler() const { return FImpl-
 void TTerminSpeicher::TImpl::IndexLesen()
 {
     IndexGelesen = true;
-    std::ifstream in(Orte.Index, std::ios::binary);
-    if (!in) {
+    TVersion v;
+    std::string meldung;
+    if (!::DateiLesen(Orte.Index, std::numeric_limits<std::size_t>::max(), IndexText, v, meldung)) {
         IndexVeraltet = true;
         return;
     }
     std::map<std::string, std::map<std::string, TDatei>> gelesen;
     try {
-        std::string zeile;
-        if (!std::getline(in, zeile) || zeile != IndexKopf)
+        std::string_view rest = IndexText, zeile;
+        TFelder f;
+        if (!NaechsteZeile(rest, zeile) || zeile != IndexKopf)
             throw TIndexFehler {};
-        if (!std::getline(in, zeile) || Felder(zeile) != std::vector<std::string> { "W", Orte.Wurzel.string() })
+        if (!NaechsteZeile(rest, zeile) || Teilen(zeile, f) != 2 || f[0] != "W" || Klartext(f[1]) != Orte.Wurzel.string())
             throw TIndexFehler {};
         TDatei* datei = nullptr;
-        std::string sammlung, name;
+        std::map<std::string, TDatei>* sammlung = nullptr;
+        std::string sname;
         bool ende = false;
-        while (std::getline(in, zeile)) {
-            const std::vector<std::string> f = Felder(zeile);
-            if (f[0] == "D" && f.size() == 7) {
-                sammlung = f[1];
-                name = f[2];
-                datei = &gelesen[sammlung][name];
+        while (NaechsteZeile(rest, zeile)) {
+            const std::size_t n = Teilen(zeile, f);
+            // A file's "I" rows (each with its "A" rows) come last, together.
+            if (datei && !datei->Zeilen.empty() && f[0] != "I" && f[0] != "D" && f[0] != "E")
+                throw TIndexFehler {};
+            if (f[0] == "D" && n == 7) {
+                std::string s = Klartext(f[1]);
+                if (!sammlung || s != sname) {
+                    sname = std::move(s);
+                    sammlung = &gelesen[sname];
+                }
+                const auto [it, neu] = sammlung->try_emplace(Klartext(f[2]));
+                if (!neu)
+                    throw TIndexFehler {};
+                datei = &it->second;
                 datei->Version = { static_cast<std::uint64_t>(Zahl(f[3])), Zahl(f[4]), static_cast<std::uint64_t>(Zahl(f[5])) };
                 datei->Vorlauf = seconds { Zahl(f[6]) };
-            } else if (f[0] == "F" && f.size() == 3 && datei)
-                datei->Fehler = TLesefehler { static_cast<int>(Zahl(f[1])), f[2] };
+            } else if (f[0] == "F" && n == 3 && datei)
+                datei->Fehler = TLesefehler { static_cast<int>(Zahl(f[1])), Klartext(f[2]) };
             else if (f[0] == "R" && datei)
                 datei->Wiederholt = true; // parsed again when loaded
-            else if (f[0] == "U" && f.size() == 2 && datei)
-                datei->Uids.push_back(f[1]);
-            else if (f[0] == "I" && f.size() == 13 && datei) {
-                TInstanz i;
-                i.Uid = f[1];
-                i.Sammlung = sammlung;
-                i.Datei = name;
-                i.Titel = f[2];
-                i.Ort = f[3];
-                i.Notiz = f[4];
-                i.Ganztaegig = f[5] == "1";
-                i.Beginn = TInstant { seconds { Zahl(f[6]) } };
-                i.Ende = TInstant { seconds { Zahl(f[7]) } };
-                i.ErsterTag = sys_days { days { Zahl(f[8]) } };
-                i.LetzterTag = sys_days { days { Zahl(f[9]) } };
-                i.Schwebend = f[10] == "1";
-                i.Zeitzone = f[11];
+            else if (f[0] == "U" && n == 2 && datei)
+                datei->Uids.push_back(Klartext(f[1]));
+            else if (f[0] == "I" && n == 13 && datei) {
+                const TInstant beginn { seconds { Zahl(f[6]) } }, endeI { seconds { Zahl(f[7]) } };
+                Zahl(f[8]);
+                Zahl(f[9]);
                 const std::int64_t alarme = Zahl(f[12]);
                 for (std::int64_t k = 0; k < alarme; ++k) {
-                    if (!std::getline(in, zeile))
+                    std::string_view a;
+                    if (!NaechsteZeile(rest, a) || Teilen(a, f) != 4 || f[0] != "A")
                         throw TIndexFehler {};
-                    const std::vector<std::string> a = Felder(zeile);
-                    if (a.size() != 4 || a[0] != "A")
-                        throw TIndexFehler {};
-                    i.Erinnerungen.push_back({ TInstant { seconds { Zahl(a[1]) } }, a[2], a[3] });
+                    Zahl(f[1]);
                 }
-                datei->Einzeln.push_back(std::move(i));
-            } else if (f[0] == "E" && f.size() == 1) {
+                const char* von = datei->Zeilen.empty() ? zeile.data() : datei->Zeilen.data();
+                datei->Zeilen = std::string_view(von, static_cast<std::size_t>(rest.data() - von));
+                while (!datei->Zeilen.empty() && datei->Zeilen.back() == '\n')
+                    datei->Zeilen.remove_suffix(1);
+                datei->Frueheste = std::min(datei->Frueheste, beginn);
+                datei->Spaeteste = std::max(datei->Spaeteste, endeI);
+            } else if (f[0] == "E" && n == 1) {
                 ende = true;
                 break;
             } else
@@ -260,6 +352,7 @@ void TTerminSpeicher::TImpl::IndexLesen()
             throw TIndexFehler {}; // cut off
     } catch (const TIndexFehler&) {
         gelesen.clear(); // damaged: every file is read again and the index rewritten
+        IndexText.clear();
         IndexVeraltet = true;
     }
     AusIndex = std::move(gelesen);
@@ -285,6 +378,11 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
             }
             for (const std::string& u : d.Uids)
                 text += "U\t" + Maskiert(u) + "\n";
+            if (!d.Zeilen.empty()) {
+                text += d.Zeilen;
+                text += '\n';
+                continue;
+            }
             for (const TInstanz& i : d.Einzeln) {
                 text += "I\t" + Maskiert(i.Uid) + "\t" + Maskiert(i.Titel) + "\t" + Maskiert(i.Ort) + "\t"
                     + Maskiert(i.Notiz) + "\t" + (i.Ganztaegig ? "1" : "0") + "\t"
@@ -317,60 +415,89 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
         O.Info.Farbe = farbe;
         geaendert = true;
     }
-    std::set<std::string> da;
-    std::error_code ec;
-    for (fs::directory_iterator it(pfad, ec), ende; !ec && it != ende; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!IstIcs(name)) {
-            if (VerwaisteTempDatei(it->path()))
-                fs::remove(it->path(), ec);
-            continue;
+    // The folder's files by name, each with one stat.
+    std::vector<std::pair<std::string, TVersion>> da;
+    if (DIR* ordner = opendir(pfad.c_str())) {
+        while (const dirent* e = readdir(ordner)) {
+            std::string name = e->d_name;
+            if (!IstIcs(name)) {
+                std::error_code ec;
+                if (VerwaisteTempDatei(pfad / name))
+                    fs::remove(pfad / name, ec);
+                continue;
+            }
+            if (const std::optional<TVersion> v = VersionVon(dirfd(ordner), e->d_name))
+                da.emplace_back(std::move(name), *v);
         }
-        da.insert(name);
-        const std::optional<TVersion> v = VersionVon(it->path());
-        if (!v)
-            continue;
-        auto alt = O.Dateien.find(name);
-        if (alt != O.Dateien.end() && alt->second.Version == *v)
-            continue;
-        geaendert = true;
-        // From the index when it knows this very version; a series is parsed anyway.
-        auto s = AusIndex.find(Name);
-        if (s != AusIndex.end()) {
-            auto d = s->second.find(name);
-            if (d != s->second.end() && d->second.Version == *v) {
-                const bool serie = d->second.Wiederholt;
-                if (!serie)
-                    O.Dateien[name] = std::move(d->second);
-                s->second.erase(d);
-                if (!serie)
-                    continue;
-            } else
-                IndexVeraltet = true;
+        closedir(ordner);
+    }
+    std::sort(da.begin(), da.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // The first look takes what the index knows; a file whose version it does not know is read.
+    bool vomIndex = false;
+    if (auto s = AusIndex.find(Name); s != AusIndex.end()) {
+        if (O.Dateien.empty()) {
+            O.Dateien = std::move(s->second);
+            vomIndex = true;
         } else
             IndexVeraltet = true;
-        O.Dateien[name] = DateiEinlesen(it->path(), Name, name);
+        AusIndex.erase(s);
     }
-    for (auto it = O.Dateien.begin(); it != O.Dateien.end();)
-        if (!da.count(it->first) || !VersionVon(pfad / it->first)) {
-            it = O.Dateien.erase(it);
+    // Both sorted by name: one walk.
+    auto alt = O.Dateien.begin();
+    for (const auto& [name, v] : da) {
+        for (; alt != O.Dateien.end() && alt->first < name; alt = O.Dateien.erase(alt)) {
             geaendert = true;
+            IndexVeraltet = true;
+        }
+        const bool bekannt = alt != O.Dateien.end() && alt->first == name;
+        if (bekannt && alt->second.Version == v) {
+            TDatei& d = alt->second;
+            if (vomIndex) {
+                geaendert = true;
+                if (d.Wiederholt && !d.Fehler)
+                    d = DateiEinlesen(pfad / name, Name, name); // a series is parsed anyway
+            }
+            ++alt;
+            continue;
+        }
+        geaendert = true;
+        IndexVeraltet = true;
+        if (bekannt) {
+            alt->second = DateiEinlesen(pfad / name, Name, name);
+            ++alt;
         } else
-            ++it;
+            O.Dateien.emplace_hint(alt, name, DateiEinlesen(pfad / name, Name, name));
+    }
+    for (; alt != O.Dateien.end(); alt = O.Dateien.erase(alt)) {
+        geaendert = true;
+        IndexVeraltet = true;
+    }
     return geaendert;
 }
 
 void TTerminSpeicher::TImpl::Verzeichnen()
 {
     Fehler.clear();
-    UidOrt.clear();
     for (const auto& [sname, o] : Ordner)
-        for (const auto& [dname, d] : o.Dateien) {
+        for (const auto& [dname, d] : o.Dateien)
             if (d.Fehler)
                 Fehler.push_back({ sname, dname, d.Fehler->Zeile, d.Fehler->Grund });
-            for (const std::string& u : d.Uids)
-                UidOrt.emplace(u, std::make_pair(sname, dname));
-        }
+    UidOrt.clear();
+    UidOrtAktuell = false;
+}
+
+const std::pair<std::string, std::string>* TTerminSpeicher::TImpl::OrtVon(std::string_view Uid) const
+{
+    if (!UidOrtAktuell) {
+        UidOrt.clear();
+        for (const auto& [sname, o] : Ordner)
+            for (const auto& [dname, d] : o.Dateien)
+                for (const std::string& u : d.Uids)
+                    UidOrt.emplace(u, std::make_pair(sname, dname));
+        UidOrtAktuell = true;
+    }
+    const auto ort = UidOrt.find(std::string(Uid));
+    return ort == UidOrt.end() ? nullptr : &ort->second;
 }
 
 bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
@@ -439,7 +566,10 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
         if (!Sammlung.empty() && sname != Sammlung)
             continue;
         for (const auto& [dname, d] : o.Dateien) {
-            for (const TInstanz& i : d.Einzeln) {
+            const bool trifft = d.Frueheste < Spanne.Bis && d.Spaeteste >= Spanne.Von;
+            if (trifft && !d.Zeilen.empty())
+                Entpacken(d, sname, dname);
+            for (const TInstanz& i : trifft ? std::span<const TInstanz>(d.Einzeln) : std::span<const TInstanz>()) {
                 if (i.Beginn >= Spanne.Bis || !(i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von)))
                     continue;
                 if (uebrig == 0) {
@@ -452,7 +582,9 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
             if (!d.Geparst)
                 continue;
             // A series: from its kept expansion when the span lies inside it.
-            if (!d.Fenster || Spanne.Von < d.Fenster->Von || Spanne.Bis > d.Fenster->Bis) {
+            // The first query of a series expands just its span (a single look, as
+            // on the command line); from the second on, a window around it is kept.
+            if ((!d.Fenster || Spanne.Von < d.Fenster->Von || Spanne.Bis > d.Fenster->Bis) && d.Abfragen++ > 0) {
                 const TSpanne fenster { Spanne.Von - days { 400 }, Spanne.Bis + days { 400 } };
                 TAbfrage f;
                 std::size_t u = MaxInstanzenJeAbfrage;
@@ -580,15 +712,15 @@ std::vector<TFaelligeErinnerung> TTerminSpeicher::Erinnerungen(const TSpanne& Sp
 
 std::optional<TTerminEintrag> TTerminSpeicher::Finden(std::string_view Uid, std::string& Meldung) const
 {
-    auto ort = FImpl->UidOrt.find(std::string(Uid));
-    if (ort == FImpl->UidOrt.end()) {
+    const auto* ort = FImpl->OrtVon(Uid);
+    if (!ort) {
         Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
         return std::nullopt;
     }
     TTerminEintrag e;
     e.Uid = Uid;
-    e.Sammlung = ort->second.first;
-    e.Datei = ort->second.second;
+    e.Sammlung = ort->first;
+    e.Datei = ort->second;
     std::string text;
     if (!::DateiLesen(FImpl->Orte.Wurzel / e.Sammlung / e.Datei, MaxDateiBytes, text, e.Version, Meldung))
         return std::nullopt;
@@ -686,13 +818,13 @@ TSchreibergebnis TTerminSpeicher::TImpl::Umschreiben(std::string_view Uid, const
 {
     TSchreibergebnis r;
     r.Uid = Uid;
-    auto ort = UidOrt.find(std::string(Uid));
-    if (ort == UidOrt.end()) {
+    const auto* ort = OrtVon(Uid);
+    if (!ort) {
         r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
         return r;
     }
-    r.Sammlung = ort->second.first;
-    r.Datei = ort->second.second;
+    r.Sammlung = ort->first;
+    r.Datei = ort->second;
     const fs::path pfad = Orte.Wurzel / r.Sammlung / r.Datei;
     std::string text;
     TVersion jetzt;
@@ -775,12 +907,12 @@ TSchreibergebnis TTerminSpeicher::Loeschen(std::string_view Uid, const TVersion&
 {
     TSchreibergebnis r;
     r.Uid = Uid;
-    auto ort = FImpl->UidOrt.find(std::string(Uid));
-    if (ort == FImpl->UidOrt.end()) {
+    const auto* ort = FImpl->OrtVon(Uid);
+    if (!ort) {
         r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
         return r;
     }
-    return DateiLoeschen(ort->second.first, ort->second.second, Gelesen);
+    return DateiLoeschen(ort->first, ort->second, Gelesen);
 }
 
 std::vector<TDateiStand> TTerminSpeicher::Dateien(std::string_view Sammlung) const
@@ -882,16 +1014,16 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
         std::string sammlung = *ziel;
         std::string name = DateinameFuer(uid);
         std::optional<TVersion> erwartet;
-        auto ort = FImpl->UidOrt.find(uid);
-        if (ort == FImpl->UidOrt.end()) {
+        const auto* ort = FImpl->OrtVon(uid);
+        if (!ort) {
             // A file of this name that holds no such UID (unreadable, or another UID) stays.
             if (VersionVon(FImpl->Orte.Wurzel / sammlung / name)) {
                 b.Meldungen.push_back("„" + name + "“ gibt es schon mit anderem Inhalt; „" + uid + "“ wird nicht eingesetzt.");
                 continue;
             }
         } else {
-            sammlung = ort->second.first;
-            name = ort->second.second;
+            sammlung = ort->first;
+            name = ort->second;
             std::string text;
             TVersion v;
             TLesefehler lf;
