@@ -28,7 +28,9 @@ constexpr std::string_view IndexKopf = "kalender-termine-index 1";
 struct TDatei {
     TVersion Version;
     std::optional<TLesefehler> Fehler;
-    std::vector<std::string> Uids;
+    // The UIDs in the file; from the index, its "U" rows (UidZeilen) until asked for (UidsVon).
+    mutable std::vector<std::string> Uids;
+    mutable std::string_view UidZeilen;
     // Instances of appointments that do not repeat (Sammlung, Datei set).
     // Taken from the index, they stay its rows (Zeilen, checked when read)
     // until a query's span meets Frueheste..Spaeteste.
@@ -83,12 +85,24 @@ bool IstIcs(const std::string& Name)
     return Name.size() > 4 && Name[0] != '.' && Name.compare(Name.size() - 4, 4, ".ics") == 0;
 }
 
+std::string Klartext(std::string_view T);
+bool NaechsteZeile(std::string_view& Rest, std::string_view& Zeile);
+
 void GrenzenSetzen(TDatei& D)
 {
     for (const TInstanz& i : D.Einzeln) {
         D.Frueheste = std::min(D.Frueheste, i.Beginn);
         D.Spaeteste = std::max(D.Spaeteste, i.Ende);
     }
+}
+
+const std::vector<std::string>& UidsVon(const TDatei& D)
+{
+    std::string_view rest = D.UidZeilen, zeile;
+    while (NaechsteZeile(rest, zeile))
+        D.Uids.push_back(Klartext(zeile.substr(std::min<std::size_t>(2, zeile.size()))));
+    D.UidZeilen = {};
+    return D.Uids;
 }
 
 // Reads one file into its entry.
@@ -323,8 +337,13 @@ void TTerminSpeicher::TImpl::IndexLesen()
                 datei->Fehler = TLesefehler { static_cast<int>(Zahl(f[1])), Klartext(f[2]) };
             else if (f[0] == "R" && datei)
                 datei->Wiederholt = true; // parsed again when loaded
-            else if (f[0] == "U" && n == 2 && datei)
-                datei->Uids.push_back(Klartext(f[1]));
+            else if (f[0] == "U" && n == 2 && datei) {
+                // A file's "U" rows come together.
+                if (!datei->UidZeilen.empty() && datei->UidZeilen.data() + datei->UidZeilen.size() + 1 != zeile.data())
+                    throw TIndexFehler {};
+                const char* von = datei->UidZeilen.empty() ? zeile.data() : datei->UidZeilen.data();
+                datei->UidZeilen = std::string_view(von, static_cast<std::size_t>(zeile.data() + zeile.size() - von));
+            }
             else if (f[0] == "I" && n == 13 && datei) {
                 const TInstant beginn { seconds { Zahl(f[6]) } }, endeI { seconds { Zahl(f[7]) } };
                 Zahl(f[8]);
@@ -376,8 +395,12 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
                 text += "R\n";
                 continue;
             }
-            for (const std::string& u : d.Uids)
-                text += "U\t" + Maskiert(u) + "\n";
+            if (!d.UidZeilen.empty()) {
+                text += d.UidZeilen;
+                text += '\n';
+            } else
+                for (const std::string& u : d.Uids)
+                    text += "U\t" + Maskiert(u) + "\n";
             if (!d.Zeilen.empty()) {
                 text += d.Zeilen;
                 text += '\n';
@@ -492,7 +515,7 @@ const std::pair<std::string, std::string>* TTerminSpeicher::TImpl::OrtVon(std::s
         UidOrt.clear();
         for (const auto& [sname, o] : Ordner)
             for (const auto& [dname, d] : o.Dateien)
-                for (const std::string& u : d.Uids)
+                for (const std::string& u : UidsVon(d))
                     UidOrt.emplace(u, std::make_pair(sname, dname));
         UidOrtAktuell = true;
     }
@@ -951,7 +974,7 @@ TSchreibergebnis TTerminSpeicher::DateiSchreiben(
     auto o = FImpl->Ordner.find(r.Sammlung);
     if (o != FImpl->Ordner.end()) {
         const TDatei& d = o->second.Dateien[r.Datei];
-        if (!d.Uids.empty())
+        if (!UidsVon(d).empty())
             r.Uid = d.Uids.front();
     }
     return r;
