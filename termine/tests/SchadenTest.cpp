@@ -99,7 +99,9 @@ TEST(Schaden, DateienWerdenGemeldet)
         EXPECT_EQ(it->Zeile, f.Zeile) << f.Datei << ": " << it->Grund;
         EXPECT_NE(it->Grund.find(f.Grund), std::string::npos) << f.Datei << ": " << it->Grund;
     }
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer's shadow memory and quarantine are not the store's
     EXPECT_LT(SpitzeKb() - vorher, 100 * 1024) << "KB more at the peak";
+#endif
     fs::remove_all(ordner);
 }
 
