@@ -52,7 +52,7 @@ TEST(Schaden, DateienWerdenGemeldet)
     const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
     const fs::path s = orte.Wurzel / "s";
     fs::create_directories(s);
-    const long vorher = SpitzeKb();
+    [[maybe_unused]] const long vorher = SpitzeKb(); // unused under AddressSanitizer
     {
         std::mt19937 zufall(42);
         std::string junk(64 * 1024, '\0');
