@@ -1,0 +1,125 @@
+#include "SyncStatus.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Format = 1; // "format" of the file; another value is treated as damaged
+constexpr qint64 MaxStatusBytes = 256LL * 1024 * 1024; // far above 100,000 items
+
+QString Q(const std::string& T) { return QString::fromStdString(T); }
+std::string S(const QJsonValue& V) { return V.toString().toStdString(); }
+
+// A name the store could hold: "*.ics", no folder part, not hidden.
+bool SichererName(const std::string& Datei)
+{
+    return Datei.size() > 4 && Datei.ends_with(".ics") && Datei.find('/') == std::string::npos && Datei[0] != '.';
+}
+
+bool Zahl(const QJsonValue& V, long long& Wert)
+{
+    if (!V.isString())
+        return false;
+    bool ok = false;
+    Wert = V.toString().toLongLong(&ok);
+    return ok;
+}
+
+bool Beschaedigt(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung, const std::string& Grund)
+{
+    Status = {};
+    std::error_code ec;
+    fs::rename(Pfad, fs::path(Pfad) += ".defekt", ec);
+    Meldung = "Der Sync-Stand „" + Pfad.string() + "“ ist beschädigt (" + Grund
+        + "); beim nächsten Abgleich werden beide Seiten vollständig verglichen.";
+    return false;
+}
+
+} // namespace
+
+fs::path StatusPfad(std::string_view Sammlung)
+{
+    fs::path basis;
+    if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s)
+        basis = s;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        basis = fs::path(h) / ".local" / "state";
+    else
+        basis = ".local/state";
+    return basis / "kalender" / "sync" / (std::string(Sammlung) + ".json");
+}
+
+bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung)
+{
+    Status = {};
+    QFile f(QString::fromStdString(Pfad.string()));
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return Beschaedigt(Pfad, Status, Meldung, "nicht lesbar");
+    if (f.size() > MaxStatusBytes)
+        return Beschaedigt(Pfad, Status, Meldung, "zu groß");
+    QJsonParseError fehler {};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &fehler);
+    f.close();
+    if (fehler.error != QJsonParseError::NoError || !doc.isObject())
+        return Beschaedigt(Pfad, Status, Meldung, "kein JSON");
+    const QJsonObject o = doc.object();
+    if (o.value("format").toInt() != Format || !o.value("url").isString() || !o.value("token").isString()
+        || !o.value("eintraege").isArray())
+        return Beschaedigt(Pfad, Status, Meldung, "unbekanntes Format");
+    TSyncStatus s;
+    s.Url = S(o.value("url"));
+    s.Token = S(o.value("token"));
+    for (const QJsonValue& v : o.value("eintraege").toArray()) {
+        const QJsonObject e = v.toObject();
+        TStatusEintrag t;
+        t.Datei = S(e.value("datei"));
+        t.Href = S(e.value("href"));
+        t.Etag = S(e.value("etag"));
+        long long groesse = 0, mtime = 0, inode = 0;
+        if (!SichererName(t.Datei) || t.Href.empty() || !Zahl(e.value("groesse"), groesse)
+            || !Zahl(e.value("mtime_ns"), mtime) || !Zahl(e.value("inode"), inode) || groesse < 0
+            || !e.value("abgelehnt").isBool() || s.Eintraege.count(t.Datei))
+            return Beschaedigt(Pfad, Status, Meldung, "ungültiger Eintrag");
+        t.Version = { static_cast<std::uint64_t>(groesse), mtime, static_cast<std::uint64_t>(inode) };
+        t.Abgelehnt = e.value("abgelehnt").toBool();
+        s.Eintraege.emplace(t.Datei, std::move(t));
+    }
+    Status = std::move(s);
+    return true;
+}
+
+bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::string& Meldung)
+{
+    std::error_code ec;
+    fs::create_directories(Pfad.parent_path(), ec);
+    if (ec) {
+        Meldung = "Der Ordner „" + Pfad.parent_path().string() + "“ kann nicht angelegt werden: " + ec.message() + ".";
+        return false;
+    }
+    QJsonArray eintraege;
+    for (const auto& [datei, e] : Status.Eintraege)
+        eintraege.append(QJsonObject { { "datei", Q(e.Datei) }, { "href", Q(e.Href) }, { "etag", Q(e.Etag) },
+            { "groesse", QString::number(e.Version.Groesse) }, { "mtime_ns", QString::number(e.Version.MtimeNs) },
+            { "inode", QString::number(e.Version.Inode) }, { "abgelehnt", e.Abgelehnt } });
+    const QJsonObject o { { "format", Format }, { "url", Q(Status.Url) }, { "token", Q(Status.Token) },
+        { "eintraege", eintraege } };
+    QSaveFile f(QString::fromStdString(Pfad.string()));
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
+        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden: "
+            + f.errorString().toStdString() + ".";
+        return false;
+    }
+    return true;
+}

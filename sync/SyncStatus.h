@@ -1,0 +1,42 @@
+// What the sync knew of a collection at the end of its last run: for every
+// item the local file name, the server's href and ETag, and the local file's
+// version; and the server's sync token. One JSON file per synced collection
+// under $XDG_STATE_HOME/kalender/sync/ (default ~/.local/state), written
+// atomically. It is derived state: a missing or damaged file means "nothing
+// known", and the next run compares both sides in full (nothing is lost, an
+// item equal on both sides is simply recorded again).
+#pragma once
+
+#include "AtomareDatei.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+struct TStatusEintrag {
+    std::string Datei; // file name in the collection folder ("x.ics")
+    std::string Href; // path on the server ("/anna/termine/x.ics"), as the server wrote it
+    std::string Etag; // as the server sent it, quotes included; empty when it sent none
+    TVersion Version; // of the local file after the last sync
+    bool Abgelehnt = false; // the server refused this local version (403, 507): kept here, not sent again
+    friend bool operator==(const TStatusEintrag&, const TStatusEintrag&) = default;
+};
+
+struct TSyncStatus {
+    std::string Url; // the collection's address on the server; another address: nothing known
+    std::string Token; // the server's sync token (RFC 6578), empty when none
+    std::map<std::string, TStatusEintrag> Eintraege; // by Datei
+    friend bool operator==(const TSyncStatus&, const TSyncStatus&) = default;
+};
+
+// $XDG_STATE_HOME/kalender/sync/<Sammlung>.json; Sammlung is the store's folder name.
+[[nodiscard]] std::filesystem::path StatusPfad(std::string_view Sammlung);
+
+// Reads a status. A missing file gives an empty status and true. A damaged
+// one (not JSON, another format, an entry without href or with an unsafe
+// file name) gives an empty status, false and a German Meldung; the damaged
+// file is moved aside to "<name>.defekt" so the next write does not hide it.
+bool StatusLesen(const std::filesystem::path& Pfad, TSyncStatus& Status, std::string& Meldung);
+// Writes the status atomically (beside, flushed, renamed), making its folder.
+bool StatusSchreiben(const std::filesystem::path& Pfad, const TSyncStatus& Status, std::string& Meldung);
