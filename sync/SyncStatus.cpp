@@ -35,6 +35,22 @@ bool Zahl(const QJsonValue& V, long long& Wert)
     return ok;
 }
 
+bool VersionLesen(const QJsonObject& O, TVersion& Version)
+{
+    long long groesse = 0, mtime = 0, inode = 0;
+    if (!Zahl(O.value("groesse"), groesse) || !Zahl(O.value("mtime_ns"), mtime) || !Zahl(O.value("inode"), inode)
+        || groesse < 0)
+        return false;
+    Version = { static_cast<std::uint64_t>(groesse), mtime, static_cast<std::uint64_t>(inode) };
+    return true;
+}
+
+QJsonObject VersionObjekt(const std::string& Datei, const TVersion& V)
+{
+    return { { "datei", Q(Datei) }, { "groesse", QString::number(V.Groesse) }, { "mtime_ns", QString::number(V.MtimeNs) },
+        { "inode", QString::number(V.Inode) } };
+}
+
 bool Beschaedigt(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung, const std::string& Grund)
 {
     Status = {};
@@ -87,14 +103,21 @@ bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
         t.Datei = S(e.value("datei"));
         t.Href = S(e.value("href"));
         t.Etag = S(e.value("etag"));
-        long long groesse = 0, mtime = 0, inode = 0;
-        if (!SichererName(t.Datei) || t.Href.empty() || !Zahl(e.value("groesse"), groesse)
-            || !Zahl(e.value("mtime_ns"), mtime) || !Zahl(e.value("inode"), inode) || groesse < 0
-            || !e.value("abgelehnt").isBool() || s.Eintraege.count(t.Datei))
+        if (!SichererName(t.Datei) || t.Href.empty()
+            || !VersionLesen(e, t.Version) || s.Eintraege.count(t.Datei))
             return Beschaedigt(Pfad, Status, Meldung, "ungültiger Eintrag");
-        t.Version = { static_cast<std::uint64_t>(groesse), mtime, static_cast<std::uint64_t>(inode) };
-        t.Abgelehnt = e.value("abgelehnt").toBool();
         s.Eintraege.emplace(t.Datei, std::move(t));
+    }
+    if (o.contains("abgelehnt")) {
+        if (!o.value("abgelehnt").isArray())
+            return Beschaedigt(Pfad, Status, Meldung, "unbekanntes Format");
+        for (const QJsonValue& v : o.value("abgelehnt").toArray()) {
+            const std::string datei = S(v.toObject().value("datei"));
+            TVersion version;
+            if (!SichererName(datei) || !VersionLesen(v.toObject(), version))
+                return Beschaedigt(Pfad, Status, Meldung, "ungültiger Eintrag");
+            s.Abgelehnt[datei] = version;
+        }
     }
     Status = std::move(s);
     return true;
@@ -109,12 +132,17 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
         return false;
     }
     QJsonArray eintraege;
-    for (const auto& [datei, e] : Status.Eintraege)
-        eintraege.append(QJsonObject { { "datei", Q(e.Datei) }, { "href", Q(e.Href) }, { "etag", Q(e.Etag) },
-            { "groesse", QString::number(e.Version.Groesse) }, { "mtime_ns", QString::number(e.Version.MtimeNs) },
-            { "inode", QString::number(e.Version.Inode) }, { "abgelehnt", e.Abgelehnt } });
+    for (const auto& [datei, e] : Status.Eintraege) {
+        QJsonObject o = VersionObjekt(e.Datei, e.Version);
+        o.insert("href", Q(e.Href));
+        o.insert("etag", Q(e.Etag));
+        eintraege.append(o);
+    }
+    QJsonArray abgelehnt;
+    for (const auto& [datei, v] : Status.Abgelehnt)
+        abgelehnt.append(VersionObjekt(datei, v));
     const QJsonObject o { { "format", Format }, { "url", Q(Status.Url) }, { "token", Q(Status.Token) },
-        { "eintraege", eintraege } };
+        { "eintraege", eintraege }, { "abgelehnt", abgelehnt } };
     QSaveFile f(QString::fromStdString(Pfad.string()));
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
         Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden: "

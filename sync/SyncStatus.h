@@ -19,7 +19,6 @@ struct TStatusEintrag {
     std::string Href; // path on the server ("/anna/termine/x.ics"), as the server wrote it
     std::string Etag; // as the server sent it, quotes included; empty when it sent none
     TVersion Version; // of the local file after the last sync
-    bool Abgelehnt = false; // the server refused this local version (403, 507): kept here, not sent again
     friend bool operator==(const TStatusEintrag&, const TStatusEintrag&) = default;
 };
 
@@ -27,6 +26,9 @@ struct TSyncStatus {
     std::string Url; // the collection's address on the server; another address: nothing known
     std::string Token; // the server's sync token (RFC 6578), empty when none
     std::map<std::string, TStatusEintrag> Eintraege; // by Datei
+    // Local versions the server refused (403 read-only, 507 full): kept here,
+    // marked, and not sent again until the file changes.
+    std::map<std::string, TVersion> Abgelehnt; // by Datei
     friend bool operator==(const TSyncStatus&, const TSyncStatus&) = default;
 };
 

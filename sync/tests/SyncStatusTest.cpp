@@ -33,8 +33,9 @@ TEST_F(SyncStatusTest, GeschriebenUndGelesenGleich)
     TSyncStatus s;
     s.Url = "http://127.0.0.1:5232/anna/termine/";
     s.Token = "http://radicale.org/ns/sync/abc";
-    s.Eintraege["a.ics"] = { "a.ics", "/anna/termine/a.ics", "\"e1\"", { 412, 1797000000123456789, 99 }, false };
-    s.Eintraege["b c.ics"] = { "b c.ics", "/anna/termine/b%20c.ics", "", { 0, -5, 1 }, true };
+    s.Eintraege["a.ics"] = { "a.ics", "/anna/termine/a.ics", "\"e1\"", { 412, 1797000000123456789, 99 } };
+    s.Eintraege["b c.ics"] = { "b c.ics", "/anna/termine/b%20c.ics", "", { 0, -5, 1 } };
+    s.Abgelehnt["neu.ics"] = { 7, 8, 9 };
     const fs::path p = Ordner / "tief" / "termine.json";
     std::string m;
     ASSERT_TRUE(StatusSchreiben(p, s, m)) << m;
@@ -75,18 +76,19 @@ struct TSchaden {
 };
 constexpr const char* Gut = R"({"format":1,"url":"u","token":"t","eintraege":[)";
 // clang-format off
-const std::array<TSchaden, 11> Schaeden {{
+const std::array<TSchaden, 12> Schaeden {{
     { "leer",                    "" },
     { "abgeschnitten",           R"({"format":1,"url":"u","tok)" },
     { "Binärmüll",               "\x7f" "ELF\x01\x02" },
     { "eine Liste",              "[]" },
     { "anderes Format",          R"({"format":2,"url":"u","token":"t","eintraege":[]})" },
-    { "Eintrag ohne href",       R"({"datei":"a.ics","etag":"","groesse":"1","mtime_ns":"1","inode":"1","abgelehnt":false}]})" },
-    { "Name mit Ordner",         R"({"datei":"../a.ics","href":"/a","etag":"","groesse":"1","mtime_ns":"1","inode":"1","abgelehnt":false}]})" },
-    { "Name ohne .ics",          R"({"datei":"a.txt","href":"/a","etag":"","groesse":"1","mtime_ns":"1","inode":"1","abgelehnt":false}]})" },
-    { "Version keine Zahl",      R"({"datei":"a.ics","href":"/a","etag":"","groesse":"x","mtime_ns":"1","inode":"1","abgelehnt":false}]})" },
-    { "negative Größe",          R"({"datei":"a.ics","href":"/a","etag":"","groesse":"-1","mtime_ns":"1","inode":"1","abgelehnt":false}]})" },
-    { "Name doppelt",            R"({"datei":"a.ics","href":"/a","etag":"","groesse":"1","mtime_ns":"1","inode":"1","abgelehnt":false},{"datei":"a.ics","href":"/b","etag":"","groesse":"1","mtime_ns":"1","inode":"1","abgelehnt":false}]})" },
+    { "Eintrag ohne href",       R"({"datei":"a.ics","etag":"","groesse":"1","mtime_ns":"1","inode":"1"}]})" },
+    { "Name mit Ordner",         R"({"datei":"../a.ics","href":"/a","etag":"","groesse":"1","mtime_ns":"1","inode":"1"}]})" },
+    { "Name ohne .ics",          R"({"datei":"a.txt","href":"/a","etag":"","groesse":"1","mtime_ns":"1","inode":"1"}]})" },
+    { "Version keine Zahl",      R"({"datei":"a.ics","href":"/a","etag":"","groesse":"x","mtime_ns":"1","inode":"1"}]})" },
+    { "negative Größe",          R"({"datei":"a.ics","href":"/a","etag":"","groesse":"-1","mtime_ns":"1","inode":"1"}]})" },
+    { "Name doppelt",            R"({"datei":"a.ics","href":"/a","etag":"","groesse":"1","mtime_ns":"1","inode":"1"},{"datei":"a.ics","href":"/b","etag":"","groesse":"1","mtime_ns":"1","inode":"1"}]})" },
+    { "Abgelehnt ohne Version",  R"({"format":1,"url":"u","token":"t","eintraege":[],"abgelehnt":[{"datei":"a.ics"}]})" },
 }};
 // clang-format on
 
