@@ -1,0 +1,172 @@
+#include "DavKlient.h"
+
+#include <QAuthenticator>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslError>
+
+namespace {
+
+bool LokalerHost(const QUrl& U)
+{
+    const QString h = U.host().toLower();
+    return h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1") || h == QLatin1String("::1");
+}
+
+QString HostText(const QUrl& U)
+{
+    return U.port() > 0 ? U.host() + u':' + QString::number(U.port()) : U.host();
+}
+
+} // namespace
+
+TDavKlient::TDavKlient(TZugang Zugang)
+    : FZugang(std::move(Zugang))
+    , FNetz(std::make_unique<QNetworkAccessManager>())
+{
+    FNetz->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    FNetz->setAutoDeleteReplies(false);
+}
+
+TDavKlient::~TDavKlient() = default;
+
+THttpAntwort TDavKlient::Propfind(const QUrl& Url, int Tiefe, const QByteArray& Inhalt)
+{
+    return Anfrage("PROPFIND", Url, Inhalt,
+        { { "Depth", QByteArray::number(Tiefe) }, { "Content-Type", "application/xml; charset=utf-8" } });
+}
+
+THttpAntwort TDavKlient::Report(const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf)
+{
+    TKopfzeilen k = Kopf;
+    k.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml; charset=utf-8")));
+    return Anfrage("REPORT", Url, Inhalt, k);
+}
+
+THttpAntwort TDavKlient::Anfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf)
+{
+    QUrl url = Url;
+    for (int umleitungen = 0;; ++umleitungen) {
+        THttpAntwort a = EineAnfrage(Methode, url, Inhalt, Kopf);
+        if (a.Status != 301 && a.Status != 302 && a.Status != 307 && a.Status != 308)
+            return a;
+        const QUrl weiter = a.Url; // EineAnfrage puts the Location there
+        if (!weiter.isValid() || weiter.scheme() != url.scheme()) {
+            a.Status = 0;
+            a.Fehler = QStringLiteral("„%1“ leitet auf „%2“ um, ein anderes Protokoll; das wird nicht befolgt.")
+                           .arg(url.toDisplayString(), weiter.toDisplayString());
+            return a;
+        }
+        if (umleitungen >= MaxUmleitungen) {
+            a.Status = 0;
+            a.Fehler = QStringLiteral("„%1“ leitet mehr als %2-mal um; der Abgleich gibt auf.")
+                           .arg(Url.toDisplayString())
+                           .arg(MaxUmleitungen);
+            return a;
+        }
+        url = weiter;
+    }
+}
+
+THttpAntwort TDavKlient::EineAnfrage(
+    const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf)
+{
+    THttpAntwort a;
+    a.Url = Url;
+    if (Url.scheme() != QLatin1String("https") && Url.scheme() != QLatin1String("http")) {
+        a.Fehler = QStringLiteral("„%1“ ist keine http- oder https-Adresse.").arg(Url.toDisplayString());
+        return a;
+    }
+    if (Url.scheme() == QLatin1String("http") && !LokalerHost(Url) && !FZugang.HttpErlaubt) {
+        a.Fehler = QStringLiteral("„%1“ ist unverschlüsselt (http://); für andere Rechner als diesen nur nach "
+                                  "ausdrücklicher Bestätigung.")
+                       .arg(HostText(Url));
+        return a;
+    }
+    QNetworkRequest req(Url);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setTransferTimeout(FZugang.ZeitlimitMs);
+    req.setRawHeader("User-Agent", "Kalender");
+    for (const auto& [name, wert] : Kopf)
+        req.setRawHeader(name, wert);
+    std::unique_ptr<QNetworkReply> reply(FNetz->sendCustomRequest(req, Methode, Inhalt));
+
+    int anmeldungen = 0;
+    QObject::connect(FNetz.get(), &QNetworkAccessManager::authenticationRequired, reply.get(),
+        [&](QNetworkReply* R, QAuthenticator* Auth) {
+            if (R != reply.get() || anmeldungen++ > 0)
+                return; // the same credentials twice: the server refused them
+            Auth->setUser(FZugang.Benutzer);
+            Auth->setPassword(FZugang.Passwort);
+        });
+    bool zertifikatFremd = false;
+    QString zertifikatGrund;
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&](const QList<QSslError>& Fehler) {
+        const QByteArray abdruck
+            = reply->sslConfiguration().peerCertificate().digest(QCryptographicHash::Sha256).toHex();
+        if (!FZugang.Fingerabdruck.isEmpty() && abdruck == FZugang.Fingerabdruck.toLower()) {
+            reply->ignoreSslErrors(Fehler);
+            return;
+        }
+        zertifikatFremd = true;
+        zertifikatGrund = Fehler.isEmpty() ? QString() : Fehler.first().errorString();
+    });
+    QEventLoop schleife;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
+    if (!reply->isFinished())
+        schleife.exec(QEventLoop::ExcludeUserInputEvents);
+
+    a.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    a.Inhalt = reply->readAll();
+    a.Etag = reply->rawHeader("ETag");
+    if (a.Status >= 300 && a.Status < 400 && reply->hasRawHeader("Location"))
+        a.Url = Url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    if (a.Status == 0) {
+        const QString host = HostText(Url);
+        switch (reply->error()) {
+        case QNetworkReply::ConnectionRefusedError:
+            a.Fehler = QStringLiteral("Der Server „%1“ ist nicht erreichbar (Verbindung abgelehnt).").arg(host);
+            break;
+        case QNetworkReply::HostNotFoundError:
+            a.Fehler = QStringLiteral("Der Rechner „%1“ ist unbekannt.").arg(host);
+            break;
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            a.Fehler = QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(host);
+            break;
+        case QNetworkReply::SslHandshakeFailedError:
+            a.Fehler = zertifikatFremd
+                ? QStringLiteral("Dem Zertifikat von „%1“ wird nicht vertraut: %2").arg(host, zertifikatGrund)
+                : QStringLiteral("Die verschlüsselte Verbindung zu „%1“ kam nicht zustande.").arg(host);
+            break;
+        default:
+            a.Fehler = QStringLiteral("Die Verbindung zu „%1“ brach ab (%2).").arg(host, reply->errorString());
+            break;
+        }
+    } else if (reply->error() != QNetworkReply::NoError && a.Status >= 200 && a.Status < 300) {
+        a.Fehler = QStringLiteral("Die Antwort von „%1“ brach mittendrin ab.").arg(HostText(Url));
+        a.Status = 0;
+    }
+    return a;
+}
+
+QString TDavKlient::Meldung(const THttpAntwort& A, const QUrl& Url)
+{
+    if (!A.Fehler.isEmpty())
+        return A.Fehler;
+    if (A.Status == 401)
+        return QStringLiteral("Anmeldung bei „%1“ fehlgeschlagen: Benutzername oder Passwort ist falsch.")
+            .arg(HostText(Url));
+    if (A.Status == 403)
+        return QStringLiteral("„%1“ verweigert den Zugriff (HTTP 403).").arg(Url.toDisplayString());
+    if (A.Status == 404)
+        return QStringLiteral("„%1“ gibt es auf dem Server nicht (HTTP 404).").arg(Url.toDisplayString());
+    if (A.Status == 507)
+        return QStringLiteral("Auf „%1“ ist kein Platz mehr (HTTP 507).").arg(HostText(Url));
+    return QStringLiteral("„%1“ antwortete mit HTTP %2.").arg(Url.toDisplayString()).arg(A.Status);
+}

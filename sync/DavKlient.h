@@ -1,0 +1,70 @@
+// One HTTP request at a time to a CalDAV server, waited for in the calling
+// thread (its own QEventLoop): usable from a worker thread, where the window
+// runs the sync, and from the command line. QtNetwork does HTTP and TLS
+// (certificates checked against the system's store).
+//
+// - Credentials are given only when the server asks (401), once per request:
+//   a second 401 is the answer "wrong user name or password".
+// - Redirects are followed by this class, with the same method and body,
+//   within the same scheme and at most MaxUmleitungen times.
+// - http:// only for localhost, 127.0.0.1 and ::1, unless HttpErlaubt.
+// - A certificate the system does not trust is refused with a message naming
+//   the host, unless its SHA-256 fingerprint is the one pinned for the account.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+inline constexpr int MaxUmleitungen = 5;
+
+struct TZugang {
+    QUrl Adresse; // the server as the user gave it ("https://dav.example.org/")
+    QString Benutzer;
+    QString Passwort;
+    bool HttpErlaubt = false; // plain http:// to another host than this one: the user confirmed it
+    QByteArray Fingerabdruck; // SHA-256 of a certificate the user chose to trust (hex, lower case), or empty
+    int ZeitlimitMs = 30'000; // no byte for this long: the request fails
+};
+
+struct THttpAntwort {
+    int Status = 0; // HTTP status; 0 when no answer came (then Fehler says why)
+    QByteArray Inhalt;
+    QByteArray Etag; // the ETag header, as sent
+    QUrl Url; // where the answer came from (after redirects)
+    QString Fehler; // German; empty when an HTTP answer came
+    [[nodiscard]] bool Ok() const { return Status >= 200 && Status < 300; }
+};
+
+using TKopfzeilen = QList<QPair<QByteArray, QByteArray>>;
+
+class TDavKlient {
+public:
+    explicit TDavKlient(TZugang Zugang);
+    ~TDavKlient();
+    TDavKlient(const TDavKlient&) = delete;
+    TDavKlient& operator=(const TDavKlient&) = delete;
+
+    [[nodiscard]] const TZugang& Zugang() const { return FZugang; }
+
+    THttpAntwort Anfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt = {},
+        const TKopfzeilen& Kopf = {});
+    // PROPFIND with a body listing the properties, Depth 0 or 1.
+    THttpAntwort Propfind(const QUrl& Url, int Tiefe, const QByteArray& Inhalt);
+    // REPORT with an XML body.
+    THttpAntwort Report(const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf = {});
+
+    // The German message for an answer that is no success ("Anmeldung bei … fehlgeschlagen", "… antwortete mit HTTP 500").
+    [[nodiscard]] static QString Meldung(const THttpAntwort& Antwort, const QUrl& Url);
+
+private:
+    THttpAntwort EineAnfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf);
+    TZugang FZugang;
+    std::unique_ptr<QNetworkAccessManager> FNetz;
+};

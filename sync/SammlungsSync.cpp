@@ -1,0 +1,567 @@
+#include "SammlungsSync.h"
+
+#include "DavAntwort.h"
+#include "DavXml.h"
+#include "KalenderDatei.h"
+#include "Konfliktkopie.h"
+#include "SyncEntscheidung.h"
+#include "SyncStatus.h"
+#include "TerminSpeicher.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+constexpr int StatusAlle = 50; // actions between two writes of the status
+constexpr int MaxNeuEntscheiden = 2; // 412 answers for one item in one run
+constexpr int MaxSyncSeiten = 1000; // sync-collection answers truncated with 507, fetched again
+
+std::string T(const QString& S) { return S.toStdString(); }
+
+// One item: a local file and/or a server resource, and what the status knew.
+struct TPosten {
+    std::string Datei;
+    QString Href; // decoded path on the server
+    bool Hier = false;
+    TVersion HierVersion;
+    bool Dort = false;
+    std::string DortEtag;
+    bool Geholt = false; // DortText holds the server's item with DortEtag
+    std::string DortText;
+    std::optional<TStatusEintrag> Status;
+};
+
+// Text for comparing two versions of a file: line ends and trailing space do not count.
+std::string Vergleichbar(std::string_view T)
+{
+    std::string out;
+    out.reserve(T.size());
+    for (const char c : T)
+        if (c != '\r')
+            out += c;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+std::string Titel(const std::string& Text)
+{
+    TLesefehler f;
+    const auto d = TKalenderDatei::Lesen(Text, f);
+    if (!d || d->Uids().empty())
+        return "?";
+    const auto daten = d->Daten(d->Uids().front());
+    return daten && !daten->Titel.empty() ? daten->Titel : d->Uids().front();
+}
+
+class TLauf {
+public:
+    TLauf(TDavKlient& Klient, TTerminSpeicher& Speicher, const TSyncAuftrag& Auftrag, TSyncBericht& Bericht,
+        const std::atomic<bool>* Ab)
+        : K(Klient)
+        , S(Speicher)
+        , A(Auftrag)
+        , B(Bericht)
+        , Abbrechen(Ab)
+    {
+    }
+    void Laufen();
+
+private:
+    bool Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken);
+    bool VollAuflisten(std::map<QString, std::string>& Dort, QString& NeuToken);
+    bool Holen(const std::vector<TPosten*>& Liste);
+    bool Ausfuehren(TPosten& P, int Runde);
+    bool Herunterladen(TPosten& P);
+    bool Hochladen(TPosten& P, int Runde);
+    bool HierLoeschen(TPosten& P);
+    bool DortLoeschen(TPosten& P, int Runde);
+    bool Konflikt(TPosten& P);
+    bool NeuHolenUndEntscheiden(TPosten& P, int Runde);
+    bool ServerFehler(const THttpAntwort& Antwort, const QUrl& Url);
+    void Erledigt();
+    void StatusSichern(bool Ende);
+
+    [[nodiscard]] QUrl UrlVon(const QString& Pfad) const
+    {
+        QUrl u = A.Kalender;
+        u.setPath(Pfad, QUrl::DecodedMode);
+        return u;
+    }
+    [[nodiscard]] QString Pfad(const QString& Href) const
+    {
+        return A.Kalender.resolved(QUrl(Href)).path(QUrl::FullyDecoded);
+    }
+    // A direct child of the collection (not the collection itself, no sub-collection).
+    [[nodiscard]] bool Kind(const QString& Pfad) const
+    {
+        const QString basis = A.Kalender.path(QUrl::FullyDecoded);
+        if (!Pfad.startsWith(basis) || Pfad.size() == basis.size())
+            return false;
+        return !Pfad.mid(basis.size()).contains(u'/');
+    }
+    std::string DateiFuer(const QString& Pfad);
+
+    TDavKlient& K;
+    TTerminSpeicher& S;
+    const TSyncAuftrag& A;
+    TSyncBericht& B;
+    const std::atomic<bool>* Abbrechen;
+    std::filesystem::path StatusDatei;
+    TSyncStatus Alt;
+    TSyncStatus Neu;
+    std::map<std::string, TPosten> Posten;
+    std::vector<std::string> Kopien; // conflict copies made in this run, sent at its end
+    bool Vollstaendig = true; // every listed change handled (else the old token is kept)
+    int Aktionen = 0;
+};
+
+std::string TLauf::DateiFuer(const QString& Pfad)
+{
+    const QString letzter = Pfad.section(u'/', -1);
+    std::string name = TTerminSpeicher::DateinameFuer(T(letzter.endsWith(QLatin1String(".ics")) ? letzter.chopped(4) : letzter));
+    const auto it = Posten.find(name);
+    if (it != Posten.end() && it->second.Dort && it->second.Href != Pfad)
+        name = TTerminSpeicher::DateinameFuer(T(Pfad)); // two hrefs, one name: the path's hash
+    return name;
+}
+
+void TLauf::Laufen()
+{
+    B.Sammlung = A.Sammlung;
+    StatusDatei = A.StatusDatei.empty() ? StatusPfad(A.Sammlung) : A.StatusDatei;
+    std::string meldung;
+    if (!StatusLesen(StatusDatei, Alt, meldung))
+        B.Meldungen.push_back(meldung); // read as nothing known: a full compare follows
+    const std::string url = T(A.Kalender.toString(QUrl::FullyEncoded));
+    if (!Alt.Url.empty() && Alt.Url != url)
+        Alt = {};
+    Alt.Url = url;
+    Neu = Alt;
+
+    S.Aktualisieren(true);
+    bool gibt = false;
+    for (const TSammlung& s : S.Sammlungen())
+        gibt = gibt || s.Ordner == A.Sammlung;
+    if (!gibt) {
+        B.Meldungen.push_back("Die Sammlung „" + A.Sammlung + "“ gibt es nicht.");
+        return;
+    }
+
+    std::map<QString, std::string> dort;
+    QString neuToken;
+    if (!Auflisten(dort, neuToken))
+        return;
+
+    for (const auto& [datei, e] : Alt.Eintraege) {
+        TPosten& p = Posten[datei];
+        p.Datei = datei;
+        p.Href = Pfad(QString::fromStdString(e.Href));
+        p.Status = e;
+    }
+    std::map<QString, std::string> hrefDatei;
+    for (const auto& [datei, p] : Posten)
+        hrefDatei[p.Href] = datei;
+    for (const auto& [pfad, etag] : dort) {
+        const auto bekannt = hrefDatei.find(pfad);
+        const std::string datei = bekannt != hrefDatei.end() ? bekannt->second : DateiFuer(pfad);
+        TPosten& p = Posten[datei];
+        p.Datei = datei;
+        p.Href = pfad;
+        p.Dort = true;
+        p.DortEtag = etag;
+    }
+    const QString basis = A.Kalender.path(QUrl::FullyDecoded);
+    for (const TDateiStand& d : S.Dateien(A.Sammlung)) {
+        TPosten& p = Posten[d.Datei];
+        p.Datei = d.Datei;
+        p.Hier = true;
+        p.HierVersion = d.Version;
+        if (p.Href.isEmpty())
+            p.Href = basis + QString::fromStdString(d.Datei);
+    }
+
+    // Fetch every server item that is to be written here or compared.
+    std::vector<TPosten*> holen;
+    for (auto& [datei, p] : Posten) {
+        const TSyncAktion a = Entscheiden({ p.Hier, p.Dort, p.Status.has_value(),
+            p.Status && !(p.HierVersion == p.Status->Version), p.Status && p.DortEtag != p.Status->Etag });
+        if (p.Dort && (a == TSyncAktion::Herunterladen || a == TSyncAktion::Konflikt))
+            holen.push_back(&p);
+    }
+    if (!Holen(holen))
+        return StatusSichern(false);
+
+    for (auto& [datei, p] : Posten) {
+        if (Abbrechen && Abbrechen->load()) {
+            B.Meldungen.push_back("Der Abgleich von „" + A.Sammlung + "“ wurde abgebrochen.");
+            return StatusSichern(false);
+        }
+        if (!Ausfuehren(p, 0))
+            return StatusSichern(false);
+    }
+    for (const std::string& kopie : Kopien) {
+        TPosten p;
+        p.Datei = kopie;
+        p.Href = basis + QString::fromStdString(kopie);
+        std::string text, m;
+        if (!S.DateiLesen(A.Sammlung, kopie, text, p.HierVersion, m))
+            continue;
+        p.Hier = true;
+        if (!Ausfuehren(p, 0))
+            return StatusSichern(false);
+    }
+    // Refused versions stay marked while the file is unchanged.
+    for (auto it = Neu.Abgelehnt.begin(); it != Neu.Abgelehnt.end();) {
+        const auto p = Posten.find(it->first);
+        const bool gleich = p != Posten.end() && p->second.Hier && p->second.HierVersion == it->second;
+        it = gleich || std::find(Kopien.begin(), Kopien.end(), it->first) != Kopien.end() ? std::next(it)
+                                                                                          : Neu.Abgelehnt.erase(it);
+    }
+    if (Vollstaendig)
+        Neu.Token = T(neuToken);
+    B.Ok = Vollstaendig;
+    StatusSichern(true);
+}
+
+bool TLauf::ServerFehler(const THttpAntwort& Antwort, const QUrl& Url)
+{
+    B.Meldungen.push_back(T(TDavKlient::Meldung(Antwort, Url)));
+    Vollstaendig = false;
+    return false;
+}
+
+bool TLauf::Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken)
+{
+    if (Alt.Token.empty())
+        return VollAuflisten(Dort, NeuToken);
+    for (const auto& [datei, e] : Alt.Eintraege)
+        Dort[Pfad(QString::fromStdString(e.Href))] = e.Etag;
+    QString token = QString::fromStdString(Alt.Token);
+    for (int seite = 0; seite < MaxSyncSeiten; ++seite) {
+        const THttpAntwort a = K.Report(A.Kalender, SyncCollectionXml(token), { { "Depth", "0" } });
+        if (a.Status == 403 || a.Status == 409 || a.Status == 400 || a.Status == 412 || a.Status == 404) {
+            Dort.clear(); // the token is no longer valid (RFC 6578 §3.2): start over
+            return VollAuflisten(Dort, NeuToken);
+        }
+        if (a.Status != 207)
+            return ServerFehler(a, A.Kalender);
+        TMultistatus ms;
+        QString m;
+        if (!MultistatusLesen(a.Inhalt, ms, m)) {
+            B.Meldungen.push_back(T(m));
+            return false;
+        }
+        bool abgeschnitten = false;
+        for (const TDavAntwort& r : ms.Antworten) {
+            const QString pfad = Pfad(r.Href);
+            if (!Kind(pfad)) {
+                abgeschnitten = abgeschnitten || r.Status == 507;
+                continue;
+            }
+            if (r.Status == 404)
+                Dort.erase(pfad);
+            else if (const auto e = r.Gefunden.constFind(DavSchluessel(DavNs, "getetag")); e != r.Gefunden.constEnd())
+                Dort[pfad] = T(e->Text.trimmed());
+        }
+        token = ms.SyncToken;
+        if (!abgeschnitten)
+            break;
+    }
+    NeuToken = token;
+    return true;
+}
+
+bool TLauf::VollAuflisten(std::map<QString, std::string>& Dort, QString& NeuToken)
+{
+    Dort.clear();
+    NeuToken.clear();
+    THttpAntwort a = K.Report(A.Kalender, SyncCollectionXml({}), { { "Depth", "0" } });
+    bool mitToken = a.Status == 207;
+    if (!mitToken) {
+        if (a.Status == 401 || a.Status == 0 || a.Status >= 500)
+            return ServerFehler(a, A.Kalender);
+        a = K.Propfind(A.Kalender, 1, PropfindXml({ { DavNs, "resourcetype" }, { DavNs, "getetag" } }));
+        if (a.Status != 207)
+            return ServerFehler(a, A.Kalender);
+    }
+    TMultistatus ms;
+    QString m;
+    if (!MultistatusLesen(a.Inhalt, ms, m)) {
+        B.Meldungen.push_back(T(m));
+        return false;
+    }
+    for (const TDavAntwort& r : ms.Antworten) {
+        const QString pfad = Pfad(r.Href);
+        if (!Kind(pfad) || (r.Status != 0 && r.Status != 200))
+            continue;
+        const auto typ = r.Gefunden.constFind(DavSchluessel(DavNs, "resourcetype"));
+        if (typ != r.Gefunden.constEnd() && typ->Elemente.contains(DavSchluessel(DavNs, "collection")))
+            continue;
+        const auto e = r.Gefunden.constFind(DavSchluessel(DavNs, "getetag"));
+        Dort[pfad] = e != r.Gefunden.constEnd() ? T(e->Text.trimmed()) : std::string();
+    }
+    if (mitToken)
+        NeuToken = ms.SyncToken;
+    return true;
+}
+
+bool TLauf::Holen(const std::vector<TPosten*>& Liste)
+{
+    const std::size_t stapel = static_cast<std::size_t>(std::max(1, A.Stapel));
+    for (std::size_t i = 0; i < Liste.size(); i += stapel) {
+        std::map<QString, TPosten*> offen;
+        QList<QString> hrefs;
+        for (std::size_t j = i; j < std::min(Liste.size(), i + stapel); ++j) {
+            offen[Liste[j]->Href] = Liste[j];
+            hrefs << UrlVon(Liste[j]->Href).path(QUrl::FullyEncoded);
+        }
+        const THttpAntwort a = K.Report(A.Kalender, MultigetXml(hrefs), { { "Depth", "1" } });
+        if (a.Status != 207)
+            return ServerFehler(a, A.Kalender);
+        TMultistatus ms;
+        QString m;
+        if (!MultistatusLesen(a.Inhalt, ms, m)) {
+            B.Meldungen.push_back(T(m));
+            Vollstaendig = false;
+            return false;
+        }
+        for (const TDavAntwort& r : ms.Antworten) {
+            const auto it = offen.find(Pfad(r.Href));
+            if (it == offen.end())
+                continue;
+            TPosten& p = *it->second;
+            const auto daten = r.Gefunden.constFind(DavSchluessel(CalDavNs, "calendar-data"));
+            const auto etag = r.Gefunden.constFind(DavSchluessel(DavNs, "getetag"));
+            if (r.Status == 404) {
+                p.Dort = false; // gone since the listing
+                offen.erase(it);
+            } else if (daten != r.Gefunden.constEnd()) {
+                p.DortText = T(daten->Text);
+                if (etag != r.Gefunden.constEnd())
+                    p.DortEtag = T(etag->Text.trimmed());
+                p.Geholt = true;
+                offen.erase(it);
+            }
+        }
+        for (const auto& [pfad, p] : offen) {
+            B.Meldungen.push_back("Der Server lieferte „" + T(pfad) + "“ nicht; es folgt beim nächsten Abgleich.");
+            Vollstaendig = false;
+        }
+    }
+    return true;
+}
+
+bool TLauf::Ausfuehren(TPosten& P, int Runde)
+{
+    const bool bekannt = P.Status.has_value();
+    const TSyncAktion aktion = Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version),
+        bekannt && P.DortEtag != P.Status->Etag });
+    switch (aktion) {
+    case TSyncAktion::Nichts:
+        if (!P.Hier && !P.Dort)
+            Neu.Eintraege.erase(P.Datei);
+        return true;
+    case TSyncAktion::Herunterladen: return Herunterladen(P);
+    case TSyncAktion::Hochladen: return Hochladen(P, Runde);
+    case TSyncAktion::HierLoeschen: return HierLoeschen(P);
+    case TSyncAktion::DortLoeschen: return DortLoeschen(P, Runde);
+    case TSyncAktion::Konflikt: return Konflikt(P);
+    }
+    return true;
+}
+
+void TLauf::Erledigt()
+{
+    if (++Aktionen % StatusAlle == 0)
+        StatusSichern(false);
+}
+
+bool TLauf::Herunterladen(TPosten& P)
+{
+    if (!P.Geholt) {
+        Vollstaendig = false;
+        return true; // reported by Holen
+    }
+    TLesefehler f;
+    if (!TKalenderDatei::Lesen(P.DortText, f)) {
+        B.Meldungen.push_back("„" + T(P.Href) + "“ vom Server ist kein lesbarer Termin (Zeile " + std::to_string(f.Zeile)
+            + ": " + f.Grund + "); er wird nicht übernommen.");
+        Vollstaendig = false;
+        return true;
+    }
+    const TSchreibergebnis r = S.DateiSchreiben(
+        A.Sammlung, P.Datei, P.DortText, P.Hier ? std::optional<TVersion>(P.HierVersion) : std::nullopt);
+    if (!r.Ok) {
+        if (!r.Konflikt) // else changed here meanwhile: decided again at the next run
+            B.Meldungen.push_back(r.Meldung);
+        Vollstaendig = false;
+        return true;
+    }
+    Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), P.DortEtag, r.Version };
+    ++B.Geholt;
+    Erledigt();
+    return true;
+}
+
+bool TLauf::NeuHolenUndEntscheiden(TPosten& P, int Runde)
+{
+    if (Runde >= MaxNeuEntscheiden) {
+        B.Meldungen.push_back("„" + P.Datei + "“ ändert sich auf dem Server laufend; es folgt beim nächsten Abgleich.");
+        Vollstaendig = false;
+        return true;
+    }
+    P.Dort = true;
+    P.Geholt = false;
+    P.DortEtag = "\x01"; // changed: not the status' ETag, until the fetch says which it is
+    if (!Holen({ &P }))
+        return false;
+    return Ausfuehren(P, Runde + 1);
+}
+
+bool TLauf::Hochladen(TPosten& P, int Runde)
+{
+    std::string text, m;
+    TVersion v;
+    if (!S.DateiLesen(A.Sammlung, P.Datei, text, v, m) || !(v == P.HierVersion)) {
+        Vollstaendig = false; // changed or gone meanwhile: the next run decides again
+        return true;
+    }
+    if (const auto a = Neu.Abgelehnt.find(P.Datei); a != Neu.Abgelehnt.end() && a->second == v) {
+        ++B.WeiterAbgelehnt;
+        return true;
+    }
+    TKopfzeilen kopf { { "Content-Type", "text/calendar; charset=utf-8" } };
+    if (!P.Dort)
+        kopf.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
+    else
+        kopf.append(qMakePair(QByteArray("If-Match"), P.DortEtag.empty() ? QByteArray("*") : QByteArray::fromStdString(P.DortEtag)));
+    const QUrl url = UrlVon(P.Href);
+    const THttpAntwort a = K.Anfrage("PUT", url, QByteArray::fromStdString(text), kopf);
+    if (a.Ok()) {
+        Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), a.Etag.toStdString(), v };
+        Neu.Abgelehnt.erase(P.Datei);
+        ++B.Gesendet;
+        Erledigt();
+        return true;
+    }
+    if (a.Status == 412)
+        return NeuHolenUndEntscheiden(P, Runde);
+    if (a.Status == 403 || a.Status == 405 || a.Status == 409 || a.Status == 415 || a.Status == 507) {
+        Neu.Abgelehnt[P.Datei] = v;
+        B.Abgelehnt.push_back("„" + Titel(text) + "“ bleibt nur hier: " + T(TDavKlient::Meldung(a, url)));
+        return true;
+    }
+    return ServerFehler(a, url);
+}
+
+bool TLauf::HierLoeschen(TPosten& P)
+{
+    const TSchreibergebnis r = S.DateiLoeschen(A.Sammlung, P.Datei, P.HierVersion);
+    if (!r.Ok) {
+        if (!r.Konflikt)
+            B.Meldungen.push_back(r.Meldung);
+        Vollstaendig = false;
+        return true;
+    }
+    Neu.Eintraege.erase(P.Datei);
+    ++B.HierGeloescht;
+    Erledigt();
+    return true;
+}
+
+bool TLauf::DortLoeschen(TPosten& P, int Runde)
+{
+    const QUrl url = UrlVon(P.Href);
+    TKopfzeilen kopf;
+    if (!P.DortEtag.empty())
+        kopf.append(qMakePair(QByteArray("If-Match"), QByteArray::fromStdString(P.DortEtag)));
+    const THttpAntwort a = K.Anfrage("DELETE", url, {}, kopf);
+    if (a.Ok() || a.Status == 404) {
+        Neu.Eintraege.erase(P.Datei);
+        ++B.DortGeloescht;
+        Erledigt();
+        return true;
+    }
+    if (a.Status == 412)
+        return NeuHolenUndEntscheiden(P, Runde);
+    if (a.Status == 403 || a.Status == 405) {
+        // A read-only calendar keeps it: it comes back here, nothing is lost.
+        B.Abgelehnt.push_back("„" + P.Datei + "“ kann auf dem Server nicht gelöscht werden und kommt zurück: "
+            + T(TDavKlient::Meldung(a, url)));
+        P.Status.reset();
+        P.Hier = false;
+        return NeuHolenUndEntscheiden(P, Runde);
+    }
+    return ServerFehler(a, url);
+}
+
+bool TLauf::Konflikt(TPosten& P)
+{
+    if (!P.Geholt) {
+        Vollstaendig = false;
+        return true;
+    }
+    std::string hier, m;
+    TVersion v;
+    if (!S.DateiLesen(A.Sammlung, P.Datei, hier, v, m) || !(v == P.HierVersion)) {
+        Vollstaendig = false;
+        return true;
+    }
+    if (Vergleichbar(hier) == Vergleichbar(P.DortText)) {
+        Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), P.DortEtag, v };
+        Erledigt();
+        return true;
+    }
+    TLesefehler f;
+    if (!TKalenderDatei::Lesen(P.DortText, f)) {
+        B.Meldungen.push_back("„" + T(P.Href) + "“ vom Server ist kein lesbarer Termin (Zeile " + std::to_string(f.Zeile)
+            + ": " + f.Grund + "); die eigene Fassung bleibt.");
+        Vollstaendig = false;
+        return true;
+    }
+    const std::string uid = NeueUid();
+    const std::string kopieName = TTerminSpeicher::DateinameFuer(uid);
+    const std::string kopie = Konfliktkopie(hier, uid).value_or(hier);
+    const TSchreibergebnis k = S.DateiSchreiben(A.Sammlung, kopieName, kopie, std::nullopt);
+    if (!k.Ok) {
+        B.Meldungen.push_back(k.Meldung);
+        Vollstaendig = false;
+        return true;
+    }
+    const TSchreibergebnis r = S.DateiSchreiben(A.Sammlung, P.Datei, P.DortText, v);
+    if (!r.Ok) {
+        S.DateiLoeschen(A.Sammlung, kopieName, k.Version); // the local file changed again: decide next time
+        Vollstaendig = false;
+        return true;
+    }
+    Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), P.DortEtag, r.Version };
+    Kopien.push_back(kopieName);
+    ++B.Geholt;
+    B.Konflikte.push_back("„" + Titel(P.DortText) + "“ wurde hier und auf dem Server geändert: die Fassung des Servers "
+        + "gilt, die eigene bleibt als „" + std::string(KonfliktVorsilbe) + Titel(hier) + "“ erhalten.");
+    Erledigt();
+    return true;
+}
+
+void TLauf::StatusSichern(bool Ende)
+{
+    TSyncStatus s = Neu;
+    if (!Ende)
+        s.Token = Alt.Token;
+    std::string m;
+    if (!StatusSchreiben(StatusDatei, s, m))
+        B.Meldungen.push_back(m);
+}
+
+} // namespace
+
+TSyncBericht SammlungSynchronisieren(
+    TDavKlient& Klient, TTerminSpeicher& Speicher, const TSyncAuftrag& Auftrag, const std::atomic<bool>* Abbrechen)
+{
+    TSyncBericht b;
+    TLauf(Klient, Speicher, Auftrag, b, Abbrechen).Laufen();
+    return b;
+}

@@ -1,0 +1,55 @@
+// The two-way sync of one store collection with one calendar collection on
+// a CalDAV server (RFC 4791, RFC 6578). Runs in the calling thread and waits
+// for the network there: the window calls it from a worker thread, the
+// command line directly; either needs a QCoreApplication. It changes and
+// reads appointments only through the store's file calls, each conditioned
+// on the version it read, so a file changed meanwhile by the window, the
+// command line or another program is never overwritten: that item waits for
+// the next run.
+//
+// A run: list the server's items (sync-collection with the status' token;
+// the first time with an empty token; PROPFIND and ETags where the server
+// has no sync-collection), list the local files with their versions, decide
+// every item with the table of SyncEntscheidung.h, fetch what is needed by
+// calendar-multiget in batches, then upload (If-None-Match: * for new items,
+// If-Match for changed ones), delete (If-Match), write locally. A 412 means
+// the server's item changed: it is fetched and decided again. A 403, 405,
+// 409, 415 or 507 on an upload leaves the item local and marked (not sent
+// again until it changes), with one line in the report. The status is
+// written every 50 actions and at the end; the new sync token only when
+// every change the server listed was handled.
+#pragma once
+
+#include "DavKlient.h"
+
+#include <QUrl>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class TTerminSpeicher;
+
+struct TSyncAuftrag {
+    QUrl Kalender; // the calendar collection on the server
+    std::string Sammlung; // the store's folder that mirrors it
+    std::filesystem::path StatusDatei; // empty: StatusPfad(Sammlung)
+    int Stapel = 100; // hrefs per calendar-multiget
+};
+
+struct TSyncBericht {
+    std::string Sammlung;
+    int Geholt = 0; // written here from the server (new or changed)
+    int Gesendet = 0; // sent to the server (new or changed)
+    int HierGeloescht = 0;
+    int DortGeloescht = 0;
+    std::vector<std::string> Konflikte; // German, one line per conflict (both kept)
+    std::vector<std::string> Abgelehnt; // German, one line per item the server refused in this run
+    int WeiterAbgelehnt = 0; // items refused earlier and unchanged since (still marked, no new line)
+    std::vector<std::string> Meldungen; // German: why the run stopped early or skipped an item
+    bool Ok = false; // the run went through; false: Meldungen say why, the next run goes on from here
+};
+
+TSyncBericht SammlungSynchronisieren(
+    TDavKlient& Klient, TTerminSpeicher& Speicher, const TSyncAuftrag& Auftrag, const std::atomic<bool>* Abbrechen = nullptr);
