@@ -1,0 +1,138 @@
+#include "CalDavServer.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+int FreierPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t l = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool Erreichbar(int Port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(Port));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+void Schreiben(const fs::path& P, const std::string& T)
+{
+    fs::create_directories(P.parent_path());
+    std::ofstream(P, std::ios::binary) << T;
+}
+
+} // namespace
+
+std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, std::string& Meldung)
+{
+    auto s = std::make_unique<TCalDavServer>();
+    s->Art = Art;
+    char vorlage[] = "/tmp/kal-caldav-XXXXXX";
+    if (!::mkdtemp(vorlage)) {
+        Meldung = "mkdtemp";
+        return nullptr;
+    }
+    s->Ordner = vorlage;
+    s->Port = FreierPort();
+    const std::string port = std::to_string(s->Port);
+    s->Adresse = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(s->Port));
+    std::vector<std::string> argv;
+    if (Art == "radicale") {
+        s->MitAnmeldung = true;
+        const fs::path daten = s->Ordner / "daten";
+        Schreiben(s->Ordner / "benutzer", "anna:geheim\n");
+        Schreiben(daten / "collection-root" / "anna" / "termine" / ".Radicale.props",
+            R"({"C:supported-calendar-component-set": "VEVENT", "D:displayname": "Termine", )"
+            R"("ICAL:calendar-color": "#FF0000FF", "tag": "VCALENDAR"})");
+        Schreiben(s->Ordner / "config",
+            "[server]\nhosts = 127.0.0.1:" + port + "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
+                + (s->Ordner / "benutzer").string() + "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
+                + daten.string() + "\n[rights]\ntype = owner_only\n[logging]\nlevel = warning\n");
+        argv = { "radicale", "--config", (s->Ordner / "config").string() };
+        s->Kalender = s->Adresse.resolved(QUrl(QStringLiteral("/anna/termine/")));
+    } else {
+        argv = { "xandikos", "-d", (s->Ordner / "daten").string(), "-l", "127.0.0.1", "-p", port, "--defaults" };
+        s->Kalender = s->Adresse.resolved(QUrl(QStringLiteral("/user/calendars/calendar/")));
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int log = ::open((s->Ordner / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        std::vector<char*> a;
+        for (std::string& x : argv)
+            a.push_back(x.data());
+        a.push_back(nullptr);
+        ::execvp(a[0], a.data());
+        ::_exit(127);
+    }
+    s->Pid = pid;
+    for (int i = 0; i < 400; ++i) {
+        if (Erreichbar(s->Port))
+            return s;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            s->Pid = -1;
+            std::ifstream log(s->Ordner / "server.log");
+            Meldung = Art + " endete beim Start: " + std::string(std::istreambuf_iterator<char>(log), {});
+            return nullptr;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    Meldung = Art + " kam nicht hoch";
+    return nullptr;
+}
+
+void TCalDavServer::Anhalten()
+{
+    if (Pid <= 0)
+        return;
+    ::kill(Pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(Pid, nullptr, WNOHANG) == Pid) {
+            Pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+    Pid = -1;
+}
+
+TCalDavServer::~TCalDavServer()
+{
+    Anhalten();
+    std::error_code ec;
+    fs::remove_all(Ordner, ec);
+}

@@ -1,0 +1,29 @@
+// A real CalDAV server for the tests: Radicale (user and password from an
+// htpasswd file) or Xandikos (no authentication), started on a free port in
+// a temporary folder and stopped by its process id.
+#pragma once
+
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+struct TCalDavServer {
+    std::string Art; // "radicale" or "xandikos"
+    std::filesystem::path Ordner;
+    int Port = 0;
+    pid_t Pid = -1;
+    QUrl Adresse; // the server's root, as a user would type it
+    QUrl Kalender; // the calendar the tests sync with
+    QString Benutzer = QStringLiteral("anna");
+    QString Passwort = QStringLiteral("geheim");
+    bool MitAnmeldung = false;
+
+    ~TCalDavServer();
+    // Nullptr with Meldung when it did not come up within 20 s.
+    static std::unique_ptr<TCalDavServer> Starten(const std::string& Art, std::string& Meldung);
+    // Stops the server (SIGTERM, then SIGKILL after 5 s) and waits for it.
+    void Anhalten();
+};

@@ -1,0 +1,315 @@
+// Two replicas of Kalender (two store folders, as on a laptop and a phone)
+// sync one calendar on a real server; the same suite against Radicale 3.1
+// (user and password) and Xandikos 0.2 (no authentication). Each test starts
+// its own server in a temporary folder.
+#include "CalDavKonto.h"
+#include "CalDavServer.h"
+#include "SammlungsSync.h"
+#include "SyncStatus.h"
+#include "TerminSpeicher.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace {
+
+constexpr std::string_view Sammlung = "termine";
+
+// One device: its store and its sync status.
+struct TReplik {
+    fs::path Ordner;
+    std::unique_ptr<TTerminSpeicher> Speicher;
+    fs::path Status() const { return Ordner / "state" / "termine.json"; }
+};
+
+TInstant Um(int Tag, int Stunde) // December 2026, UTC
+{
+    return sys_days(year(2026) / December / Tag) + hours(Stunde);
+}
+
+class ServerSync : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        std::string m;
+        Server = TCalDavServer::Starten(GetParam(), m);
+        ASSERT_TRUE(Server) << m;
+        for (const char* name : { "a", "b" }) {
+            TReplik r;
+            r.Ordner = Server->Ordner / (std::string("geraet-") + name);
+            r.Speicher = std::make_unique<TTerminSpeicher>(TSpeicherOrte { r.Ordner / "termine", r.Ordner / "index" });
+            ASSERT_TRUE(r.Speicher->SammlungAnlegen({ std::string(Sammlung), "Termine", "#ff0000" }, m)) << m;
+            Repliken.push_back(std::move(r));
+        }
+    }
+
+    TZugang Zugang(const QString& Passwort = {}) const
+    {
+        return { Server->Adresse, Server->Benutzer, Passwort.isEmpty() ? Server->Passwort : Passwort, false, {}, 10'000 };
+    }
+
+    TSyncBericht Sync(TReplik& R, int Stapel = 100, const QString& Passwort = {})
+    {
+        TDavKlient k(Zugang(Passwort));
+        return SammlungSynchronisieren(k, *R.Speicher, { Server->Kalender, std::string(Sammlung), R.Status(), Stapel });
+    }
+
+    static std::string Neu(TReplik& R, const std::string& Titel, int Tag, const std::string& Regel = {})
+    {
+        TTerminDaten d;
+        d.Titel = Titel;
+        d.Beginn = Um(Tag, 9);
+        d.Ende = Um(Tag, 10);
+        d.Wiederholung = Regel;
+        const TSchreibergebnis r = R.Speicher->Neu(d, Sammlung);
+        EXPECT_TRUE(r.Ok) << r.Meldung;
+        return r.Uid;
+    }
+
+    static void Umbenennen(TReplik& R, const std::string& Uid, const std::string& Titel)
+    {
+        R.Speicher->Aktualisieren();
+        std::string m;
+        auto e = R.Speicher->Finden(Uid, m);
+        ASSERT_TRUE(e) << m;
+        e->Daten.Titel = Titel;
+        const TSchreibergebnis r = R.Speicher->Aendern(Uid, e->Version, e->Daten);
+        ASSERT_TRUE(r.Ok) << r.Meldung;
+    }
+
+    static void Loeschen(TReplik& R, const std::string& Uid)
+    {
+        R.Speicher->Aktualisieren();
+        std::string m;
+        auto e = R.Speicher->Finden(Uid, m);
+        ASSERT_TRUE(e) << m;
+        ASSERT_TRUE(R.Speicher->Loeschen(Uid, e->Version).Ok);
+    }
+
+    // The titles of every instance in December 2026, sorted.
+    static std::vector<std::string> Titel(TReplik& R)
+    {
+        R.Speicher->Aktualisieren();
+        std::vector<std::string> t;
+        for (const TInstanz& i : R.Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, Sammlung).Instanzen)
+            t.push_back(i.Titel);
+        std::sort(t.begin(), t.end());
+        return t;
+    }
+
+    static void Sauber(const TSyncBericht& B)
+    {
+        EXPECT_TRUE(B.Ok);
+        for (const std::string& m : B.Meldungen)
+            ADD_FAILURE() << m;
+    }
+
+    std::unique_ptr<TCalDavServer> Server;
+    std::vector<TReplik> Repliken;
+};
+
+TEST_P(ServerSync, FindetDenKalenderDesKontos)
+{
+    TDavKlient k(Zugang());
+    TKontoInfo konto;
+    QString m;
+    ASSERT_TRUE(KontoEntdecken(k, konto, m)) << m.toStdString();
+    const auto it = std::find_if(konto.Kalender.begin(), konto.Kalender.end(),
+        [&](const TKalenderInfo& K) { return K.Url == Server->Kalender; });
+    ASSERT_NE(it, konto.Kalender.end()) << konto.Heim.toString().toStdString();
+    EXPECT_FALSE(it->NurLesen);
+    EXPECT_TRUE(it->SyncToken);
+    if (GetParam() == "radicale") {
+        EXPECT_EQ(it->Anzeigename, "Termine");
+        EXPECT_EQ(it->Farbe, "#ff0000");
+    }
+}
+
+TEST_P(ServerSync, ErsterAbrufInStapeln)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    std::vector<std::string> soll;
+    for (int i = 1; i <= 23; ++i) {
+        Neu(a, "Termin " + std::to_string(100 + i), 1 + i % 28);
+        soll.push_back("Termin " + std::to_string(100 + i));
+    }
+    const TSyncBericht hoch = Sync(a);
+    Sauber(hoch);
+    EXPECT_EQ(hoch.Gesendet, 23);
+    const TSyncBericht runter = Sync(b, 5); // five multiget batches
+    Sauber(runter);
+    EXPECT_EQ(runter.Geholt, 23);
+    EXPECT_EQ(Titel(b), soll);
+    // Nothing changed: nothing moves, on either side.
+    for (TReplik* r : { &a, &b }) {
+        const TSyncBericht leer = Sync(*r);
+        Sauber(leer);
+        EXPECT_EQ(leer.Geholt + leer.Gesendet + leer.HierGeloescht + leer.DortGeloescht, 0);
+    }
+}
+
+TEST_P(ServerSync, AenderungenAufBeidenSeiten)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    const std::string x = Neu(a, "Zahnarzt", 3);
+    const std::string y = Neu(a, "Elternabend", 4);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    Umbenennen(a, x, "Zahnarzt (verlegt)");
+    Umbenennen(b, y, "Elternabend Klasse 3");
+    Sauber(Sync(a));
+    const TSyncBericht rb = Sync(b);
+    Sauber(rb);
+    EXPECT_EQ(rb.Geholt, 1);
+    EXPECT_EQ(rb.Gesendet, 1);
+    Sauber(Sync(a));
+    const std::vector<std::string> soll { "Elternabend Klasse 3", "Zahnarzt (verlegt)" };
+    EXPECT_EQ(Titel(a), soll);
+    EXPECT_EQ(Titel(b), soll);
+}
+
+TEST_P(ServerSync, LoeschenAufBeidenSeiten)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    const std::string x = Neu(a, "Zahnarzt", 3);
+    const std::string y = Neu(a, "Elternabend", 4);
+    Neu(a, "Bleibt", 5);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    Loeschen(a, x);
+    Loeschen(b, y);
+    EXPECT_EQ(Sync(a).DortGeloescht, 1);
+    const TSyncBericht rb = Sync(b);
+    Sauber(rb);
+    EXPECT_EQ(rb.DortGeloescht, 1);
+    EXPECT_EQ(rb.HierGeloescht, 1);
+    EXPECT_EQ(Sync(a).HierGeloescht, 1);
+    EXPECT_EQ(Titel(a), std::vector<std::string> { "Bleibt" });
+    EXPECT_EQ(Titel(b), std::vector<std::string> { "Bleibt" });
+    // A third device starting now gets only what is left.
+    TReplik c;
+    c.Ordner = Server->Ordner / "geraet-c";
+    c.Speicher = std::make_unique<TTerminSpeicher>(TSpeicherOrte { c.Ordner / "termine", c.Ordner / "index" });
+    std::string m;
+    ASSERT_TRUE(c.Speicher->SammlungAnlegen({ std::string(Sammlung), "Termine", "" }, m));
+    Sauber(Sync(c));
+    EXPECT_EQ(Titel(c), std::vector<std::string> { "Bleibt" });
+}
+
+TEST_P(ServerSync, KonfliktBehaeltBeideFassungen)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    const std::string x = Neu(a, "Zahnarzt", 3);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    Umbenennen(a, x, "Zahnarzt 14 Uhr");
+    Umbenennen(b, x, "Zahnarzt 16 Uhr");
+    Sauber(Sync(a));
+    const TSyncBericht rb = Sync(b);
+    Sauber(rb);
+    ASSERT_EQ(rb.Konflikte.size(), 1u);
+    EXPECT_NE(rb.Konflikte[0].find("Zahnarzt 14 Uhr"), std::string::npos) << rb.Konflikte[0];
+    Sauber(Sync(a));
+    const std::vector<std::string> soll { "Konflikt: Zahnarzt 16 Uhr", "Zahnarzt 14 Uhr" };
+    EXPECT_EQ(Titel(b), soll);
+    EXPECT_EQ(Titel(a), soll);
+    // The server's version stayed under the original UID.
+    std::string m;
+    a.Speicher->Aktualisieren();
+    const auto e = a.Speicher->Finden(x, m);
+    ASSERT_TRUE(e) << m;
+    EXPECT_EQ(e->Daten.Titel, "Zahnarzt 14 Uhr");
+}
+
+TEST_P(ServerSync, SerieMitEinerGeaendertenInstanz)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    const std::string uid = Neu(a, "Chorprobe", 2, "FREQ=WEEKLY;COUNT=4");
+    a.Speicher->Aktualisieren();
+    const auto instanzen = a.Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, Sammlung).Instanzen;
+    ASSERT_EQ(instanzen.size(), 4u);
+    std::string m;
+    auto e = a.Speicher->Finden(uid, m);
+    ASSERT_TRUE(e) << m;
+    TTerminDaten d;
+    d.Titel = "Chorprobe (Generalprobe)";
+    d.Beginn = instanzen[1].Beginn + hours(2);
+    d.Ende = instanzen[1].Ende + hours(2);
+    ASSERT_TRUE(a.Speicher->AendernInstanz(uid, e->Version, instanzen[1].RecurrenceId, d).Ok);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    b.Speicher->Aktualisieren();
+    const auto bei_b = b.Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, Sammlung).Instanzen;
+    ASSERT_EQ(bei_b.size(), 4u);
+    EXPECT_EQ(bei_b[1].Titel, "Chorprobe (Generalprobe)");
+    EXPECT_TRUE(bei_b[1].Abweichend);
+    EXPECT_EQ(bei_b[1].Beginn, Um(9, 11));
+    EXPECT_EQ(bei_b[2].Titel, "Chorprobe");
+}
+
+TEST_P(ServerSync, BeschaedigterStandHeisstVollerVergleichOhneDoppelte)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    Neu(a, "Zahnarzt", 3);
+    Neu(a, "Elternabend", 4);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    std::ofstream(b.Status(), std::ios::trunc) << "{\"format\":1,\"url\":";
+    const TSyncBericht rb = Sync(b);
+    EXPECT_TRUE(rb.Ok);
+    EXPECT_TRUE(rb.Konflikte.empty());
+    EXPECT_EQ(rb.Geholt + rb.Gesendet, 0);
+    ASSERT_FALSE(rb.Meldungen.empty());
+    EXPECT_NE(rb.Meldungen[0].find("beschädigt"), std::string::npos);
+    Sauber(Sync(a));
+    const std::vector<std::string> soll { "Elternabend", "Zahnarzt" };
+    EXPECT_EQ(Titel(a), soll);
+    EXPECT_EQ(Titel(b), soll);
+}
+
+TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)
+{
+    if (!Server->MitAnmeldung)
+        GTEST_SKIP() << GetParam() << " has no authentication";
+    TReplik& a = Repliken[0];
+    Neu(a, "Zahnarzt", 3);
+    TDavKlient k(Zugang(QStringLiteral("falsch")));
+    TKontoInfo konto;
+    QString m;
+    EXPECT_FALSE(KontoEntdecken(k, konto, m));
+    EXPECT_TRUE(m.contains(QStringLiteral("Passwort"))) << m.toStdString();
+    const TSyncBericht r = Sync(a, 100, QStringLiteral("falsch"));
+    EXPECT_FALSE(r.Ok);
+    ASSERT_EQ(r.Meldungen.size(), 1u);
+    EXPECT_NE(r.Meldungen[0].find("Passwort ist falsch"), std::string::npos) << r.Meldungen[0];
+    EXPECT_EQ(Titel(a), std::vector<std::string> { "Zahnarzt" });
+    // The right password later: everything goes up.
+    const TSyncBericht gut = Sync(a);
+    Sauber(gut);
+    EXPECT_EQ(gut.Gesendet, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerSync, ::testing::Values("radicale", "xandikos"),
+    [](const auto& Info) { return Info.param; });
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
