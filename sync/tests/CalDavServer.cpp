@@ -74,10 +74,24 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
         Schreiben(daten / "collection-root" / "anna" / "termine" / ".Radicale.props",
             R"({"C:supported-calendar-component-set": "VEVENT", "D:displayname": "Termine", )"
             R"("ICAL:calendar-color": "#FF0000FF", "tag": "VCALENDAR"})");
+        // A club's calendar that anna may read but not write, with one appointment in it.
+        Schreiben(daten / "collection-root" / "verein" / "spiele" / ".Radicale.props",
+            R"({"C:supported-calendar-component-set": "VEVENT", "D:displayname": "Spiele", "tag": "VCALENDAR"})");
+        Schreiben(daten / "collection-root" / "verein" / "spiele" / "derby.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Verein//DE\r\nBEGIN:VEVENT\r\nUID:derby@verein\r\n"
+            "DTSTAMP:20261201T000000Z\r\nDTSTART:20261212T140000Z\r\nDTEND:20261212T160000Z\r\nSUMMARY:Derby\r\n"
+            "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        // Radicale's rights file: the first section whose user and collection match decides.
+        Schreiben(s->Ordner / "rechte",
+            "[verein-lesen]\nuser: anna\ncollection: verein/spiele(/.*)?\npermissions: r\n\n"
+            "[verein-sehen]\nuser: anna\ncollection: verein\npermissions: R\n\n"
+            "[eigene]\nuser: .+\ncollection: {user}(/.*)?\npermissions: RrWw\n\n"
+            "[wurzel]\nuser: .+\ncollection:\npermissions: R\n");
+        s->NurLesen = s->Adresse.resolved(QUrl(QStringLiteral("/verein/spiele/")));
         Schreiben(s->Ordner / "config",
             "[server]\nhosts = 127.0.0.1:" + port + "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
                 + (s->Ordner / "benutzer").string() + "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
-                + daten.string() + "\n[rights]\ntype = owner_only\n[logging]\nlevel = warning\n");
+                + daten.string() + "\n[rights]\ntype = from_file\nfile = " + (s->Ordner / "rechte").string() + "\n[logging]\nlevel = warning\n");
         argv = { "radicale", "--config", (s->Ordner / "config").string() };
         s->Kalender = s->Adresse.resolved(QUrl(QStringLiteral("/anna/termine/")));
     } else {

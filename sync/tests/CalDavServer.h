@@ -17,6 +17,7 @@ struct TCalDavServer {
     pid_t Pid = -1;
     QUrl Adresse; // the server's root, as a user would type it
     QUrl Kalender; // the calendar the tests sync with
+    QUrl NurLesen; // a calendar of another user that this one may read only (Radicale), else empty
     QString Benutzer = QStringLiteral("anna");
     QString Passwort = QStringLiteral("geheim");
     bool MitAnmeldung = false;

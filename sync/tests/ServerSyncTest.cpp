@@ -4,6 +4,7 @@
 // its own server in a temporary folder.
 #include "CalDavKonto.h"
 #include "CalDavServer.h"
+#include "DavAntwort.h"
 #include "SammlungsSync.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
@@ -61,14 +62,21 @@ protected:
         return SammlungSynchronisieren(k, *R.Speicher, { Server->Kalender, std::string(Sammlung), R.Status(), Stapel });
     }
 
-    static std::string Neu(TReplik& R, const std::string& Titel, int Tag, const std::string& Regel = {})
+    TSyncBericht SyncMit(TReplik& R, const QUrl& Kalender, const std::string& Ordner)
+    {
+        TDavKlient k(Zugang());
+        return SammlungSynchronisieren(k, *R.Speicher, { Kalender, Ordner, R.Ordner / "state" / (Ordner + ".json"), 100 });
+    }
+
+    static std::string Neu(TReplik& R, const std::string& Titel, int Tag, const std::string& Regel = {},
+        std::string_view In = Sammlung)
     {
         TTerminDaten d;
         d.Titel = Titel;
         d.Beginn = Um(Tag, 9);
         d.Ende = Um(Tag, 10);
         d.Wiederholung = Regel;
-        const TSchreibergebnis r = R.Speicher->Neu(d, Sammlung);
+        const TSchreibergebnis r = R.Speicher->Neu(d, In);
         EXPECT_TRUE(r.Ok) << r.Meldung;
         return r.Uid;
     }
@@ -94,11 +102,11 @@ protected:
     }
 
     // The titles of every instance in December 2026, sorted.
-    static std::vector<std::string> Titel(TReplik& R)
+    static std::vector<std::string> Titel(TReplik& R, std::string_view In = Sammlung)
     {
         R.Speicher->Aktualisieren();
         std::vector<std::string> t;
-        for (const TInstanz& i : R.Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, Sammlung).Instanzen)
+        for (const TInstanz& i : R.Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, In).Instanzen)
             t.push_back(i.Titel);
         std::sort(t.begin(), t.end());
         return t;
@@ -278,6 +286,85 @@ TEST_P(ServerSync, BeschaedigterStandHeisstVollerVergleichOhneDoppelte)
     const std::vector<std::string> soll { "Elternabend", "Zahnarzt" };
     EXPECT_EQ(Titel(a), soll);
     EXPECT_EQ(Titel(b), soll);
+}
+
+// The server's copy changed after the listing this device used (here: its
+// status holds a token newer than its ETags): the upload gets 412, the item is
+// fetched and decided again, and both versions are kept.
+TEST_P(ServerSync, Antwort412HoltUndEntscheidetNeu)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    const std::string x = Neu(a, "Zahnarzt", 3);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    Umbenennen(a, x, "Zahnarzt 14 Uhr");
+    Sauber(Sync(a));
+    TDavKlient k(Zugang());
+    const THttpAntwort antwort = k.Propfind(Server->Kalender, 0,
+        R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><sync-token/></prop></propfind>)");
+    ASSERT_EQ(antwort.Status, 207);
+    TMultistatus ms;
+    QString m;
+    ASSERT_TRUE(MultistatusLesen(antwort.Inhalt, ms, m));
+    TSyncStatus st;
+    std::string sm;
+    ASSERT_TRUE(StatusLesen(b.Status(), st, sm)) << sm;
+    st.Token = ms.Antworten.value(0).Gefunden.value(DavSchluessel(DavNs, "sync-token")).Text.trimmed().toStdString();
+    ASSERT_FALSE(st.Token.empty());
+    ASSERT_TRUE(StatusSchreiben(b.Status(), st, sm)) << sm;
+    Umbenennen(b, x, "Zahnarzt 16 Uhr");
+    const TSyncBericht rb = Sync(b);
+    Sauber(rb);
+    EXPECT_EQ(rb.Konflikte.size(), 1u);
+    Sauber(Sync(a));
+    const std::vector<std::string> soll { "Konflikt: Zahnarzt 16 Uhr", "Zahnarzt 14 Uhr" };
+    EXPECT_EQ(Titel(a), soll);
+    EXPECT_EQ(Titel(b), soll);
+}
+
+// A calendar the user may only read (another user's, shared for reading):
+// what is changed or made here stays here, marked, with one line per item and
+// run; a delete here is undone, since the server keeps the appointment.
+TEST_P(ServerSync, NurLesenBehaeltLokaleAenderungen)
+{
+    if (Server->NurLesen.isEmpty())
+        GTEST_SKIP() << GetParam() << " has no read-only calendars";
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    std::string m;
+    for (TReplik* r : { &a, &b })
+        ASSERT_TRUE(r->Speicher->SammlungAnlegen({ "spiele", "Spiele", "" }, m)) << m;
+    TDavKlient k(Zugang());
+    QList<TKalenderInfo> liste;
+    QString lm;
+    ASSERT_TRUE(KalenderAuflisten(k, Server->NurLesen.resolved(QUrl(QStringLiteral(".."))), liste, lm)) << lm.toStdString();
+    ASSERT_EQ(liste.size(), 1);
+    EXPECT_EQ(liste[0].Anzeigename, "Spiele");
+    EXPECT_TRUE(liste[0].NurLesen);
+    const TSyncBericht erst = SyncMit(a, Server->NurLesen, "spiele");
+    Sauber(erst);
+    EXPECT_EQ(Titel(a, "spiele"), std::vector<std::string> { "Derby" });
+    Umbenennen(a, "derby@verein", "Derby (verlegt)");
+    Neu(a, "Training", 5, {}, "spiele");
+    const TSyncBericht abgelehnt = SyncMit(a, Server->NurLesen, "spiele");
+    EXPECT_TRUE(abgelehnt.Ok);
+    EXPECT_EQ(abgelehnt.Abgelehnt.size(), 2u);
+    for (const std::string& z : abgelehnt.Abgelehnt)
+        EXPECT_NE(z.find("bleibt nur hier"), std::string::npos) << z;
+    const TSyncBericht wieder = SyncMit(a, Server->NurLesen, "spiele");
+    EXPECT_TRUE(wieder.Ok);
+    EXPECT_TRUE(wieder.Abgelehnt.empty()) << "one line per refusal, not one per run";
+    EXPECT_EQ(wieder.WeiterAbgelehnt, 2);
+    const std::vector<std::string> hier { "Derby (verlegt)", "Training" };
+    EXPECT_EQ(Titel(a, "spiele"), hier);
+    // Deleted on another device: the server keeps it, so it comes back.
+    Sauber(SyncMit(b, Server->NurLesen, "spiele"));
+    Loeschen(b, "derby@verein");
+    const TSyncBericht zurueck = SyncMit(b, Server->NurLesen, "spiele");
+    EXPECT_EQ(zurueck.Abgelehnt.size(), 1u);
+    EXPECT_EQ(zurueck.Geholt, 1);
+    EXPECT_EQ(Titel(b, "spiele"), std::vector<std::string> { "Derby" });
 }
 
 TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)
