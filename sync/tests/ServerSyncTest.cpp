@@ -5,11 +5,15 @@
 #include "CalDavKonto.h"
 #include "CalDavServer.h"
 #include "DavAntwort.h"
+#include "KontoSync.h"
 #include "SammlungsSync.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +369,64 @@ TEST_P(ServerSync, NurLesenBehaeltLokaleAenderungen)
     EXPECT_EQ(zurueck.Abgelehnt.size(), 1u);
     EXPECT_EQ(zurueck.Geholt, 1);
     EXPECT_EQ(Titel(b, "spiele"), std::vector<std::string> { "Derby" });
+}
+
+// An account added as the window does it: its calendars found, a collection
+// made for each, and the sync run on a worker thread while the caller's
+// event loop keeps turning (a 5 ms timer measures its longest pause).
+TEST_P(ServerSync, KontoImHintergrundOhneDenAufruferAufzuhalten)
+{
+    TReplik& a = Repliken[0];
+    for (int i = 1; i <= 15; ++i)
+        Neu(a, "Termin " + std::to_string(i), i);
+    Sauber(Sync(a));
+
+    const fs::path c = Server->Ordner / "geraet-c";
+    const TSpeicherOrte orte { c / "termine", c / "index" };
+    TDavKlient k(Zugang());
+    TKontoInfo konto;
+    QString m;
+    ASSERT_TRUE(KontoEntdecken(k, konto, m)) << m.toStdString();
+    std::vector<TSyncAuftrag> auftraege;
+    {
+        TTerminSpeicher s(orte);
+        for (const TKalenderInfo& kal : konto.Kalender) {
+            std::string ordner, sm;
+            ASSERT_TRUE(SammlungFuerKalender(s, kal, ordner, sm)) << sm;
+            auftraege.push_back({ kal.Url, ordner, c / "state" / (ordner + ".json"), 100 });
+        }
+    }
+    ASSERT_FALSE(auftraege.empty());
+
+    TSyncDienst dienst;
+    std::vector<TSyncBericht> berichte;
+    QEventLoop schleife;
+    QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
+        berichte = B;
+        schleife.quit();
+    });
+    QElapsedTimer uhr;
+    qint64 letzter = 0, laengstePause = 0;
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, [&] {
+        laengstePause = std::max(laengstePause, uhr.elapsed() - letzter);
+        letzter = uhr.elapsed();
+    });
+    takt.start(5);
+    QTimer::singleShot(60'000, &schleife, &QEventLoop::quit);
+    uhr.start();
+    ASSERT_TRUE(dienst.Starten(Zugang(), orte, auftraege));
+    EXPECT_FALSE(dienst.Starten(Zugang(), orte, auftraege)) << "one run at a time";
+    schleife.exec();
+    ASSERT_EQ(berichte.size(), auftraege.size());
+    int geholt = 0;
+    for (const TSyncBericht& b : berichte) {
+        Sauber(b);
+        geholt += b.Geholt;
+    }
+    EXPECT_EQ(geholt, 15);
+    EXPECT_LT(laengstePause, 100) << "ms the caller's thread waited";
+    EXPECT_FALSE(dienst.Laeuft());
 }
 
 TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)

@@ -1,0 +1,85 @@
+#include "KontoSync.h"
+
+#include <set>
+
+bool SammlungFuerKalender(TTerminSpeicher& S, const TKalenderInfo& K, std::string& Ordner, std::string& Meldung)
+{
+    std::string basis;
+    for (const QChar c : K.Anzeigename.toLower()) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+            basis += static_cast<char>(u);
+        else if (u == u'ä')
+            basis += "ae";
+        else if (u == u'ö')
+            basis += "oe";
+        else if (u == u'ü')
+            basis += "ue";
+        else if (u == u'ß')
+            basis += "ss";
+        else if (!basis.empty() && basis.back() != '-')
+            basis += '-';
+    }
+    while (!basis.empty() && basis.back() == '-')
+        basis.pop_back();
+    if (basis.empty())
+        basis = "kalender";
+    S.Aktualisieren(false);
+    std::set<std::string> vergeben;
+    for (const TSammlung& s : S.Sammlungen())
+        vergeben.insert(s.Ordner);
+    Ordner = basis;
+    for (int n = 2; vergeben.count(Ordner); ++n)
+        Ordner = basis + "-" + std::to_string(n);
+    return S.SammlungAnlegen({ Ordner, K.Anzeigename.toStdString(), K.Farbe.toStdString() }, Meldung);
+}
+
+std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
+    const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen)
+{
+    std::vector<TSyncBericht> berichte;
+    TDavKlient klient(Zugang);
+    TTerminSpeicher speicher(Orte);
+    for (const TSyncAuftrag& a : Auftraege) {
+        if (Abbrechen && Abbrechen->load())
+            break;
+        berichte.push_back(SammlungSynchronisieren(klient, speicher, a, Abbrechen));
+    }
+    return berichte;
+}
+
+TSyncDienst::TSyncDienst(QObject* Eltern)
+    : QObject(Eltern)
+{
+}
+
+TSyncDienst::~TSyncDienst()
+{
+    if (FFaden) {
+        FAbbrechen = true;
+        FFaden->wait();
+    }
+}
+
+bool TSyncDienst::Laeuft() const { return FFaden != nullptr; }
+
+void TSyncDienst::Abbrechen() { FAbbrechen = true; }
+
+bool TSyncDienst::Starten(const TZugang& Zugang, const TSpeicherOrte& Orte, const std::vector<TSyncAuftrag>& Auftraege)
+{
+    if (FFaden)
+        return false;
+    FAbbrechen = false;
+    FFaden.reset(QThread::create([this, Zugang, Orte, Auftraege] {
+        FBerichte = KontoSynchronisieren(Zugang, Orte, Auftraege, &FAbbrechen);
+    }));
+    connect(FFaden.get(), &QThread::finished, this, [this] {
+        FFaden->wait();
+        FFaden.reset();
+        std::vector<TSyncBericht> b = std::move(FBerichte);
+        FBerichte.clear();
+        emit Fertig(b);
+    });
+    FFaden->start();
+    return true;
+}

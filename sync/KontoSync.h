@@ -1,0 +1,55 @@
+// What the window and the command line call: make the local collection of a
+// server calendar, sync an account's calendars in the calling thread (the
+// command line), or in a thread of its own with the answer in the caller's
+// thread (the window: its thread never waits on the network).
+//
+// Passwords come from the caller (the Secret Service, a password file, the
+// terminal); nothing here stores one.
+#pragma once
+
+#include "CalDavKonto.h"
+#include "DavKlient.h"
+#include "SammlungsSync.h"
+#include "TerminSpeicher.h"
+
+#include <QList>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// Makes a store collection for a calendar of the server: its folder named
+// after the display name (lower case, letters, digits and "-"; "-2", "-3"
+// when taken), with the display name and colour. Ordner: the folder made.
+bool SammlungFuerKalender(TTerminSpeicher& Speicher, const TKalenderInfo& Kalender, std::string& Ordner, std::string& Meldung);
+
+// Syncs each pair of one account, one after the other, with a store of its
+// own (a store belongs to one thread). Needs a QCoreApplication. Abbrechen:
+// checked between items; a stopped run goes on from there next time.
+std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
+    const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen = nullptr);
+
+// KontoSynchronisieren on a worker thread. Fertig comes in the thread that
+// made the object. One run at a time; the destructor stops a run and waits.
+class TSyncDienst : public QObject {
+    Q_OBJECT
+public:
+    explicit TSyncDienst(QObject* Eltern = nullptr);
+    ~TSyncDienst() override;
+    Q_DISABLE_COPY(TSyncDienst)
+
+    // False while a run is going on.
+    bool Starten(const TZugang& Zugang, const TSpeicherOrte& Orte, const std::vector<TSyncAuftrag>& Auftraege);
+    void Abbrechen();
+    [[nodiscard]] bool Laeuft() const;
+
+signals:
+    void Fertig(const std::vector<TSyncBericht>& Berichte);
+
+private:
+    std::unique_ptr<QThread> FFaden;
+    std::atomic<bool> FAbbrechen { false };
+    std::vector<TSyncBericht> FBerichte;
+};
