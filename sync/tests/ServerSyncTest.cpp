@@ -429,6 +429,47 @@ TEST_P(ServerSync, KontoImHintergrundOhneDenAufruferAufzuhalten)
     EXPECT_FALSE(dienst.Laeuft());
 }
 
+// vdirsyncer 0.19 as an independent client of the same calendar: what
+// Kalender sends, it fetches; what it uploads, Kalender fetches.
+TEST_P(ServerSync, VdirsyncerSiehtWasKalenderSendetUndUmgekehrt)
+{
+    TReplik& a = Repliken[0];
+    Neu(a, "Aus Kalender", 7);
+    Sauber(Sync(a));
+
+    const fs::path v = Server->Ordner / "vdirsyncer";
+    fs::create_directories(v / "ordner");
+    std::ofstream(v / "config") << "[general]\nstatus_path = \"" << (v / "status").string() << "/\"\n\n"
+                                << "[pair p]\na = \"lokal\"\nb = \"server\"\ncollections = null\n\n"
+                                << "[storage lokal]\ntype = \"filesystem\"\npath = \"" << (v / "ordner").string()
+                                << "/\"\nfileext = \".ics\"\n\n"
+                                << "[storage server]\ntype = \"caldav\"\nurl = \""
+                                << Server->Kalender.toString().toStdString() << "\"\nusername = \""
+                                << Server->Benutzer.toStdString() << "\"\npassword = \""
+                                << Server->Passwort.toStdString() << "\"\n";
+    const std::string vdirsyncer = "cd '" + v.string() + "' && HOME='" + v.string() + "' timeout 120 vdirsyncer -c '"
+        + (v / "config").string() + "' ";
+    ASSERT_EQ(std::system((vdirsyncer + "discover < /dev/null > discover.log 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((vdirsyncer + "sync > sync1.log 2>&1").c_str()), 0);
+    std::string gefunden;
+    for (const auto& e : fs::directory_iterator(v / "ordner")) {
+        std::ifstream in(e.path());
+        gefunden += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(gefunden.find("SUMMARY:Aus Kalender"), std::string::npos) << gefunden;
+
+    std::ofstream(v / "ordner" / "vdir-neu.ics", std::ios::binary)
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//vdirsyncer//DE\r\nBEGIN:VEVENT\r\n"
+           "UID:vdir-neu@test\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261208T090000Z\r\n"
+           "DTEND:20261208T100000Z\r\nSUMMARY:Aus vdirsyncer\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    ASSERT_EQ(std::system((vdirsyncer + "sync > sync2.log 2>&1").c_str()), 0);
+    const TSyncBericht r = Sync(a);
+    Sauber(r);
+    EXPECT_EQ(r.Geholt, 1);
+    const std::vector<std::string> soll { "Aus Kalender", "Aus vdirsyncer" };
+    EXPECT_EQ(Titel(a), soll);
+}
+
 TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)
 {
     if (!Server->MitAnmeldung)
