@@ -122,7 +122,8 @@ THttpAntwort TDavKlient::EineAnfrage(
         schleife.exec(QEventLoop::ExcludeUserInputEvents);
 
     a.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    a.Inhalt = reply->readAll();
+    if (reply->isOpen())
+        a.Inhalt = reply->readAll();
     a.Etag = reply->rawHeader("ETag");
     if (a.Status >= 300 && a.Status < 400 && reply->hasRawHeader("Location"))
         a.Url = Url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
@@ -148,7 +149,11 @@ THttpAntwort TDavKlient::EineAnfrage(
             a.Fehler = QStringLiteral("Die Verbindung zu „%1“ brach ab (%2).").arg(host, reply->errorString());
             break;
         }
-    } else if (reply->error() != QNetworkReply::NoError && a.Status >= 200 && a.Status < 300) {
+    } else if (a.Status >= 200 && a.Status < 300
+        && (reply->error() != QNetworkReply::NoError
+            || (reply->header(QNetworkRequest::ContentLengthHeader).isValid()
+                && a.Inhalt.size() < reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))) {
+        // Cut off: Qt does not always report a connection closed before Content-Length was reached.
         a.Fehler = QStringLiteral("Die Antwort von „%1“ brach mittendrin ab.").arg(HostText(Url));
         a.Status = 0;
     }

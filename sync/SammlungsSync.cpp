@@ -82,6 +82,7 @@ private:
     bool NeuHolenUndEntscheiden(TPosten& P, int Runde);
     bool ServerFehler(const THttpAntwort& Antwort, const QUrl& Url);
     void Erledigt();
+    bool Abgebrochen();
     void StatusSichern(bool Ende);
 
     [[nodiscard]] QUrl UrlVon(const QString& Pfad) const
@@ -183,25 +184,27 @@ void TLauf::Laufen()
             p.Href = basis + QString::fromStdString(d.Datei);
     }
 
-    // Fetch every server item that is to be written here or compared.
-    std::vector<TPosten*> holen;
+    // Items whose server copy is to be written here or compared are fetched
+    // in batches, each batch written before the next is asked for; then the rest.
+    std::vector<TPosten*> holen, rest;
     for (auto& [datei, p] : Posten) {
         const TSyncAktion a = Entscheiden({ p.Hier, p.Dort, p.Status.has_value(),
             p.Status && !(p.HierVersion == p.Status->Version), p.Status && p.DortEtag != p.Status->Etag });
-        if (p.Dort && (a == TSyncAktion::Herunterladen || a == TSyncAktion::Konflikt))
-            holen.push_back(&p);
+        (p.Dort && (a == TSyncAktion::Herunterladen || a == TSyncAktion::Konflikt) ? holen : rest).push_back(&p);
     }
-    if (!Holen(holen))
-        return StatusSichern(false);
-
-    for (auto& [datei, p] : Posten) {
-        if (Abbrechen && Abbrechen->load()) {
-            B.Meldungen.push_back("Der Abgleich von „" + A.Sammlung + "“ wurde abgebrochen.");
+    const std::size_t stapel = static_cast<std::size_t>(std::max(1, A.Stapel));
+    for (std::size_t i = 0; i < holen.size(); i += stapel) {
+        const std::vector<TPosten*> teil(holen.begin() + static_cast<std::ptrdiff_t>(i),
+            holen.begin() + static_cast<std::ptrdiff_t>(std::min(holen.size(), i + stapel)));
+        if (!Holen(teil))
             return StatusSichern(false);
-        }
-        if (!Ausfuehren(p, 0))
-            return StatusSichern(false);
+        for (TPosten* p : teil)
+            if (Abgebrochen() || !Ausfuehren(*p, 0))
+                return StatusSichern(false);
     }
+    for (TPosten* p : rest)
+        if (Abgebrochen() || !Ausfuehren(*p, 0))
+            return StatusSichern(false);
     for (const std::string& kopie : Kopien) {
         TPosten p;
         p.Datei = kopie;
@@ -370,6 +373,15 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
     case TSyncAktion::DortLoeschen: return DortLoeschen(P, Runde);
     case TSyncAktion::Konflikt: return Konflikt(P);
     }
+    return true;
+}
+
+bool TLauf::Abgebrochen()
+{
+    if (!Abbrechen || !Abbrechen->load())
+        return false;
+    B.Meldungen.push_back("Der Abgleich von „" + A.Sammlung + "“ wurde abgebrochen.");
+    Vollstaendig = false;
     return true;
 }
 

@@ -66,8 +66,11 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
     s->Port = FreierPort();
     const std::string port = std::to_string(s->Port);
     s->Adresse = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(s->Port));
-    std::vector<std::string> argv;
-    if (Art == "radicale") {
+    std::vector<std::string>& argv = s->Befehl;
+    if (Art == "fehler") {
+        argv = { "/usr/bin/python3", KAL_FEHLSERVER, port };
+        s->Kalender = s->Adresse;
+    } else if (Art == "radicale") {
         s->MitAnmeldung = true;
         const fs::path daten = s->Ordner / "daten";
         Schreiben(s->Ordner / "benutzer", "anna:geheim\n");
@@ -91,40 +94,82 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
         Schreiben(s->Ordner / "config",
             "[server]\nhosts = 127.0.0.1:" + port + "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
                 + (s->Ordner / "benutzer").string() + "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
-                + daten.string() + "\n[rights]\ntype = from_file\nfile = " + (s->Ordner / "rechte").string() + "\n[logging]\nlevel = warning\n");
+                + daten.string() + "\n[rights]\ntype = from_file\nfile = " + (s->Ordner / "rechte").string() + "\n[logging]\nlevel = info\n");
         argv = { "radicale", "--config", (s->Ordner / "config").string() };
         s->Kalender = s->Adresse.resolved(QUrl(QStringLiteral("/anna/termine/")));
     } else {
         argv = { "xandikos", "-d", (s->Ordner / "daten").string(), "-l", "127.0.0.1", "-p", port, "--defaults" };
         s->Kalender = s->Adresse.resolved(QUrl(QStringLiteral("/user/calendars/calendar/")));
     }
+    if (!s->Ausfuehren(Meldung))
+        return nullptr;
+    return s;
+}
+
+bool TCalDavServer::Neustarten(std::string& Meldung)
+{
+    Anhalten();
+    // Xandikos keeps each calendar in a git repository; killed while writing, it leaves
+    // the repository's index.lock behind and answers 500 until an administrator removes it.
+    if (Art == "xandikos") {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(Ordner / "daten", ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->path().filename() == "index.lock")
+                fs::remove(it->path(), ec);
+    }
+    return Ausfuehren(Meldung);
+}
+
+bool TCalDavServer::Ausfuehren(std::string& Meldung)
+{
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int log = ::open((s->Ordner / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int log = ::open((Ordner / "server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(log, 1);
         ::dup2(log, 2);
         std::vector<char*> a;
-        for (std::string& x : argv)
+        for (std::string& x : Befehl)
             a.push_back(x.data());
         a.push_back(nullptr);
         ::execvp(a[0], a.data());
         ::_exit(127);
     }
-    s->Pid = pid;
+    Pid = pid;
     for (int i = 0; i < 400; ++i) {
-        if (Erreichbar(s->Port))
-            return s;
+        if (Erreichbar(Port))
+            return true;
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
-            s->Pid = -1;
-            std::ifstream log(s->Ordner / "server.log");
+            Pid = -1;
+            std::ifstream log(Ordner / "server.log");
             Meldung = Art + " endete beim Start: " + std::string(std::istreambuf_iterator<char>(log), {});
-            return nullptr;
+            return false;
         }
         std::this_thread::sleep_for(50ms);
     }
     Meldung = Art + " kam nicht hoch";
-    return nullptr;
+    return false;
+}
+
+int TCalDavServer::Anfragen(const std::string& Methode) const
+{
+    std::ifstream log(Ordner / "server.log");
+    int n = 0;
+    for (std::string z; std::getline(log, z);)
+        if (z.find(Methode + " request for") != std::string::npos // Radicale
+            || z.find("\"" + Methode + " /") != std::string::npos) // Xandikos (aiohttp's access log)
+            ++n;
+    return n;
+}
+
+void TCalDavServer::Abschiessen()
+{
+    if (Pid <= 0)
+        return;
+    ::kill(Pid, SIGKILL);
+    ::waitpid(Pid, nullptr, 0);
+    Pid = -1;
 }
 
 void TCalDavServer::Anhalten()
@@ -147,6 +192,8 @@ void TCalDavServer::Anhalten()
 TCalDavServer::~TCalDavServer()
 {
     Anhalten();
+    if (std::getenv("KAL_SERVER_BEHALTEN"))
+        return;
     std::error_code ec;
     fs::remove_all(Ordner, ec);
 }

@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct TCalDavServer {
-    std::string Art; // "radicale" or "xandikos"
+    std::string Art; // "radicale", "xandikos", or "fehler" (FehlServer.py: one fault per path)
     std::filesystem::path Ordner;
     int Port = 0;
     pid_t Pid = -1;
@@ -27,4 +28,14 @@ struct TCalDavServer {
     static std::unique_ptr<TCalDavServer> Starten(const std::string& Art, std::string& Meldung);
     // Stops the server (SIGTERM, then SIGKILL after 5 s) and waits for it.
     void Anhalten();
+    // How many requests of this method the server has logged so far.
+    [[nodiscard]] int Anfragen(const std::string& Methode) const;
+    // Kills it at once (SIGKILL), as a crash or a pulled cable would.
+    void Abschiessen();
+    // Starts it again on the same port and folder.
+    bool Neustarten(std::string& Meldung);
+
+private:
+    bool Ausfuehren(std::string& Meldung);
+    std::vector<std::string> Befehl;
 };

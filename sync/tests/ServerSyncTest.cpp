@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -468,6 +469,70 @@ TEST_P(ServerSync, VdirsyncerSiehtWasKalenderSendetUndUmgekehrt)
     EXPECT_EQ(r.Geholt, 1);
     const std::vector<std::string> soll { "Aus Kalender", "Aus vdirsyncer" };
     EXPECT_EQ(Titel(a), soll);
+}
+
+// The server killed in the middle of an upload and of a download (SIGKILL
+// from the test's thread while the sync runs on its worker thread): the run
+// names the server, the local folder stays whole, and after a restart the
+// next run completes with every appointment once on every side.
+TEST_P(ServerSync, ServerStirbtMittenImAbgleich)
+{
+    constexpr int Anzahl = 40;
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    std::vector<std::string> soll;
+    for (int i = 1; i <= Anzahl; ++i) {
+        soll.push_back("Termin " + std::to_string(100 + i));
+        Neu(a, soll.back(), 1 + i % 28);
+    }
+    std::sort(soll.begin(), soll.end());
+    // Runs a sync on the worker thread and kills the server once it has logged Nach more requests of Methode.
+    const auto imHintergrund = [&](TReplik& R, const std::string& Methode, int Nach) {
+        TSyncDienst dienst;
+        std::vector<TSyncBericht> berichte;
+        QEventLoop schleife;
+        QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
+            berichte = B;
+            schleife.quit();
+        });
+        const int basis = Server->Anfragen(Methode);
+        QTimer wache;
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            if (Server->Anfragen(Methode) >= basis + Nach) {
+                Server->Abschiessen();
+                wache.stop();
+            }
+        });
+        wache.start(2);
+        dienst.Starten(Zugang(), { R.Ordner / "termine", R.Ordner / "index" },
+            { { Server->Kalender, std::string(Sammlung), R.Status(), 5 } });
+        schleife.exec();
+        return berichte.at(0);
+    };
+    const TSyncBericht hoch = imHintergrund(a, "PUT", 10);
+    if (!hoch.Ok) {
+        ASSERT_EQ(hoch.Meldungen.size(), 1u);
+        EXPECT_NE(hoch.Meldungen[0].find("127.0.0.1"), std::string::npos) << hoch.Meldungen[0];
+    }
+    EXPECT_EQ(Titel(a), soll);
+    std::string m;
+    ASSERT_TRUE(Server->Neustarten(m)) << m;
+    Sauber(Sync(a));
+    const TSyncBericht runter = imHintergrund(b, "REPORT", 3);
+    EXPECT_LT(Titel(b).size(), soll.size() + 1);
+    ASSERT_TRUE(Server->Neustarten(m)) << m;
+    Sauber(Sync(b));
+    EXPECT_EQ(Titel(b), soll);
+    b.Speicher->Aktualisieren();
+    EXPECT_TRUE(b.Speicher->Fehler().empty());
+    for (TReplik* r : { &a, &b }) {
+        const TSyncBericht ruhig = Sync(*r);
+        Sauber(ruhig);
+        EXPECT_EQ(ruhig.Geholt + ruhig.Gesendet + ruhig.HierGeloescht + ruhig.DortGeloescht, 0);
+        EXPECT_EQ(Titel(*r), soll);
+    }
+    std::cout << "[          ] " << GetParam() << ": upload stopped after " << hoch.Gesendet
+              << ", download after " << runter.Geholt << " of " << Anzahl << "\n";
 }
 
 TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)

@@ -1,0 +1,76 @@
+// Faults of a server or of the way to it, each answered by a server of the
+// test's own (FehlServer.py, one fault per path): a clear German message,
+// the run reported as failed, and the local folder and the sync status left
+// as they were.
+#include "CalDavServer.h"
+#include "SammlungsSync.h"
+#include "TerminSpeicher.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace {
+
+struct TFehler {
+    const char* Pfad;
+    const char* Meldung; // a part of the one message the run gives
+};
+// clang-format off
+constexpr std::array<TFehler, 6> Fehler {{
+    { "/fehler500/",      "antwortete mit HTTP 500" },
+    { "/kaputt/",         "kein gültiges XML" },
+    { "/schleife/",       "mehr als 5-mal um" },
+    { "/anderes-schema/", "anderes Protokoll" },
+    { "/abbruch/",        "brach mittendrin ab" },
+    { "/stumm/",          "antwortet nicht" },
+}};
+// clang-format on
+
+TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    TTerminSpeicher s({ ordner / "termine", ordner / "index" });
+    ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+    for (const char* titel : { "Zahnarzt", "Elternabend" }) {
+        TTerminDaten d;
+        d.Titel = titel;
+        d.Beginn = sys_days(year(2026) / December / 3) + hours(9);
+        d.Ende = d.Beginn + hours(1);
+        ASSERT_TRUE(s.Neu(d, "termine").Ok);
+    }
+    const auto vorher = s.Dateien("termine");
+    for (const TFehler& f : Fehler) {
+        TZugang z { server->Adresse, "anna", "geheim", false, {}, 1500 };
+        TDavKlient k(z);
+        const fs::path status = ordner / "state" / "termine.json";
+        const TSyncBericht b = SammlungSynchronisieren(
+            k, s, { server->Adresse.resolved(QUrl(QString::fromUtf8(f.Pfad))), "termine", status, 100 });
+        EXPECT_FALSE(b.Ok) << f.Pfad;
+        ASSERT_EQ(b.Meldungen.size(), 1u) << f.Pfad;
+        EXPECT_NE(b.Meldungen[0].find(f.Meldung), std::string::npos) << f.Pfad << ": " << b.Meldungen[0];
+        s.Aktualisieren();
+        const auto nachher = s.Dateien("termine");
+        ASSERT_EQ(nachher.size(), vorher.size()) << f.Pfad;
+        for (std::size_t i = 0; i < vorher.size(); ++i)
+            EXPECT_TRUE(nachher[i].Datei == vorher[i].Datei && nachher[i].Version == vorher[i].Version) << f.Pfad;
+        EXPECT_FALSE(fs::exists(status)) << f.Pfad << ": no status from a run that learnt nothing";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
