@@ -70,7 +70,7 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
     if (Art == "fehler") {
         argv = { "/usr/bin/python3", KAL_FEHLSERVER, port };
         s->Kalender = s->Adresse;
-    } else if (Art == "radicale") {
+    } else if (Art == "radicale" || Art == "radicale-tls") {
         s->MitAnmeldung = true;
         const fs::path daten = s->Ordner / "daten";
         Schreiben(s->Ordner / "benutzer", "anna:geheim\n");
@@ -91,8 +91,23 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
             "[eigene]\nuser: .+\ncollection: {user}(/.*)?\npermissions: RrWw\n\n"
             "[wurzel]\nuser: .+\ncollection:\npermissions: R\n");
         s->NurLesen = s->Adresse.resolved(QUrl(QStringLiteral("/verein/spiele/")));
+        std::string tls;
+        if (Art == "radicale-tls") {
+            // A self-signed certificate for "localhost", while the tests ask for 127.0.0.1: untrusted and the wrong host.
+            const std::string befehl = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+                                       "-addext subjectAltName=DNS:localhost -keyout '"
+                + (s->Ordner / "schluessel.pem").string() + "' -out '" + (s->Ordner / "zertifikat.pem").string()
+                + "' > /dev/null 2>&1";
+            if (std::system(befehl.c_str()) != 0) {
+                Meldung = "openssl req schlug fehl";
+                return nullptr;
+            }
+            tls = "ssl = True\ncertificate = " + (s->Ordner / "zertifikat.pem").string() + "\nkey = "
+                + (s->Ordner / "schluessel.pem").string() + "\n";
+            s->Adresse.setScheme(QStringLiteral("https"));
+        }
         Schreiben(s->Ordner / "config",
-            "[server]\nhosts = 127.0.0.1:" + port + "\n[auth]\ntype = htpasswd\nhtpasswd_filename = "
+            "[server]\nhosts = 127.0.0.1:" + port + "\n" + tls + "[auth]\ntype = htpasswd\nhtpasswd_filename = "
                 + (s->Ordner / "benutzer").string() + "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
                 + daten.string() + "\n[rights]\ntype = from_file\nfile = " + (s->Ordner / "rechte").string() + "\n[logging]\nlevel = info\n");
         argv = { "radicale", "--config", (s->Ordner / "config").string() };

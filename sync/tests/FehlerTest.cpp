@@ -2,11 +2,14 @@
 // test's own (FehlServer.py, one fault per path): a clear German message,
 // the run reported as failed, and the local folder and the sync status left
 // as they were.
+#include "CalDavKonto.h"
 #include "CalDavServer.h"
 #include "SammlungsSync.h"
 #include "TerminSpeicher.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSslCertificate>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,48 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
             EXPECT_TRUE(nachher[i].Datei == vorher[i].Datei && nachher[i].Version == vorher[i].Version) << f.Pfad;
         EXPECT_FALSE(fs::exists(status)) << f.Pfad << ": no status from a run that learnt nothing";
     }
+}
+
+// Radicale over TLS with a self-signed certificate made for "localhost" and
+// asked for as 127.0.0.1: refused with a message naming the host, also with a
+// wrong pinned fingerprint; accepted only with the certificate's own one.
+TEST(SyncFehler, FremdesZertifikatNurMitGemerktemFingerabdruck)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale-tls", m);
+    ASSERT_TRUE(server) << m;
+    TZugang z { server->Adresse, server->Benutzer, server->Passwort, false, {}, 5000 };
+    TKontoInfo konto;
+    QString km;
+    {
+        TDavKlient k(z);
+        EXPECT_FALSE(KontoEntdecken(k, konto, km));
+        EXPECT_TRUE(km.contains(QStringLiteral("Dem Zertifikat von „127.0.0.1:%1“ wird nicht vertraut").arg(server->Port)))
+            << km.toStdString();
+    }
+    {
+        z.Fingerabdruck = QByteArray(64, '0');
+        TDavKlient k(z);
+        EXPECT_FALSE(KontoEntdecken(k, konto, km));
+    }
+    const auto zertifikate = QSslCertificate::fromPath(QString::fromStdString((server->Ordner / "zertifikat.pem").string()));
+    ASSERT_EQ(zertifikate.size(), 1);
+    z.Fingerabdruck = zertifikate.first().digest(QCryptographicHash::Sha256).toHex();
+    TDavKlient k(z);
+    ASSERT_TRUE(KontoEntdecken(k, konto, km)) << km.toStdString();
+    ASSERT_EQ(konto.Kalender.size(), 1);
+    EXPECT_EQ(konto.Kalender.first().Anzeigename, "Termine");
+    const fs::path ordner = server->Ordner / "geraet";
+    TTerminSpeicher s({ ordner / "termine", ordner / "index" });
+    ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+    TTerminDaten d;
+    d.Titel = "Zahnarzt";
+    d.Beginn = sys_days(year(2026) / December / 3) + hours(9);
+    d.Ende = d.Beginn + hours(1);
+    ASSERT_TRUE(s.Neu(d, "termine").Ok);
+    const TSyncBericht b = SammlungSynchronisieren(k, s, { konto.Kalender.first().Url, "termine", ordner / "state.json", 100 });
+    EXPECT_TRUE(b.Ok);
+    EXPECT_EQ(b.Gesendet, 1);
 }
 
 } // namespace
