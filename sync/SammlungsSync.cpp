@@ -46,6 +46,14 @@ std::string Vergleichbar(std::string_view T)
     return out;
 }
 
+// An answer that refuses this one item (read-only, full, not acceptable as it
+// is) rather than the account or the server: the item stays here, marked.
+bool Verweigert(int Status)
+{
+    return Status == 507 || (Status >= 400 && Status < 500 && Status != 401 && Status != 404 && Status != 407
+        && Status != 408 && Status != 412 && Status != 429);
+}
+
 std::string Titel(const std::string& Text)
 {
     TLesefehler f;
@@ -115,6 +123,7 @@ private:
     TSyncStatus Neu;
     std::map<std::string, TPosten> Posten;
     std::vector<std::string> Kopien; // conflict copies made in this run, sent at its end
+    std::set<std::string> Unlesbar; // local files the store cannot read: neither sent, replaced nor removed
     bool Vollstaendig = true; // every listed change handled (else the old token is kept)
     int Aktionen = 0;
 };
@@ -174,6 +183,9 @@ void TLauf::Laufen()
         p.Dort = true;
         p.DortEtag = etag;
     }
+    for (const TDateiFehler& f : S.Fehler())
+        if (f.Sammlung == A.Sammlung)
+            Unlesbar.insert(f.Datei);
     const QString basis = A.Kalender.path(QUrl::FullyDecoded);
     for (const TDateiStand& d : S.Dateien(A.Sammlung)) {
         TPosten& p = Posten[d.Datei];
@@ -268,6 +280,8 @@ bool TLauf::Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken)
                 Dort.erase(pfad);
             else if (const auto e = r.Gefunden.constFind(DavSchluessel(DavNs, "getetag")); e != r.Gefunden.constEnd())
                 Dort[pfad] = T(e->Text.trimmed());
+            else
+                Dort[pfad] = "\x01"; // listed as changed without its ETag: fetched, the fetch gives the ETag
         }
         token = ms.SyncToken;
         if (!abgeschnitten)
@@ -362,6 +376,11 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
     const bool bekannt = P.Status.has_value();
     const TSyncAktion aktion = Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version),
         bekannt && P.DortEtag != P.Status->Etag });
+    if (P.Hier && Unlesbar.count(P.Datei)
+        && (aktion == TSyncAktion::Hochladen || aktion == TSyncAktion::Konflikt || aktion == TSyncAktion::HierLoeschen)) {
+        ++B.Unlesbar; // the store reports it with its line; fixed, it syncs again
+        return true;
+    }
     switch (aktion) {
     case TSyncAktion::Nichts:
         if (!P.Hier && !P.Dort)
@@ -461,7 +480,7 @@ bool TLauf::Hochladen(TPosten& P, int Runde)
     }
     if (a.Status == 412)
         return NeuHolenUndEntscheiden(P, Runde);
-    if (a.Status == 403 || a.Status == 405 || a.Status == 409 || a.Status == 415 || a.Status == 507) {
+    if (Verweigert(a.Status)) {
         Neu.Abgelehnt[P.Datei] = v;
         B.Abgelehnt.push_back("„" + Titel(text) + "“ bleibt nur hier: " + T(TDavKlient::Meldung(a, url)));
         return true;

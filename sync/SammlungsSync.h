@@ -13,9 +13,11 @@
 // every item with the table of SyncEntscheidung.h, fetch what is needed by
 // calendar-multiget in batches, then upload (If-None-Match: * for new items,
 // If-Match for changed ones), delete (If-Match), write locally. A 412 means
-// the server's item changed: it is fetched and decided again. A 403, 405,
-// 409, 415 or 507 on an upload leaves the item local and marked (not sent
-// again until it changes), with one line in the report. The status is
+// the server's item changed: it is fetched and decided again. A refusal of
+// the item (403 read-only, 507 full, another 4xx but 401, 404, 407, 408, 412,
+// 429) on an upload leaves it local and marked (not sent again until it
+// changes), with one line in the report. A local file the store cannot read
+// is neither sent, replaced nor removed. The status is
 // written every 50 actions and at the end; the new sync token only when
 // every change the server listed was handled.
 #pragma once
@@ -47,6 +49,7 @@ struct TSyncBericht {
     std::vector<std::string> Konflikte; // German, one line per conflict (both kept)
     std::vector<std::string> Abgelehnt; // German, one line per item the server refused in this run
     int WeiterAbgelehnt = 0; // items refused earlier and unchanged since (still marked, no new line)
+    int Unlesbar = 0; // local files the store cannot read, left alone (the store names them)
     std::vector<std::string> Meldungen; // German: why the run stopped early or skipped an item
     bool Ok = false; // the run went through; false: Meldungen say why, the next run goes on from here
 };

@@ -535,6 +535,25 @@ TEST_P(ServerSync, ServerStirbtMittenImAbgleich)
               << ", download after " << runter.Geholt << " of " << Anzahl << "\n";
 }
 
+// A local file no program can read (here: cut off) is left alone and not
+// spread to the other devices; the rest syncs.
+TEST_P(ServerSync, UnlesbareDateiBleibtUnberuehrt)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    Neu(a, "Zahnarzt", 3);
+    const fs::path kaputt = a.Ordner / "termine" / std::string(Sammlung) / "kaputt.ics";
+    std::ofstream(kaputt, std::ios::binary) << "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:kaputt\r\nSUMMARY:Hal";
+    const TSyncBericht r = Sync(a);
+    Sauber(r);
+    EXPECT_EQ(r.Gesendet, 1);
+    EXPECT_EQ(r.Unlesbar, 1);
+    Sauber(Sync(b));
+    EXPECT_EQ(Titel(b), std::vector<std::string> { "Zahnarzt" });
+    EXPECT_FALSE(fs::exists(b.Ordner / "termine" / std::string(Sammlung) / "kaputt.ics"));
+    EXPECT_TRUE(fs::exists(kaputt));
+}
+
 TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)
 {
     if (!Server->MitAnmeldung)
