@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslError>
+#include <QTimer>
 
 namespace {
 
@@ -77,6 +78,10 @@ THttpAntwort TDavKlient::EineAnfrage(
 {
     THttpAntwort a;
     a.Url = Url;
+    if (FAbbrechen && FAbbrechen->load()) {
+        a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
+        return a;
+    }
     if (Url.scheme() != QLatin1String("https") && Url.scheme() != QLatin1String("http")) {
         a.Fehler = QStringLiteral("„%1“ ist keine http- oder https-Adresse.").arg(Url.toDisplayString());
         return a;
@@ -118,6 +123,17 @@ THttpAntwort TDavKlient::EineAnfrage(
     });
     QEventLoop schleife;
     QObject::connect(reply.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
+    bool abgebrochen = false;
+    QTimer wache;
+    if (FAbbrechen) {
+        QObject::connect(&wache, &QTimer::timeout, reply.get(), [&] {
+            if (FAbbrechen->load()) {
+                abgebrochen = true;
+                reply->abort();
+            }
+        });
+        wache.start(50);
+    }
     if (!reply->isFinished())
         schleife.exec(QEventLoop::ExcludeUserInputEvents);
 
@@ -138,6 +154,10 @@ THttpAntwort TDavKlient::EineAnfrage(
             break;
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
+            if (abgebrochen) {
+                a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
+                break;
+            }
             a.Fehler = QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(host);
             break;
         case QNetworkReply::SslHandshakeFailedError:

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -52,6 +53,9 @@ public:
     TDavKlient& operator=(const TDavKlient&) = delete;
 
     [[nodiscard]] const TZugang& Zugang() const { return FZugang; }
+    // A flag another thread may set: the request under way is aborted within
+    // about 50 ms, and every later one fails at once ("abgebrochen").
+    void AbbruchSetzen(const std::atomic<bool>* Abbrechen) { FAbbrechen = Abbrechen; }
 
     THttpAntwort Anfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt = {},
         const TKopfzeilen& Kopf = {});
@@ -67,4 +71,5 @@ private:
     THttpAntwort EineAnfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf);
     TZugang FZugang;
     std::unique_ptr<QNetworkAccessManager> FNetz;
+    const std::atomic<bool>* FAbbrechen = nullptr;
 };

@@ -39,6 +39,7 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
 {
     std::vector<TSyncBericht> berichte;
     TDavKlient klient(Zugang);
+    klient.AbbruchSetzen(Abbrechen);
     TTerminSpeicher speicher(Orte);
     for (const TSyncAuftrag& a : Auftraege) {
         if (Abbrechen && Abbrechen->load())

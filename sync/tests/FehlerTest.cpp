@@ -4,11 +4,15 @@
 // as they were.
 #include "CalDavKonto.h"
 #include "CalDavServer.h"
+#include "KontoSync.h"
 #include "SammlungsSync.h"
 #include "TerminSpeicher.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSslCertificate>
 
 #include <gtest/gtest.h>
@@ -109,6 +113,40 @@ TEST(SyncFehler, FremdesZertifikatNurMitGemerktemFingerabdruck)
     const TSyncBericht b = SammlungSynchronisieren(k, s, { konto.Kalender.first().Url, "termine", ordner / "state.json", 100 });
     EXPECT_TRUE(b.Ok);
     EXPECT_EQ(b.Gesendet, 1);
+}
+
+// Stopping a run (the window closes) while the server does not answer: the
+// request under way is dropped at once, not after its 30 s time limit.
+TEST(SyncFehler, AbbrechenWartetNichtAufDenServer)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    {
+        TTerminSpeicher s({ ordner / "termine", ordner / "index" });
+        ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+    }
+    TSyncDienst dienst;
+    std::vector<TSyncBericht> berichte;
+    QEventLoop schleife;
+    QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
+        berichte = B;
+        schleife.quit();
+    });
+    QTimer::singleShot(300, [&] { dienst.Abbrechen(); });
+    QTimer::singleShot(20'000, &schleife, &QEventLoop::quit);
+    QElapsedTimer uhr;
+    uhr.start();
+    ASSERT_TRUE(dienst.Starten({ server->Adresse, "anna", "geheim", false, {}, 30'000 },
+        { ordner / "termine", ordner / "index" },
+        { { server->Adresse.resolved(QUrl(QStringLiteral("/stumm/"))), "termine", ordner / "state.json", 100 } }));
+    schleife.exec();
+    EXPECT_LT(uhr.elapsed(), 2000);
+    ASSERT_EQ(berichte.size(), 1u);
+    EXPECT_FALSE(berichte[0].Ok);
+    ASSERT_EQ(berichte[0].Meldungen.size(), 1u);
+    EXPECT_NE(berichte[0].Meldungen[0].find("abgebrochen"), std::string::npos) << berichte[0].Meldungen[0];
 }
 
 } // namespace
