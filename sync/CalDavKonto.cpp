@@ -88,8 +88,10 @@ bool KontoEntdecken(TDavKlient& K, TKontoInfo& Konto, QString& Meldung)
         Konto.Heim = ErsteHref(ms, wo, CalDavNs, "calendar-home-set");
     }
     if (Konto.Heim.isEmpty()) {
-        Meldung = QStringLiteral("Unter „%1“ wurde kein CalDAV-Kalender gefunden%2.")
-                      .arg(basis.toDisplayString(), ersteMeldung.isEmpty() ? QString() : QStringLiteral(" (") + ersteMeldung + QStringLiteral(")"));
+        Meldung
+            = QStringLiteral("Unter „%1“ wurde kein CalDAV-Kalender gefunden%2.")
+                  .arg(basis.toDisplayString(),
+                      ersteMeldung.isEmpty() ? QString() : QStringLiteral(" (") + ersteMeldung + QStringLiteral(")"));
         return false;
     }
     Konto.Heim = MitSchraegstrich(Konto.Heim);

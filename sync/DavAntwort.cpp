@@ -7,7 +7,10 @@ namespace {
 constexpr int MaxTiefe = 64; // deeper nesting inside a property is no answer of a calendar server
 constexpr qsizetype MaxAntworten = 1'000'000; // responses of one multistatus
 
-QString Schluessel(const QXmlStreamReader& R) { return R.namespaceUri().toString() + u'|' + R.name().toString(); }
+QString Schluessel(const QXmlStreamReader& R)
+{
+    return R.namespaceUri().toString() + u'|' + R.name().toString();
+}
 
 bool Ist(const QXmlStreamReader& R, const char* Name)
 {
@@ -34,12 +37,15 @@ TDavEigenschaft EigenschaftLesen(QXmlStreamReader& R)
                 --tiefe;
             }
             break;
-        case QXmlStreamReader::EndElement: --tiefe; break;
+        case QXmlStreamReader::EndElement:
+            --tiefe;
+            break;
         case QXmlStreamReader::Characters:
             if (tiefe == 1)
                 e.Text += R.text();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return e;
@@ -82,7 +88,10 @@ TDavAntwort AntwortLesen(QXmlStreamReader& R)
 
 } // namespace
 
-QString DavSchluessel(const char* Ns, const char* Name) { return QLatin1String(Ns) + u'|' + QLatin1String(Name); }
+QString DavSchluessel(const char* Ns, const char* Name)
+{
+    return QLatin1String(Ns) + u'|' + QLatin1String(Name);
+}
 
 int StatusZahl(QStringView Zeile)
 {

@@ -48,7 +48,8 @@ THttpAntwort TDavKlient::Report(const QUrl& Url, const QByteArray& Inhalt, const
     return Anfrage("REPORT", Url, Inhalt, k);
 }
 
-THttpAntwort TDavKlient::Anfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf)
+THttpAntwort TDavKlient::Anfrage(
+    const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf)
 {
     QUrl url = Url;
     for (int umleitungen = 0;; ++umleitungen) {
@@ -124,6 +125,13 @@ THttpAntwort TDavKlient::EineAnfrage(
     QEventLoop schleife;
     QObject::connect(reply.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
     bool abgebrochen = false;
+    bool zuGross = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 Empfangen, qint64) {
+        if (Empfangen > FZugang.MaxAntwort && !zuGross) {
+            zuGross = true;
+            reply->abort();
+        }
+    });
     QTimer wache;
     if (FAbbrechen) {
         QObject::connect(&wache, &QTimer::timeout, reply.get(), [&] {
@@ -137,37 +145,41 @@ THttpAntwort TDavKlient::EineAnfrage(
     if (!reply->isFinished())
         schleife.exec(QEventLoop::ExcludeUserInputEvents);
 
-    a.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen())
+    a.Status = zuGross ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen() && !zuGross)
         a.Inhalt = reply->readAll();
     a.Etag = reply->rawHeader("ETag");
     if (a.Status >= 300 && a.Status < 400 && reply->hasRawHeader("Location"))
         a.Url = Url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     if (a.Status == 0) {
         const QString host = HostText(Url);
-        switch (reply->error()) {
-        case QNetworkReply::ConnectionRefusedError:
-            a.Fehler = QStringLiteral("Der Server „%1“ ist nicht erreichbar (Verbindung abgelehnt).").arg(host);
-            break;
-        case QNetworkReply::HostNotFoundError:
-            a.Fehler = QStringLiteral("Der Rechner „%1“ ist unbekannt.").arg(host);
-            break;
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::OperationCanceledError:
-            if (abgebrochen) {
-                a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
+        if (zuGross)
+            a.Fehler = QStringLiteral("Die Antwort von „%1“ ist größer als %2 KB; der Abgleich gibt auf.")
+                           .arg(host)
+                           .arg(FZugang.MaxAntwort / 1024);
+        else if (abgebrochen)
+            a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
+        else {
+            switch (reply->error()) {
+            case QNetworkReply::ConnectionRefusedError:
+                a.Fehler = QStringLiteral("Der Server „%1“ ist nicht erreichbar (Verbindung abgelehnt).").arg(host);
+                break;
+            case QNetworkReply::HostNotFoundError:
+                a.Fehler = QStringLiteral("Der Rechner „%1“ ist unbekannt.").arg(host);
+                break;
+            case QNetworkReply::TimeoutError:
+            case QNetworkReply::OperationCanceledError:
+                a.Fehler = QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(host);
+                break;
+            case QNetworkReply::SslHandshakeFailedError:
+                a.Fehler = zertifikatFremd
+                    ? QStringLiteral("Dem Zertifikat von „%1“ wird nicht vertraut: %2").arg(host, zertifikatGrund)
+                    : QStringLiteral("Die verschlüsselte Verbindung zu „%1“ kam nicht zustande.").arg(host);
+                break;
+            default:
+                a.Fehler = QStringLiteral("Die Verbindung zu „%1“ brach ab (%2).").arg(host, reply->errorString());
                 break;
             }
-            a.Fehler = QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(host);
-            break;
-        case QNetworkReply::SslHandshakeFailedError:
-            a.Fehler = zertifikatFremd
-                ? QStringLiteral("Dem Zertifikat von „%1“ wird nicht vertraut: %2").arg(host, zertifikatGrund)
-                : QStringLiteral("Die verschlüsselte Verbindung zu „%1“ kam nicht zustande.").arg(host);
-            break;
-        default:
-            a.Fehler = QStringLiteral("Die Verbindung zu „%1“ brach ab (%2).").arg(host, reply->errorString());
-            break;
         }
     } else if (a.Status >= 200 && a.Status < 300
         && (reply->error() != QNetworkReply::NoError

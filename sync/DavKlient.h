@@ -17,13 +17,14 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
-
 #include <atomic>
 #include <memory>
 
 class QNetworkAccessManager;
 
 inline constexpr int MaxUmleitungen = 5;
+// An answer larger than this is refused: 2,000 appointments of a calendar come to a few MB.
+inline constexpr qint64 MaxAntwortBytes = 256LL * 1024 * 1024;
 
 struct TZugang {
     QUrl Adresse; // the server as the user gave it ("https://dav.example.org/")
@@ -32,6 +33,7 @@ struct TZugang {
     bool HttpErlaubt = false; // plain http:// to another host than this one: the user confirmed it
     QByteArray Fingerabdruck; // SHA-256 of a certificate the user chose to trust (hex, lower case), or empty
     int ZeitlimitMs = 30'000; // no byte for this long: the request fails
+    qint64 MaxAntwort = MaxAntwortBytes; // a larger answer is refused
 };
 
 struct THttpAntwort {
@@ -57,18 +59,20 @@ public:
     // about 50 ms, and every later one fails at once ("abgebrochen").
     void AbbruchSetzen(const std::atomic<bool>* Abbrechen) { FAbbrechen = Abbrechen; }
 
-    THttpAntwort Anfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt = {},
-        const TKopfzeilen& Kopf = {});
+    THttpAntwort Anfrage(
+        const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt = {}, const TKopfzeilen& Kopf = {});
     // PROPFIND with a body listing the properties, Depth 0 or 1.
     THttpAntwort Propfind(const QUrl& Url, int Tiefe, const QByteArray& Inhalt);
     // REPORT with an XML body.
     THttpAntwort Report(const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf = {});
 
-    // The German message for an answer that is no success ("Anmeldung bei … fehlgeschlagen", "… antwortete mit HTTP 500").
+    // The German message for an answer that is no success ("Anmeldung bei … fehlgeschlagen", "… antwortete mit HTTP
+    // 500").
     [[nodiscard]] static QString Meldung(const THttpAntwort& Antwort, const QUrl& Url);
 
 private:
-    THttpAntwort EineAnfrage(const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf);
+    THttpAntwort EineAnfrage(
+        const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf);
     TZugang FZugang;
     std::unique_ptr<QNetworkAccessManager> FNetz;
     const std::atomic<bool>* FAbbrechen = nullptr;

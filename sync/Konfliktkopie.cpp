@@ -1,8 +1,7 @@
 #include "Konfliktkopie.h"
 
-#include <libical/ical.h>
-
 #include <cstdlib>
+#include <libical/ical.h>
 #include <memory>
 
 namespace {

@@ -62,18 +62,23 @@ TSyncDienst::~TSyncDienst()
     }
 }
 
-bool TSyncDienst::Laeuft() const { return FFaden != nullptr; }
+bool TSyncDienst::Laeuft() const
+{
+    return FFaden != nullptr;
+}
 
-void TSyncDienst::Abbrechen() { FAbbrechen = true; }
+void TSyncDienst::Abbrechen()
+{
+    FAbbrechen = true;
+}
 
 bool TSyncDienst::Starten(const TZugang& Zugang, const TSpeicherOrte& Orte, const std::vector<TSyncAuftrag>& Auftraege)
 {
     if (FFaden)
         return false;
     FAbbrechen = false;
-    FFaden.reset(QThread::create([this, Zugang, Orte, Auftraege] {
-        FBerichte = KontoSynchronisieren(Zugang, Orte, Auftraege, &FAbbrechen);
-    }));
+    FFaden.reset(QThread::create(
+        [this, Zugang, Orte, Auftraege] { FBerichte = KontoSynchronisieren(Zugang, Orte, Auftraege, &FAbbrechen); }));
     connect(FFaden.get(), &QThread::finished, this, [this] {
         FFaden->wait();
         FFaden.reset();

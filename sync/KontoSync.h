@@ -15,7 +15,6 @@
 #include <QList>
 #include <QObject>
 #include <QThread>
-
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -23,7 +22,8 @@
 // Makes a store collection for a calendar of the server: its folder named
 // after the display name (lower case, letters, digits and "-"; "-2", "-3"
 // when taken), with the display name and colour. Ordner: the folder made.
-bool SammlungFuerKalender(TTerminSpeicher& Speicher, const TKalenderInfo& Kalender, std::string& Ordner, std::string& Meldung);
+bool SammlungFuerKalender(
+    TTerminSpeicher& Speicher, const TKalenderInfo& Kalender, std::string& Ordner, std::string& Meldung);
 
 // Syncs each pair of one account, one after the other, with a store of its
 // own (a store belongs to one thread). Needs a QCoreApplication. Abbrechen:

@@ -18,7 +18,10 @@ constexpr int StatusAlle = 50; // actions between two writes of the status
 constexpr int MaxNeuEntscheiden = 2; // 412 answers for one item in one run
 constexpr int MaxSyncSeiten = 1000; // sync-collection answers truncated with 507, fetched again
 
-std::string T(const QString& S) { return S.toStdString(); }
+std::string T(const QString& S)
+{
+    return S.toStdString();
+}
 
 // One item: a local file and/or a server resource, and what the status knew.
 struct TPosten {
@@ -50,8 +53,9 @@ std::string Vergleichbar(std::string_view T)
 // is) rather than the account or the server: the item stays here, marked.
 bool Verweigert(int Status)
 {
-    return Status == 507 || (Status >= 400 && Status < 500 && Status != 401 && Status != 404 && Status != 407
-        && Status != 408 && Status != 412 && Status != 429);
+    return Status == 507
+        || (Status >= 400 && Status < 500 && Status != 401 && Status != 404 && Status != 407 && Status != 408
+            && Status != 412 && Status != 429);
 }
 
 std::string Titel(const std::string& Text)
@@ -131,7 +135,8 @@ private:
 std::string TLauf::DateiFuer(const QString& Pfad)
 {
     const QString letzter = Pfad.section(u'/', -1);
-    std::string name = TTerminSpeicher::DateinameFuer(T(letzter.endsWith(QLatin1String(".ics")) ? letzter.chopped(4) : letzter));
+    std::string name
+        = TTerminSpeicher::DateinameFuer(T(letzter.endsWith(QLatin1String(".ics")) ? letzter.chopped(4) : letzter));
     const auto it = Posten.find(name);
     if (it != Posten.end() && it->second.Dort && it->second.Href != Pfad)
         name = TTerminSpeicher::DateinameFuer(T(Pfad)); // two hrefs, one name: the path's hash
@@ -377,7 +382,8 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
     const TSyncAktion aktion = Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version),
         bekannt && P.DortEtag != P.Status->Etag });
     if (P.Hier && Unlesbar.count(P.Datei)
-        && (aktion == TSyncAktion::Hochladen || aktion == TSyncAktion::Konflikt || aktion == TSyncAktion::HierLoeschen)) {
+        && (aktion == TSyncAktion::Hochladen || aktion == TSyncAktion::Konflikt
+            || aktion == TSyncAktion::HierLoeschen)) {
         ++B.Unlesbar; // the store reports it with its line; fixed, it syncs again
         return true;
     }
@@ -386,11 +392,16 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
         if (!P.Hier && !P.Dort)
             Neu.Eintraege.erase(P.Datei);
         return true;
-    case TSyncAktion::Herunterladen: return Herunterladen(P);
-    case TSyncAktion::Hochladen: return Hochladen(P, Runde);
-    case TSyncAktion::HierLoeschen: return HierLoeschen(P);
-    case TSyncAktion::DortLoeschen: return DortLoeschen(P, Runde);
-    case TSyncAktion::Konflikt: return Konflikt(P);
+    case TSyncAktion::Herunterladen:
+        return Herunterladen(P);
+    case TSyncAktion::Hochladen:
+        return Hochladen(P, Runde);
+    case TSyncAktion::HierLoeschen:
+        return HierLoeschen(P);
+    case TSyncAktion::DortLoeschen:
+        return DortLoeschen(P, Runde);
+    case TSyncAktion::Konflikt:
+        return Konflikt(P);
     }
     return true;
 }
@@ -418,8 +429,8 @@ bool TLauf::Herunterladen(TPosten& P)
     }
     TLesefehler f;
     if (!TKalenderDatei::Lesen(P.DortText, f)) {
-        B.Meldungen.push_back("„" + T(P.Href) + "“ vom Server ist kein lesbarer Termin (Zeile " + std::to_string(f.Zeile)
-            + ": " + f.Grund + "); er wird nicht übernommen.");
+        B.Meldungen.push_back("„" + T(P.Href) + "“ vom Server ist kein lesbarer Termin (Zeile "
+            + std::to_string(f.Zeile) + ": " + f.Grund + "); er wird nicht übernommen.");
         Vollstaendig = false;
         return true;
     }
@@ -468,7 +479,8 @@ bool TLauf::Hochladen(TPosten& P, int Runde)
     if (!P.Dort)
         kopf.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else
-        kopf.append(qMakePair(QByteArray("If-Match"), P.DortEtag.empty() ? QByteArray("*") : QByteArray::fromStdString(P.DortEtag)));
+        kopf.append(qMakePair(
+            QByteArray("If-Match"), P.DortEtag.empty() ? QByteArray("*") : QByteArray::fromStdString(P.DortEtag)));
     const QUrl url = UrlVon(P.Href);
     const THttpAntwort a = K.Anfrage("PUT", url, QByteArray::fromStdString(text), kopf);
     if (a.Ok()) {
@@ -520,8 +532,8 @@ bool TLauf::DortLoeschen(TPosten& P, int Runde)
         return NeuHolenUndEntscheiden(P, Runde);
     if (a.Status == 403 || a.Status == 405) {
         // A read-only calendar keeps it: it comes back here, nothing is lost.
-        B.Abgelehnt.push_back("„" + P.Datei + "“ kann auf dem Server nicht gelöscht werden und kommt zurück: "
-            + T(TDavKlient::Meldung(a, url)));
+        B.Abgelehnt.push_back("„" + P.Datei
+            + "“ kann auf dem Server nicht gelöscht werden und kommt zurück: " + T(TDavKlient::Meldung(a, url)));
         P.Status.reset();
         P.Hier = false;
         return NeuHolenUndEntscheiden(P, Runde);
@@ -548,8 +560,8 @@ bool TLauf::Konflikt(TPosten& P)
     }
     TLesefehler f;
     if (!TKalenderDatei::Lesen(P.DortText, f)) {
-        B.Meldungen.push_back("„" + T(P.Href) + "“ vom Server ist kein lesbarer Termin (Zeile " + std::to_string(f.Zeile)
-            + ": " + f.Grund + "); die eigene Fassung bleibt.");
+        B.Meldungen.push_back("„" + T(P.Href) + "“ vom Server ist kein lesbarer Termin (Zeile "
+            + std::to_string(f.Zeile) + ": " + f.Grund + "); die eigene Fassung bleibt.");
         Vollstaendig = false;
         return true;
     }

@@ -25,7 +25,6 @@
 #include "DavKlient.h"
 
 #include <QUrl>
-
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -54,5 +53,5 @@ struct TSyncBericht {
     bool Ok = false; // the run went through; false: Meldungen say why, the next run goes on from here
 };
 
-TSyncBericht SammlungSynchronisieren(
-    TDavKlient& Klient, TTerminSpeicher& Speicher, const TSyncAuftrag& Auftrag, const std::atomic<bool>* Abbrechen = nullptr);
+TSyncBericht SammlungSynchronisieren(TDavKlient& Klient, TTerminSpeicher& Speicher, const TSyncAuftrag& Auftrag,
+    const std::atomic<bool>* Abbrechen = nullptr);

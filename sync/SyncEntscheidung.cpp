@@ -12,7 +12,10 @@ struct TZeile {
     TSyncAktion Aktion;
 };
 
-[[nodiscard]] constexpr bool Passt(F Soll, bool Ist) { return Soll == F::Egal || (Soll == F::Ja) == Ist; }
+[[nodiscard]] constexpr bool Passt(F Soll, bool Ist)
+{
+    return Soll == F::Egal || (Soll == F::Ja) == Ist;
+}
 
 using enum TSyncAktion;
 // The rules: a change wins over a delete (nothing is lost), both changed is a
@@ -53,12 +56,18 @@ TSyncAktion Entscheiden(const TSyncLage& L)
 std::string_view AktionName(TSyncAktion Aktion)
 {
     switch (Aktion) {
-    case Nichts: return "nichts";
-    case Hochladen: return "hochladen";
-    case Herunterladen: return "herunterladen";
-    case HierLoeschen: return "hier löschen";
-    case DortLoeschen: return "dort löschen";
-    case Konflikt: return "Konflikt";
+    case Nichts:
+        return "nichts";
+    case Hochladen:
+        return "hochladen";
+    case Herunterladen:
+        return "herunterladen";
+    case HierLoeschen:
+        return "hier löschen";
+    case DortLoeschen:
+        return "dort löschen";
+    case Konflikt:
+        return "Konflikt";
     }
     return "?";
 }

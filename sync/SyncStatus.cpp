@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
-
 #include <cstdlib>
 
 namespace fs = std::filesystem;
@@ -17,8 +16,14 @@ namespace {
 constexpr int Format = 1; // "format" of the file; another value is treated as damaged
 constexpr qint64 MaxStatusBytes = 256LL * 1024 * 1024; // far above 100,000 items
 
-QString Q(const std::string& T) { return QString::fromStdString(T); }
-std::string S(const QJsonValue& V) { return V.toString().toStdString(); }
+QString Q(const std::string& T)
+{
+    return QString::fromStdString(T);
+}
+std::string S(const QJsonValue& V)
+{
+    return V.toString().toStdString();
+}
 
 // A name the store could hold: "*.ics", no folder part, not hidden.
 bool SichererName(const std::string& Datei)
@@ -47,8 +52,8 @@ bool VersionLesen(const QJsonObject& O, TVersion& Version)
 
 QJsonObject VersionObjekt(const std::string& Datei, const TVersion& V)
 {
-    return { { "datei", Q(Datei) }, { "groesse", QString::number(V.Groesse) }, { "mtime_ns", QString::number(V.MtimeNs) },
-        { "inode", QString::number(V.Inode) } };
+    return { { "datei", Q(Datei) }, { "groesse", QString::number(V.Groesse) },
+        { "mtime_ns", QString::number(V.MtimeNs) }, { "inode", QString::number(V.Inode) } };
 }
 
 bool Beschaedigt(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung, const std::string& Grund)
@@ -103,8 +108,7 @@ bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
         t.Datei = S(e.value("datei"));
         t.Href = S(e.value("href"));
         t.Etag = S(e.value("etag"));
-        if (!SichererName(t.Datei) || t.Href.empty()
-            || !VersionLesen(e, t.Version) || s.Eintraege.count(t.Datei))
+        if (!SichererName(t.Datei) || t.Href.empty() || !VersionLesen(e, t.Version) || s.Eintraege.count(t.Datei))
             return Beschaedigt(Pfad, Status, Meldung, "ungültiger Eintrag");
         s.Eintraege.emplace(t.Datei, std::move(t));
     }
@@ -145,8 +149,8 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
         { "eintraege", eintraege }, { "abgelehnt", abgelehnt } };
     QSaveFile f(QString::fromStdString(Pfad.string()));
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
-        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden: "
-            + f.errorString().toStdString() + ".";
+        Meldung = "Der Sync-Stand „" + Pfad.string()
+            + "“ kann nicht geschrieben werden: " + f.errorString().toStdString() + ".";
         return false;
     }
     return true;

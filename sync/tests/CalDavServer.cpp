@@ -93,7 +93,8 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
         s->NurLesen = s->Adresse.resolved(QUrl(QStringLiteral("/verein/spiele/")));
         std::string tls;
         if (Art == "radicale-tls") {
-            // A self-signed certificate for "localhost", while the tests ask for 127.0.0.1: untrusted and the wrong host.
+            // A self-signed certificate for "localhost", while the tests ask for 127.0.0.1: untrusted and the wrong
+            // host.
             const std::string befehl = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
                                        "-addext subjectAltName=DNS:localhost -keyout '"
                 + (s->Ordner / "schluessel.pem").string() + "' -out '" + (s->Ordner / "zertifikat.pem").string()
@@ -102,14 +103,15 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
                 Meldung = "openssl req schlug fehl";
                 return nullptr;
             }
-            tls = "ssl = True\ncertificate = " + (s->Ordner / "zertifikat.pem").string() + "\nkey = "
-                + (s->Ordner / "schluessel.pem").string() + "\n";
+            tls = "ssl = True\ncertificate = " + (s->Ordner / "zertifikat.pem").string()
+                + "\nkey = " + (s->Ordner / "schluessel.pem").string() + "\n";
             s->Adresse.setScheme(QStringLiteral("https"));
         }
         Schreiben(s->Ordner / "config",
             "[server]\nhosts = 127.0.0.1:" + port + "\n" + tls + "[auth]\ntype = htpasswd\nhtpasswd_filename = "
                 + (s->Ordner / "benutzer").string() + "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = "
-                + daten.string() + "\n[rights]\ntype = from_file\nfile = " + (s->Ordner / "rechte").string() + "\n[logging]\nlevel = info\n");
+                + daten.string() + "\n[rights]\ntype = from_file\nfile = " + (s->Ordner / "rechte").string()
+                + "\n[logging]\nlevel = info\n");
         argv = { "radicale", "--config", (s->Ordner / "config").string() };
         s->Kalender = s->Adresse.resolved(QUrl(QStringLiteral("/anna/termine/")));
     } else {

@@ -3,9 +3,8 @@
 // namespace prefixes each uses), and answers that are no multistatus.
 #include "DavAntwort.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,12 +42,14 @@ TEST(DavAntwort, KalenderListeMitFarbeRechtenUndKomponenten)
     ASSERT_EQ(ms.Antworten.size(), 1);
     const TDavAntwort& a = ms.Antworten.first();
     EXPECT_EQ(a.Href, "/anna/termine/");
-    EXPECT_TRUE(a.Gefunden.value(DavSchluessel(DavNs, "resourcetype")).Elemente.contains(DavSchluessel(CalDavNs, "calendar")));
+    EXPECT_TRUE(
+        a.Gefunden.value(DavSchluessel(DavNs, "resourcetype")).Elemente.contains(DavSchluessel(CalDavNs, "calendar")));
     EXPECT_EQ(a.Gefunden.value(DavSchluessel(DavNs, "displayname")).Text, "Termine");
     EXPECT_EQ(a.Gefunden.value(DavSchluessel(AppleNs, "calendar-color")).Text, "#FF0000FF");
     EXPECT_EQ(a.Gefunden.value(DavSchluessel(CalDavNs, "supported-calendar-component-set")).Namen,
         QStringList({ "VEVENT", "VTODO" }));
-    EXPECT_TRUE(a.Gefunden.value(DavSchluessel(DavNs, "current-user-privilege-set")).Elemente.contains(DavSchluessel(DavNs, "write")));
+    EXPECT_TRUE(a.Gefunden.value(DavSchluessel(DavNs, "current-user-privilege-set"))
+                    .Elemente.contains(DavSchluessel(DavNs, "write")));
     EXPECT_FALSE(a.Gefunden.contains(DavSchluessel(DavNs, "getetag"))) << "a property in a 404 propstat is not found";
 }
 
@@ -84,8 +85,10 @@ TEST(DavAntwort, PrinzipalUndHeim)
     TMultistatus ms;
     QString m;
     ASSERT_TRUE(MultistatusLesen(xml, ms, m));
-    EXPECT_EQ(ms.Antworten[0].Gefunden.value(DavSchluessel(DavNs, "current-user-principal")).Hrefs, QStringList { "/anna/" });
-    EXPECT_EQ(ms.Antworten[0].Gefunden.value(DavSchluessel(CalDavNs, "calendar-home-set")).Hrefs, QStringList { "/anna/" });
+    EXPECT_EQ(
+        ms.Antworten[0].Gefunden.value(DavSchluessel(DavNs, "current-user-principal")).Hrefs, QStringList { "/anna/" });
+    EXPECT_EQ(
+        ms.Antworten[0].Gefunden.value(DavSchluessel(CalDavNs, "calendar-home-set")).Hrefs, QStringList { "/anna/" });
 }
 
 // Answers a broken proxy, a cut connection or an attacker could send.

@@ -12,12 +12,10 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QSslCertificate>
-
-#include <gtest/gtest.h>
-
+#include <QTimer>
 #include <array>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -29,13 +27,14 @@ struct TFehler {
     const char* Meldung; // a part of the one message the run gives
 };
 // clang-format off
-constexpr std::array<TFehler, 6> Fehler {{
+constexpr std::array<TFehler, 7> Fehler {{
     { "/fehler500/",      "antwortete mit HTTP 500" },
     { "/kaputt/",         "kein gültiges XML" },
     { "/schleife/",       "mehr als 5-mal um" },
     { "/anderes-schema/", "anderes Protokoll" },
     { "/abbruch/",        "brach mittendrin ab" },
     { "/stumm/",          "antwortet nicht" },
+    { "/riesig/",         "ist größer als 1024 KB" },
 }};
 // clang-format on
 
@@ -56,7 +55,7 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
     }
     const auto vorher = s.Dateien("termine");
     for (const TFehler& f : Fehler) {
-        TZugang z { server->Adresse, "anna", "geheim", false, {}, 1500 };
+        TZugang z { server->Adresse, "anna", "geheim", false, {}, 1500, 1024 * 1024 };
         TDavKlient k(z);
         const fs::path status = ordner / "state" / "termine.json";
         const TSyncBericht b = SammlungSynchronisieren(
@@ -87,7 +86,8 @@ TEST(SyncFehler, FremdesZertifikatNurMitGemerktemFingerabdruck)
     {
         TDavKlient k(z);
         EXPECT_FALSE(KontoEntdecken(k, konto, km));
-        EXPECT_TRUE(km.contains(QStringLiteral("Dem Zertifikat von „127.0.0.1:%1“ wird nicht vertraut").arg(server->Port)))
+        EXPECT_TRUE(
+            km.contains(QStringLiteral("Dem Zertifikat von „127.0.0.1:%1“ wird nicht vertraut").arg(server->Port)))
             << km.toStdString();
     }
     {
@@ -95,7 +95,8 @@ TEST(SyncFehler, FremdesZertifikatNurMitGemerktemFingerabdruck)
         TDavKlient k(z);
         EXPECT_FALSE(KontoEntdecken(k, konto, km));
     }
-    const auto zertifikate = QSslCertificate::fromPath(QString::fromStdString((server->Ordner / "zertifikat.pem").string()));
+    const auto zertifikate
+        = QSslCertificate::fromPath(QString::fromStdString((server->Ordner / "zertifikat.pem").string()));
     ASSERT_EQ(zertifikate.size(), 1);
     z.Fingerabdruck = zertifikate.first().digest(QCryptographicHash::Sha256).toHex();
     TDavKlient k(z);
@@ -110,7 +111,8 @@ TEST(SyncFehler, FremdesZertifikatNurMitGemerktemFingerabdruck)
     d.Beginn = sys_days(year(2026) / December / 3) + hours(9);
     d.Ende = d.Beginn + hours(1);
     ASSERT_TRUE(s.Neu(d, "termine").Ok);
-    const TSyncBericht b = SammlungSynchronisieren(k, s, { konto.Kalender.first().Url, "termine", ordner / "state.json", 100 });
+    const TSyncBericht b
+        = SammlungSynchronisieren(k, s, { konto.Kalender.first().Url, "termine", ordner / "state.json", 100 });
     EXPECT_TRUE(b.Ok);
     EXPECT_EQ(b.Gesendet, 1);
 }

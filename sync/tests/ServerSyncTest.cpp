@@ -14,11 +14,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
 
 namespace fs = std::filesystem;
@@ -58,7 +56,8 @@ protected:
 
     TZugang Zugang(const QString& Passwort = {}) const
     {
-        return { Server->Adresse, Server->Benutzer, Passwort.isEmpty() ? Server->Passwort : Passwort, false, {}, 10'000 };
+        return { Server->Adresse, Server->Benutzer, Passwort.isEmpty() ? Server->Passwort : Passwort, false, {},
+            10'000 };
     }
 
     TSyncBericht Sync(TReplik& R, int Stapel = 100, const QString& Passwort = {})
@@ -70,11 +69,12 @@ protected:
     TSyncBericht SyncMit(TReplik& R, const QUrl& Kalender, const std::string& Ordner)
     {
         TDavKlient k(Zugang());
-        return SammlungSynchronisieren(k, *R.Speicher, { Kalender, Ordner, R.Ordner / "state" / (Ordner + ".json"), 100 });
+        return SammlungSynchronisieren(
+            k, *R.Speicher, { Kalender, Ordner, R.Ordner / "state" / (Ordner + ".json"), 100 });
     }
 
-    static std::string Neu(TReplik& R, const std::string& Titel, int Tag, const std::string& Regel = {},
-        std::string_view In = Sammlung)
+    static std::string Neu(
+        TReplik& R, const std::string& Titel, int Tag, const std::string& Regel = {}, std::string_view In = Sammlung)
     {
         TTerminDaten d;
         d.Titel = Titel;
@@ -306,8 +306,8 @@ TEST_P(ServerSync, Antwort412HoltUndEntscheidetNeu)
     Umbenennen(a, x, "Zahnarzt 14 Uhr");
     Sauber(Sync(a));
     TDavKlient k(Zugang());
-    const THttpAntwort antwort = k.Propfind(Server->Kalender, 0,
-        R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><sync-token/></prop></propfind>)");
+    const THttpAntwort antwort = k.Propfind(
+        Server->Kalender, 0, R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop><sync-token/></prop></propfind>)");
     ASSERT_EQ(antwort.Status, 207);
     TMultistatus ms;
     QString m;
@@ -343,7 +343,8 @@ TEST_P(ServerSync, NurLesenBehaeltLokaleAenderungen)
     TDavKlient k(Zugang());
     QList<TKalenderInfo> liste;
     QString lm;
-    ASSERT_TRUE(KalenderAuflisten(k, Server->NurLesen.resolved(QUrl(QStringLiteral(".."))), liste, lm)) << lm.toStdString();
+    ASSERT_TRUE(KalenderAuflisten(k, Server->NurLesen.resolved(QUrl(QStringLiteral(".."))), liste, lm))
+        << lm.toStdString();
     ASSERT_EQ(liste.size(), 1);
     EXPECT_EQ(liste[0].Anzeigename, "Spiele");
     EXPECT_TRUE(liste[0].NurLesen);
@@ -531,8 +532,8 @@ TEST_P(ServerSync, ServerStirbtMittenImAbgleich)
         EXPECT_EQ(ruhig.Geholt + ruhig.Gesendet + ruhig.HierGeloescht + ruhig.DortGeloescht, 0);
         EXPECT_EQ(Titel(*r), soll);
     }
-    std::cout << "[          ] " << GetParam() << ": upload stopped after " << hoch.Gesendet
-              << ", download after " << runter.Geholt << " of " << Anzahl << "\n";
+    std::cout << "[          ] " << GetParam() << ": upload stopped after " << hoch.Gesendet << ", download after "
+              << runter.Geholt << " of " << Anzahl << "\n";
 }
 
 // A local file no program can read (here: cut off) is left alone and not
@@ -576,8 +577,8 @@ TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)
     EXPECT_EQ(gut.Gesendet, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, ServerSync, ::testing::Values("radicale", "xandikos"),
-    [](const auto& Info) { return Info.param; });
+INSTANTIATE_TEST_SUITE_P(
+    Server, ServerSync, ::testing::Values("radicale", "xandikos"), [](const auto& Info) { return Info.param; });
 
 } // namespace
 

@@ -6,9 +6,8 @@
 // a status is compared (Konflikt, the run keeps one file when equal).
 #include "SyncEntscheidung.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 

@@ -3,11 +3,10 @@
 // run then compares both sides in full) with the damaged file kept aside.
 #include "SyncStatus.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -26,7 +25,10 @@ protected:
     fs::path Ordner;
 };
 
-void Schreiben(const fs::path& Pfad, const std::string& Text) { std::ofstream(Pfad, std::ios::binary) << Text; }
+void Schreiben(const fs::path& Pfad, const std::string& Text)
+{
+    std::ofstream(Pfad, std::ios::binary) << Text;
+}
 
 TEST_F(SyncStatusTest, GeschriebenUndGelesenGleich)
 {
