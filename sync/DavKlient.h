@@ -32,7 +32,9 @@ struct TZugang {
     QString Passwort;
     bool HttpErlaubt = false; // plain http:// to another host than this one: the user confirmed it
     QByteArray Fingerabdruck; // SHA-256 of a certificate the user chose to trust (hex, lower case), or empty
-    int ZeitlimitMs = 30'000; // no byte for this long: the request fails
+    // No byte for this long: the request fails. Radicale with 2,000 items took over 30 s to start its
+    // first answer on a busy machine of this kind; a home server may be slower still.
+    int ZeitlimitMs = 120'000;
     qint64 MaxAntwort = MaxAntwortBytes; // a larger answer is refused
 };
 

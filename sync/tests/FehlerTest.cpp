@@ -118,7 +118,7 @@ TEST(SyncFehler, FremdesZertifikatNurMitGemerktemFingerabdruck)
 }
 
 // Stopping a run (the window closes) while the server does not answer: the
-// request under way is dropped at once, not after its 30 s time limit.
+// request under way is dropped at once, not after its time limit.
 TEST(SyncFehler, AbbrechenWartetNichtAufDenServer)
 {
     std::string m;
