@@ -1,6 +1,6 @@
 // Desktop notifications through the freedesktop notification service
-// (org.freedesktop.Notifications on the session bus, Desktop Notifications
-// Specification 1.2): Notify with title, text and the actions the service
+// (org.freedesktop.Notifications on the session bus, version 1.2 of its
+// interface): Notify with title, text and the actions the service
 // offers, and the service's answers ActionInvoked and NotificationClosed.
 #pragma once
 
