@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DateServices.h"
+#include "FileErrors.h"
 #include "HolidayLaw.h"
 
 #include <string>
@@ -36,8 +37,3 @@ std::string HolidayUid(TDEBundesland State, int Day, TStatutoryHoliday Holiday);
 // removed, Path is untouched, Meldung holds a one-line German message naming
 // the file and the reason, and the result is false.
 bool WriteFileAtomically(const std::string& Path, std::string_view Content, std::string& Meldung);
-// Not an errno value: the path names something other than a regular file.
-inline constexpr int NotRegularFileError = -1;
-// The German reason for a failed write, from its errno value ("Kein Platz
-// mehr auf dem Datenträger") or NotRegularFileError.
-std::string WriteErrorReason(int Error);

@@ -1,5 +1,7 @@
 #include "AtomareDatei.h"
 
+#include "FileErrors.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +21,7 @@ TVersion VersionAus(const struct stat& St)
 
 std::string Meldung(const std::filesystem::path& Pfad, int Fehler)
 {
-    return "Die Datei „" + Pfad.string() + "“ konnte nicht geschrieben werden: " + Fehlergrund(Fehler) + ".";
+    return "Die Datei „" + Pfad.string() + "“ konnte nicht geschrieben werden: " + WriteErrorReason(Fehler) + ".";
 }
 
 void OrdnerSichern(const std::filesystem::path& Ordner)
@@ -77,7 +79,7 @@ bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::stri
 {
     const int fd = open(Pfad.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Meldung = "Die Datei „" + Pfad.string() + "“ kann nicht gelesen werden: " + Fehlergrund(errno) + ".";
+        Meldung = "Die Datei „" + Pfad.string() + "“ kann nicht gelesen werden: " + WriteErrorReason(errno) + ".";
         return false;
     }
     struct stat st { };
@@ -219,7 +221,7 @@ bool Entfernen(const std::filesystem::path& Pfad, const TVersion& Erwartet, std:
         return false;
     }
     if (unlink(Pfad.c_str()) != 0) {
-        Meldung = "Die Datei „" + Pfad.string() + "“ konnte nicht gelöscht werden: " + Fehlergrund(errno) + ".";
+        Meldung = "Die Datei „" + Pfad.string() + "“ konnte nicht gelöscht werden: " + WriteErrorReason(errno) + ".";
         return false;
     }
     OrdnerSichern(Pfad.parent_path());
@@ -232,27 +234,3 @@ std::string GeaendertMeldung(const std::filesystem::path& Pfad)
         + "“ wurde inzwischen von einem anderen Programm geändert; sie wird nicht überschrieben. Bitte neu laden.";
 }
 
-std::string Fehlergrund(int Fehler)
-{
-    switch (Fehler) {
-    case ENOENT:
-    case ENOTDIR:
-        return "Der Ordner existiert nicht";
-    case EACCES:
-    case EPERM:
-        return "Keine Berechtigung";
-    case ENOSPC:
-    case EDQUOT:
-        return "Kein Platz mehr auf dem Datenträger";
-    case EROFS:
-        return "Der Datenträger ist schreibgeschützt";
-    case EISDIR:
-        return "Der Name ist ein Ordner";
-    case ENAMETOOLONG:
-        return "Der Name ist zu lang";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    default:
-        return "Fehler " + std::to_string(Fehler) + " (" + std::strerror(Fehler) + ")";
-    }
-}

@@ -67,7 +67,5 @@ bool Entfernen(const std::filesystem::path& Pfad, const TVersion& Erwartet, std:
 // gone: killed between writing and renaming. Safe to remove.
 [[nodiscard]] bool VerwaisteTempDatei(const std::filesystem::path& Pfad);
 
-// The German reason of an errno value.
-[[nodiscard]] std::string Fehlergrund(int Fehler);
 // The message for a file changed by someone else since it was read.
 [[nodiscard]] std::string GeaendertMeldung(const std::filesystem::path& Pfad);

@@ -1,5 +1,7 @@
 #include "TerminSpeicher.h"
 
+#include "FileErrors.h"
+
 #include "TerminZeit.h"
 
 #include <algorithm>
@@ -788,7 +790,7 @@ bool TTerminSpeicher::SammlungAnlegen(const TSammlung& Sammlung, std::string& Me
     std::error_code ec;
     fs::create_directories(pfad, ec);
     if (ec) {
-        Meldung = "Der Ordner „" + pfad.string() + "“ kann nicht angelegt werden: " + Fehlergrund(ec.value()) + ".";
+        Meldung = "Der Ordner „" + pfad.string() + "“ kann nicht angelegt werden: " + WriteErrorReason(ec.value()) + ".";
         return false;
     }
     if (!AtomarErsetzen(pfad / "displayname", Sammlung.Anzeigename + "\n", Meldung))
