@@ -8,8 +8,10 @@
 #include "Eingabe.h"
 #include "HolidayLaw.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ inline constexpr TDEBundesland StandardLand = TDEBundesland::NW;
 // What the program takes from its surroundings, so tests can fix it.
 struct TCliKontext {
     TDateTime Heute = 0; // today; default year and day, marked in the overview
+    // Now, for what is still to come (reminders); unset: the start of Heute.
+    std::optional<std::chrono::sys_seconds> Jetzt;
     bool Farbe = false; // standard output is a terminal that shows colours
 };
 

@@ -11,6 +11,7 @@ extern const TBefehl BefehlBrueckentage;
 extern const TBefehl BefehlTag;
 extern const TBefehl BefehlTermine;
 extern const TBefehl BefehlTermin;
+extern const TBefehl BefehlErinnerungen;
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr std::array Tabelle {
     &BefehlTag,
     &BefehlTermine,
     &BefehlTermin,
+    &BefehlErinnerungen,
 };
 // clang-format on
 

@@ -140,6 +140,12 @@ int Uhrzeit(std::string_view Text, std::string_view Option)
     return h * 60 + m;
 }
 
+std::string ZeitpunktText(TInstant Zeitpunkt)
+{
+    const TBerlinZeit zeit = BerlinZeit(Zeitpunkt);
+    return KurzesDatum(zeit.Datum) + ' ' + Uhr(zeit);
+}
+
 std::string InstanzZeile(const TInstanz& Instanz)
 {
     std::string zeile = KurzesDatum(Instanz.ErsterTag) + ' ';

@@ -40,6 +40,8 @@ int Uhrzeit(std::string_view Text, std::string_view Option);
 // ganztägig Weihnachtsmarkt"; an instance over several days names its last
 // day ("Mo 21.12.2026 ganztägig bis Mi 23.12.2026 Urlaub").
 std::string InstanzZeile(const TInstanz& Instanz);
+// A moment in German civil time: "Fr 18.12.2026 14:15".
+std::string ZeitpunktText(TInstant Zeitpunkt);
 // {"uid","sammlung","titel","beginn","ende","ganztaegig","ort","notiz","wiederholung"}:
 // beginn and ende ISO 8601 with the German offset, for whole days the first
 // and the last date; ort and notiz null when empty, wiederholung the RRULE

@@ -2,6 +2,7 @@
 #include "Ausgabe.h"
 #include "KalenderCli.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     TCliKontext kontext;
     kontext.Heute = Date();
+    kontext.Jetzt = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     kontext.Farbe = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
     TDateiAusgabe ausgabe(STDOUT_FILENO);
     std::ostream out(&ausgabe);

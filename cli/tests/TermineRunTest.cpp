@@ -1,9 +1,13 @@
 // termine and termin as a user and a script meet them: each test has a store
 // of its own in a temporary folder, written and read by the built program.
 #include "CliLauf.h"
+#include "KalenderCli.h"
+#include "TerminZeit.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -250,6 +254,47 @@ TEST_F(Speicher, FailedWriteIsStatusOne)
     EXPECT_EQ(lauf.Status, 1) << lauf.Err;
     EXPECT_EQ(lauf.Out, "");
     EXPECT_TRUE(lauf.Err.starts_with("kalender-cli: ")) << lauf.Err;
+}
+
+// The coming reminders from a moment of the test's choice: one that passed
+// today is gone, each instance of a series has its own, --bis counts its whole
+// day; the line, the JSON and a --bis in the past.
+TEST_F(Speicher, ComingReminders)
+{
+    Neu({ "19 Uhr Chor", "--datum", "2026-12-16", "--wiederholung", "wöchentlich", "--erinnerung", "15m" });
+    Neu({ "14:30 Zahnarzt", "--datum", "18.12.2026", "--ort", "Praxis Berger", "--erinnerung", "1h" });
+    Neu({ "Weihnachtsmarkt", "--datum", "2026-12-19" });
+
+    // In this process, with the test's store and its clock.
+    const char* const davor = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> vorher = davor ? std::optional<std::string>(davor) : std::nullopt;
+    setenv("XDG_DATA_HOME", (Ordner / "data").c_str(), 1);
+    const auto erinnerungen = [](const std::vector<std::string>& Args, int& Status) {
+        TCliKontext kontext;
+        kontext.Heute = EncodeDate(2026, 12, 16);
+        kontext.Jetzt = AusBerlinZeit(std::chrono::sys_days { std::chrono::year { 2026 } / 12 / 16 }, 18, 50);
+        std::ostringstream out, err;
+        Status = KalenderCli(Args, out, err, kontext);
+        return out.str() + err.str();
+    };
+    int status = -1;
+    EXPECT_EQ(erinnerungen({ "erinnerungen", "--bis", "23.12.2026" }, status),
+        "Fr 18.12.2026 13:30  Fr 18.12.2026 14:30–15:30 Zahnarzt (Praxis Berger)\n"
+        "Mi 23.12.2026 18:45  Mi 23.12.2026 19:00–20:00 Chor\n");
+    EXPECT_EQ(status, 0);
+    const auto liste = nlohmann::json::parse(erinnerungen({ "erinnerungen", "--json" }, status));
+    ASSERT_EQ(liste.size(), 2u) << liste.dump(); // up to the end of 23 December
+    EXPECT_EQ(liste[0]["zeitpunkt"], "2026-12-18T13:30:00+01:00");
+    EXPECT_EQ(liste[0]["aktion"], "DISPLAY");
+    EXPECT_EQ(liste[0]["termin"]["titel"], "Zahnarzt");
+    EXPECT_EQ(liste[1]["termin"]["beginn"], "2026-12-23T19:00:00+01:00");
+    EXPECT_EQ(erinnerungen({ "erinnerungen", "--bis", "15.12.2026" }, status),
+        "kalender-cli: das Datum 2026-12-15 zu --bis liegt vor heute\n");
+    EXPECT_EQ(status, 2);
+    if (vorher)
+        setenv("XDG_DATA_HOME", vorher->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace
