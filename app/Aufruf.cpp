@@ -12,6 +12,9 @@ Optionen:
   --version       die Version
   --standard      mit den Grundeinstellungen beginnen und nichts Gespeichertes
                   lesen; gespeichert wird erst, was man ändert
+  --hintergrund   ohne Fenster starten, nur für die Erinnerungen an Termine
+                  (mit einem Symbol im Infobereich); ein weiterer Aufruf von
+                  kalender zeigt das Fenster
   --pdf DATEI     schreibt das Jahresblatt (A4 quer) als PDF, ohne Fenster
   --land LAND     Bundesland dazu: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW,
                   RP, SL, SN, ST, SH, TH (Standard NW)

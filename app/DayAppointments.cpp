@@ -105,8 +105,8 @@ TDayAppointments::TDayAppointments(
     auto* deleteKey = new QShortcut(QKeySequence::Delete, FList, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, [this] { DeleteItem(FList->currentItem()); });
 
-    // Beside "Heute", on the row of the window's last buttons.
-    FUndoButton = NewButton(Form, QStringLiteral("Löschen rückgängig"), "ButtonTerminZurueck", { 1214, 745, 188, 28 },
+    // Beside "Heute", on the row of the window's last buttons, right of "Menü".
+    FUndoButton = NewButton(Form, QStringLiteral("Rückgängig"), "ButtonTerminZurueck", { 1310, 745, 92, 28 },
         PixelFont("MS Sans Serif", 14, false));
     FUndoButton->setAccessibleName(QStringLiteral("Löschen des Termins rückgängig machen"));
     connect(FUndoButton, &QPushButton::clicked, this, &TDayAppointments::UndoDelete);
@@ -119,6 +119,7 @@ TDayAppointments::TDayAppointments(
     FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
 
     FSpeicher->Aktualisieren();
+    FShownGeneration = FSpeicher->Generation();
     FCalendar.SetDayEntries(FDays.get());
 
     FWatcher = new QFileSystemWatcher(this);
@@ -165,7 +166,10 @@ void TDayAppointments::WatchFiles(const QStringList& Files)
 
 void TDayAppointments::Refresh(bool Gruendlich)
 {
-    if (FSpeicher->Aktualisieren(Gruendlich))
+    // The reminders look at the same store: what changed is told by its
+    // generation, not by who looked first.
+    FSpeicher->Aktualisieren(Gruendlich);
+    if (FSpeicher->Generation() != FShownGeneration)
         StoreChanged();
     WatchFolders();
 }
@@ -177,6 +181,7 @@ TDayAppointments::~TDayAppointments()
 
 void TDayAppointments::StoreChanged()
 {
+    FShownGeneration = FSpeicher->Generation();
     FCalendar.DayEntriesChanged();
     // The list anew, on the same line where it can; the entry field is not touched.
     const int row = FList->currentRow();

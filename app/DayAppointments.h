@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,7 @@ private:
     const TUserDialogs& FDialogs;
     std::unique_ptr<TTerminSpeicher> FSpeicher;
     QString FWurzel; // the store's folder
+    std::uint64_t FShownGeneration = 0; // the store's generation the grid and the list show
     std::unique_ptr<TAppointmentDays> FDays; // the calendar's provider
     QLabel* FHeading = nullptr; // owned by the form
     QLineEdit* FEntry = nullptr;

@@ -1,6 +1,8 @@
 #include "KalMain.h"
 
+#include "AppointmentReminders.h"
 #include "AssistiveTechnology.h"
+#include "BackgroundMode.h"
 #include "DayAppointments.h"
 #include "DayTexts.h"
 #include "Feiertag.h"
@@ -13,10 +15,12 @@
 #include "SunMoonPlace.h"
 #include "TerminSpeicher.h"
 #include "WZCal.h"
+#include "WindowMenu.h"
 #include "ui_KalMain.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <array>
 #include <initializer_list>
@@ -170,6 +174,39 @@ void TMainForm::AddPanels()
     auto appointments = std::make_unique<TDayAppointments>(*this, *ui->Kalender, *this, StandardOrte());
     FAppointments = appointments.get();
     FPanels.push_back(std::move(appointments));
+
+    // Running on without the window; the reminders of the appointments.
+    auto background = std::make_unique<TBackgroundMode>(*this, *this, StartInBackground);
+    FBackground = background.get();
+    FPanels.push_back(std::move(background));
+
+    // Every command in sight, in one menu beside "Heute".
+    auto menu = std::make_unique<TWindowMenu>(*this);
+    QMenu& commands = menu->Menu();
+    commands.addAction(FBackground->KeepRunningAction());
+    commands.addAction(FBackground->AutostartAction());
+    commands.addSeparator();
+    commands.addAction(FBackground->QuitAction());
+    FPanels.push_back(std::move(menu));
+    auto reminders = std::make_unique<TAppointmentReminders>(*this, FAppointments->Speicher(),
+        QString::fromStdString(StandardOrte().Wurzel.string()), [this](std::chrono::sys_days Day) { ShowDay(Day); });
+    FReminders = reminders.get();
+    FPanels.push_back(std::move(reminders));
+}
+
+void TMainForm::ShowWindow()
+{
+    FBackground->ShowWindow();
+}
+
+void TMainForm::ShowDay(std::chrono::sys_days Day)
+{
+    const std::chrono::year_month_day date { Day };
+    TDateTime value = 0;
+    if (TryEncodeDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())), value))
+        ui->Kalender->SetSelectedDate(value);
+    ShowWindow();
 }
 
 void TMainForm::KeepState()

@@ -16,13 +16,16 @@
 #include "WindowZoom.h"
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QLabel;
 class QPushButton;
+class TAppointmentReminders;
 class TAssistiveTechnology;
+class TBackgroundMode;
 class TDayAppointments;
 class TFeiertag;
 class TKeptSettings;
@@ -66,6 +69,11 @@ public:
     // something (kalender --standard); otherwise the first show restores what
     // the last run kept.
     static inline bool StartWithDefaults = false;
+    // kalender --hintergrund: the program runs on without the window until "Beenden".
+    static inline bool StartInBackground = false;
+    // Shows the window (again), raised and active; with Day, that day selected.
+    void ShowWindow();
+    void ShowDay(std::chrono::sys_days Day);
     // What the window keeps between runs (KeptState.h).
     [[nodiscard]] TKeptState& Kept() const;
 
@@ -155,6 +163,8 @@ private:
     std::vector<std::unique_ptr<TWindowPanel>> FPanels;
     TSunMoonPlace* FPlace = nullptr; // one of FPanels
     TDayAppointments* FAppointments = nullptr; // one of FPanels
+    TAppointmentReminders* FReminders = nullptr; // one of FPanels
+    TBackgroundMode* FBackground = nullptr; // one of FPanels
     std::unique_ptr<TAssistiveTechnology> FAssistive;
     std::unique_ptr<TSheetMenus> FSheetMenus;
     std::unique_ptr<TKeptSettings> FKept;

@@ -2,6 +2,7 @@
 #include "KalMain.h"
 #include "KalVersion.h"
 #include "PdfCommand.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -43,8 +44,17 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(icon);
     // kalender --standard: start with the defaults, write nothing until the user changes something.
     TMainForm::StartWithDefaults = QApplication::arguments().contains(QStringLiteral("--standard"));
+    // kalender --hintergrund: no window, the reminders and the tray icon only.
+    const bool hintergrund = QApplication::arguments().contains(QStringLiteral("--hintergrund"));
+    // One per session: a second start shows the first one's window.
+    TSingleInstance single;
+    if (single.OtherTookOver(!hintergrund))
+        return 0;
+    TMainForm::StartInBackground = hintergrund;
     TMainForm window;
+    single.SetShow([&window] { window.ShowWindow(); });
     // Fits itself into the screen and centres itself there when shown.
-    window.show();
+    if (!hintergrund)
+        window.show();
     return QApplication::exec();
 }

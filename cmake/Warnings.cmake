@@ -43,5 +43,5 @@ function(kal_qtest name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/cache")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/cache;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/state;DBUS_SESSION_BUS_ADDRESS=disabled:")
 endfunction()

@@ -1,6 +1,7 @@
 #include "ErinnerungsPlan.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QtDebug>
 #include <algorithm>
 
@@ -232,14 +233,23 @@ void TErinnerungsPlan::OrdnerBeobachten(const QString& Wurzel)
     OrdnerAuffrischen();
 }
 
-// The root (made when missing, so that the first collection is seen) and the
-// collections there now.
+// The root and the collections there now. While the root is missing (no
+// appointment written yet) its nearest folder that exists is watched, so
+// that the first collection is seen; nothing is made here.
 void TErinnerungsPlan::OrdnerAuffrischen()
 {
-    QDir().mkpath(FWurzel);
-    QStringList ordner { FWurzel };
-    for (const QString& s : QDir(FWurzel).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        ordner << FWurzel + QLatin1Char('/') + s;
+    QStringList ordner;
+    if (QFileInfo(FWurzel).isDir()) {
+        ordner << FWurzel;
+        for (const QString& s : QDir(FWurzel).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            ordner << FWurzel + QLatin1Char('/') + s;
+    } else {
+        QString oben = QFileInfo(FWurzel).absolutePath();
+        while (!QFileInfo(oben).isDir() && oben != QFileInfo(oben).absolutePath())
+            oben = QFileInfo(oben).absolutePath();
+        if (QFileInfo(oben).isDir())
+            ordner << oben;
+    }
     const QStringList alt = FWaechter->directories();
     QStringList neu;
     for (const QString& o : ordner)

@@ -441,7 +441,8 @@ void AccessibilityTest::orderOfKeyboardFocus()
         QStringLiteral("Button4"), QStringLiteral("DateTimePicker1"), QStringLiteral("DateTimePicker2"),
         QStringLiteral("Edit2"), QStringLiteral("ComboBox1"), QStringLiteral("lb1"), QStringLiteral("ListBox1"),
         QStringLiteral("ButtonMonate"), QStringLiteral("ButtonHeute"), QStringLiteral("ButtonOrt"),
-        QStringLiteral("TerminEingabe"), QStringLiteral("TerminListe"), QStringLiteral("ComboGermanState") };
+        QStringLiteral("TerminEingabe"), QStringLiteral("TerminListe"), QStringLiteral("ButtonMenue"),
+        QStringLiteral("ComboGermanState") };
     Child<QWidget>(w, "ComboGermanState")->setFocus();
     QStringList visited { QApplication::focusWidget()->objectName() };
     for (int presses = 0; visited.size() < expected.size() && presses < 100; ++presses) {

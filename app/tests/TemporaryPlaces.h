@@ -1,7 +1,7 @@
-// Points the desktop's config, data and cache places (XDG) at a fresh
+// Points the desktop's config, data, cache and state places (XDG) at a fresh
 // temporary folder for as long as it lives, so that a window built in a test
-// or a benchmark keeps its settings, marks, appointments and their index
-// there and never touches the user's.
+// or a benchmark keeps its settings, marks, appointments, their index and
+// the record of shown reminders there and never touches the user's.
 #pragma once
 
 #include <QByteArray>
@@ -16,10 +16,12 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(Data()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(Cache()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(State()));
     }
     [[nodiscard]] QString Config() const { return FDir.path() + QStringLiteral("/config"); }
     [[nodiscard]] QString Data() const { return FDir.path() + QStringLiteral("/data"); }
     [[nodiscard]] QString Cache() const { return FDir.path() + QStringLiteral("/cache"); }
+    [[nodiscard]] QString State() const { return FDir.path() + QStringLiteral("/state"); }
     [[nodiscard]] QString AppointmentsFolder() const { return Data() + QStringLiteral("/kalender/termine"); }
     [[nodiscard]] QString SettingsFile() const { return Config() + QStringLiteral("/kalender/kalender.ini"); }
     [[nodiscard]] QString MarksFile() const { return Data() + QStringLiteral("/kalender/markierte-tage.txt"); }

@@ -28,6 +28,6 @@ for _ in $(seq 50); do
 done
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin \
-    XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" "$program" >"$log" 2>&1 &
+    XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" XDG_STATE_HOME="$places/state" "$program" >"$log" 2>&1 &
 app=$!
 /usr/bin/python3 "$here/atspi_test.py" "$app" || { echo "--- program output"; cat "$log"; exit 1; }

@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin DBUS_SESSION_BUS_ADDRESS=disabled: \
-    XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" "$program" >/dev/null 2>&1 &
+    XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" XDG_STATE_HOME="$places/state" "$program" >/dev/null 2>&1 &
 app=$!
 
 fail() {
