@@ -3,18 +3,32 @@
 #include "TerminZeit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
 using namespace std::chrono;
+using TRepeat = TWiederholungsform::TArt;
+
+constexpr std::array<const char*, 7> WeekdayNames { "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
+    "Freitag", "Samstag" }; // c_encoding
+constexpr std::array<const char*, 7> WeekdayShort { "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So" }; // Monday first
+
+unsigned EncodingOfBox(std::size_t Box)
+{
+    return unsigned((Box + 1) % 7);
+}
 
 QString Q(const std::string& Text)
 {
@@ -45,12 +59,31 @@ TInstant FromQDateTime(const QDateTime& Value)
 
 } // namespace
 
-TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, QWidget* Parent)
+const std::vector<std::pair<QString, std::optional<int>>>& TAppointmentEditor::ReminderChoices()
+{
+    static const std::vector<std::pair<QString, std::optional<int>>> choices {
+        { QStringLiteral("keine"), std::nullopt },
+        { QStringLiteral("zum Beginn"), 0 },
+        { QStringLiteral("5 Minuten vorher"), 5 },
+        { QStringLiteral("15 Minuten vorher"), 15 },
+        { QStringLiteral("30 Minuten vorher"), 30 },
+        { QStringLiteral("1 Stunde vorher"), 60 },
+        { QStringLiteral("1 Tag vorher"), 1440 },
+    };
+    return choices;
+}
+
+TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, const std::vector<TSammlung>& Sammlungen,
+    const std::string& Sammlung, QWidget* Parent)
     : QDialog(Parent)
     , FGiven(Daten)
+    , FArt(Art)
 {
     setObjectName(QStringLiteral("TerminEditor"));
-    setWindowTitle(QStringLiteral("Termin bearbeiten"));
+    setWindowTitle(Art == TArt::Neu  ? QStringLiteral("Neuer Termin")
+            : Art == TArt::Serie     ? QStringLiteral("Alle Termine der Serie bearbeiten")
+            : Art == TArt::Vorkommen ? QStringLiteral("Nur diesen Termin bearbeiten")
+                                     : QStringLiteral("Termin bearbeiten"));
     FTitle = new QLineEdit(Q(Daten.Titel), this);
     FTitle->setObjectName(QStringLiteral("TerminTitel"));
     FWholeDay = new QCheckBox(QStringLiteral("&ganztägig"), this);
@@ -68,36 +101,135 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, QWidget* Paren
         FBegin->setDateTime(ToQDateTime(Daten.Beginn));
         FEnd->setDateTime(ToQDateTime(Daten.Ende));
     }
-    FEndMessage = new QLabel(this);
-    FEndMessage->setObjectName(QStringLiteral("TerminEndeMeldung"));
-    FEndMessage->setStyleSheet(QStringLiteral("color: #a00000"));
-    FEndMessage->hide();
+    FMessage = new QLabel(this);
+    FMessage->setObjectName(QStringLiteral("TerminEndeMeldung"));
+    FMessage->setStyleSheet(QStringLiteral("color: #a00000"));
+    FMessage->setWordWrap(true);
+    FMessage->hide();
     FPlace = new QLineEdit(Q(Daten.Ort), this);
     FPlace->setObjectName(QStringLiteral("TerminOrt"));
     FNote = new QPlainTextEdit(Q(Daten.Notiz), this);
     FNote->setObjectName(QStringLiteral("TerminNotiz"));
     FNote->setTabChangesFocus(true);
+    FNote->setMaximumHeight(90);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Titel:"), FTitle);
-    form->addRow(QString(), FWholeDay);
-    form->addRow(QStringLiteral("&Beginn:"), FBegin);
-    form->addRow(QStringLiteral("&Ende:"), FEnd);
-    form->addRow(QString(), FEndMessage);
-    form->addRow(QStringLiteral("&Ort:"), FPlace);
-    form->addRow(QStringLiteral("&Notiz:"), FNote);
+    // Repetition.
+    FRepeat = new QComboBox(this);
+    FRepeat->setObjectName(QStringLiteral("TerminWiederholung"));
+    FRepeat->addItems({ QStringLiteral("keine"), QStringLiteral("täglich"), QStringLiteral("wöchentlich"),
+        QStringLiteral("monatlich"), QStringLiteral("jährlich") });
+    FWeekdayRow = new QWidget(this);
+    auto* weekdays = new QHBoxLayout(FWeekdayRow);
+    weekdays->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < FWeekdays.size(); ++i) {
+        FWeekdays[i] = new QCheckBox(QString::fromLatin1(WeekdayShort[i]), FWeekdayRow);
+        FWeekdays[i]->setObjectName(QStringLiteral("TerminWochentag%1").arg(i));
+        FWeekdays[i]->setAccessibleName(QString::fromLatin1(WeekdayNames[EncodingOfBox(i)]));
+        weekdays->addWidget(FWeekdays[i]);
+    }
+    FMonthly = new QComboBox(this);
+    FMonthly->setObjectName(QStringLiteral("TerminMonatlich"));
+    FEndKind = new QComboBox(this);
+    FEndKind->setObjectName(QStringLiteral("TerminWiederholungEnde"));
+    FEndKind->addItems({ QStringLiteral("nie"), QStringLiteral("am"), QStringLiteral("nach") });
+    FUntil = new QDateEdit(this);
+    FUntil->setObjectName(QStringLiteral("TerminWiederholungBis"));
+    FUntil->setCalendarPopup(true);
+    FUntil->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    FUntil->setAccessibleName(QStringLiteral("Wiederholung endet am"));
+    FCount = new QSpinBox(this);
+    FCount->setObjectName(QStringLiteral("TerminWiederholungAnzahl"));
+    FCount->setRange(1, 9999);
+    FCount->setSuffix(QStringLiteral(" Mal"));
+    FCount->setAccessibleName(QStringLiteral("Wiederholung endet nach so vielen Malen"));
+    auto* endRow = new QHBoxLayout;
+    endRow->addWidget(FEndKind);
+    endRow->addWidget(FUntil);
+    endRow->addWidget(FCount);
+    endRow->addStretch();
+
+    const sys_days start = FromQDate(FBegin->date());
+    const std::optional<TWiederholungsform> form = FormAusRegel(Daten.Wiederholung, start);
+    FOwnRule = !form.has_value();
+    if (FOwnRule) {
+        FRepeat->addItem(QStringLiteral("eigene Regel: ") + Q(Daten.Wiederholung));
+        FRepeat->setCurrentIndex(FRepeat->count() - 1);
+    }
+    const TWiederholungsform shown = form.value_or(TWiederholungsform {});
+    if (form)
+        FRepeat->setCurrentIndex(int(shown.Art));
+    for (std::size_t i = 0; i < FWeekdays.size(); ++i)
+        FWeekdays[i]->setChecked(shown.Art == TRepeat::Woechentlich
+                ? (shown.Wochentage & (1U << EncodingOfBox(i))) != 0
+                : EncodingOfBox(i) == weekday { start }.c_encoding());
+    FEndKind->setCurrentIndex(int(shown.Ende));
+    FUntil->setDate(ToQDate(shown.Ende == TWiederholungsform::TEnde::AmDatum ? shown.Bis : start + days { 28 }));
+    FCount->setValue(shown.Ende == TWiederholungsform::TEnde::NachAnzahl ? shown.Anzahl : 10);
+    StartChanged();
+    FMonthly->setCurrentIndex(std::min(int(shown.Monatlich), FMonthly->count() - 1));
+
+    // Reminder.
+    FReminder = new QComboBox(this);
+    FReminder->setObjectName(QStringLiteral("TerminErinnerung"));
+    for (const auto& [text, minutes] : ReminderChoices())
+        FReminder->addItem(text, minutes ? QVariant(*minutes) : QVariant());
+    if (Daten.Erinnerungen.empty())
+        FReminder->setCurrentIndex(0);
+    else if (const int at
+             = Daten.Erinnerungen.size() == 1 ? FReminder->findData(int(Daten.Erinnerungen[0].count())) : -1;
+             at > 0)
+        FReminder->setCurrentIndex(at);
+    else {
+        FReminder->addItem(QStringLiteral("wie bisher (%1 Erinnerungen)").arg(Daten.Erinnerungen.size()),
+            QStringLiteral("wie bisher"));
+        FReminder->setCurrentIndex(FReminder->count() - 1);
+    }
+
+    // Collection: chosen for a new appointment, shown for others.
+    FCollection = new QComboBox(this);
+    FCollection->setObjectName(QStringLiteral("TerminSammlung"));
+    for (const TSammlung& s : Sammlungen)
+        FCollection->addItem(Q(s.Anzeigename), Q(s.Ordner));
+    if (Sammlungen.empty())
+        FCollection->addItem(QStringLiteral("Persönlich"), QString());
+    FCollection->setCurrentIndex(std::max(0, FCollection->findData(Q(Sammlung))));
+    FCollection->setEnabled(Art == TArt::Neu && FCollection->count() > 1);
+
+    auto* form_ = new QFormLayout;
+    form_->addRow(QStringLiteral("&Titel:"), FTitle);
+    form_->addRow(QString(), FWholeDay);
+    form_->addRow(QStringLiteral("&Beginn:"), FBegin);
+    form_->addRow(QStringLiteral("&Ende:"), FEnd);
+    form_->addRow(QString(), FMessage);
+    form_->addRow(QStringLiteral("&Ort:"), FPlace);
+    form_->addRow(QStringLiteral("&Notiz:"), FNote);
+    if (Art != TArt::Vorkommen) {
+        form_->addRow(QStringLiteral("&Wiederholung:"), FRepeat);
+        form_->addRow(QStringLiteral("An den Tagen:"), FWeekdayRow);
+        form_->addRow(QStringLiteral("Im &Monat:"), FMonthly);
+        form_->addRow(QStringLiteral("Wiederholung en&det:"), endRow);
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*> { FRepeat, FWeekdayRow, FMonthly, FEndKind, FUntil, FCount })
+            w->hide();
+    }
+    form_->addRow(QStringLiteral("E&rinnerung:"), FReminder);
+    form_->addRow(QStringLiteral("&Sammlung:"), FCollection);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Speichern"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TAppointmentEditor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TAppointmentEditor::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(form_);
     layout->addWidget(buttons);
 
     connect(FWholeDay, &QCheckBox::toggled, this, &TAppointmentEditor::WholeDayToggled);
+    connect(FBegin, &QDateTimeEdit::dateChanged, this, &TAppointmentEditor::StartChanged);
+    connect(FRepeat, &QComboBox::currentIndexChanged, this, &TAppointmentEditor::RepeatChanged);
+    connect(FEndKind, &QComboBox::currentIndexChanged, this, &TAppointmentEditor::RepeatChanged);
     FWholeDay->setChecked(Daten.Ganztaegig);
     WholeDayToggled(Daten.Ganztaegig);
+    RepeatChanged();
 }
 
 void TAppointmentEditor::WholeDayToggled(bool WholeDay)
@@ -105,6 +237,45 @@ void TAppointmentEditor::WholeDayToggled(bool WholeDay)
     const QString format = WholeDay ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy HH:mm");
     for (QDateTimeEdit* edit : { FBegin, FEnd })
         edit->setDisplayFormat(format);
+}
+
+void TAppointmentEditor::StartChanged()
+{
+    // The monthly choices name the start's date and weekday.
+    const sys_days start = FromQDate(FBegin->date());
+    const QString weekdayName = QString::fromLatin1(WeekdayNames[weekday { start }.c_encoding()]);
+    const int index = FMonthly->currentIndex();
+    FMonthly->clear();
+    FMonthly->addItem(QStringLiteral("am %1. jedes Monats").arg(unsigned(year_month_day { start }.day())));
+    FMonthly->addItem(QStringLiteral("am %1. %2").arg(WochentagImMonat(start)).arg(weekdayName));
+    if (LetzterWochentagImMonat(start))
+        FMonthly->addItem(QStringLiteral("am letzten %1").arg(weekdayName));
+    FMonthly->setCurrentIndex(std::clamp(index, 0, FMonthly->count() - 1));
+}
+
+void TAppointmentEditor::RepeatChanged()
+{
+    const int art = FRepeat->currentIndex();
+    const bool repeats = art != int(TRepeat::Keine) && !(FOwnRule && art == FRepeat->count() - 1);
+    FWeekdayRow->setEnabled(art == int(TRepeat::Woechentlich));
+    FMonthly->setEnabled(art == int(TRepeat::Monatlich));
+    FEndKind->setEnabled(repeats);
+    FUntil->setEnabled(repeats && FEndKind->currentIndex() == int(TWiederholungsform::TEnde::AmDatum));
+    FCount->setEnabled(repeats && FEndKind->currentIndex() == int(TWiederholungsform::TEnde::NachAnzahl));
+}
+
+TWiederholungsform TAppointmentEditor::Form() const
+{
+    TWiederholungsform form;
+    form.Art = TRepeat(std::clamp(FRepeat->currentIndex(), 0, int(TRepeat::Jaehrlich)));
+    for (std::size_t i = 0; i < FWeekdays.size(); ++i)
+        if (FWeekdays[i]->isChecked())
+            form.Wochentage |= 1U << EncodingOfBox(i);
+    form.Monatlich = TWiederholungsform::TMonatlich(FMonthly->currentIndex());
+    form.Ende = TWiederholungsform::TEnde(FEndKind->currentIndex());
+    form.Bis = FromQDate(FUntil->date());
+    form.Anzahl = FCount->value();
+    return form;
 }
 
 TTerminDaten TAppointmentEditor::Daten() const
@@ -123,28 +294,45 @@ TTerminDaten TAppointmentEditor::Daten() const
         daten.Ende = FromQDateTime(FEnd->dateTime());
         daten.ErsterTag = daten.LetzterTag = {};
     }
+    const bool ownRuleKept = FOwnRule && FRepeat->currentIndex() == FRepeat->count() - 1;
+    if (FArt != TArt::Vorkommen && !ownRuleKept)
+        daten.Wiederholung = RegelAusForm(Form(), FromQDate(FBegin->date()), daten.Ganztaegig);
+    if (const QVariant choice = FReminder->currentData(); choice.typeId() == QMetaType::Int)
+        daten.Erinnerungen = { minutes { choice.toInt() } };
+    else if (!choice.isValid())
+        daten.Erinnerungen.clear();
     return daten;
+}
+
+std::string TAppointmentEditor::Sammlung() const
+{
+    return FCollection->currentData().toString().toStdString();
+}
+
+void TAppointmentEditor::Refuse(QWidget* Field, const QString& Message)
+{
+    FMessage->setText(Message);
+    FMessage->show();
+    Field->setAccessibleDescription(Message);
+    Field->setFocus();
 }
 
 void TAppointmentEditor::accept()
 {
     const TTerminDaten daten = Daten();
-    const bool endBeforeStart
-        = daten.Ganztaegig ? daten.LetzterTag < daten.ErsterTag : daten.Ende < daten.Beginn;
-    if (endBeforeStart) {
-        FEndMessage->setText(QStringLiteral("Das Ende liegt vor dem Beginn."));
-        FEndMessage->show();
-        FEnd->setAccessibleDescription(FEndMessage->text());
-        FEnd->setFocus();
-        return;
-    }
-    if (const std::string fehler = PruefeTerminDaten(daten); !fehler.empty()) {
-        FEndMessage->setText(Q(fehler));
-        FEndMessage->show();
-        (daten.Titel.empty() ? static_cast<QWidget*>(FTitle) : FEnd)->setFocus();
-        return;
-    }
-    FEndMessage->hide();
+    const bool endBeforeStart = daten.Ganztaegig ? daten.LetzterTag < daten.ErsterTag : daten.Ende < daten.Beginn;
+    if (endBeforeStart)
+        return Refuse(FEnd, QStringLiteral("Das Ende liegt vor dem Beginn."));
+    const TWiederholungsform form = Form();
+    const bool ownRuleKept = FOwnRule && FRepeat->currentIndex() == FRepeat->count() - 1;
+    const bool repeats = FArt != TArt::Vorkommen && !ownRuleKept && form.Art != TRepeat::Keine;
+    if (repeats && form.Art == TRepeat::Woechentlich && form.Wochentage == 0)
+        return Refuse(FWeekdays[0], QStringLiteral("Bitte mindestens einen Wochentag wählen."));
+    if (repeats && form.Ende == TWiederholungsform::TEnde::AmDatum && form.Bis < FromQDate(FBegin->date()))
+        return Refuse(FUntil, QStringLiteral("Die Wiederholung endet vor dem Beginn."));
+    if (const std::string fehler = PruefeTerminDaten(daten); !fehler.empty())
+        return Refuse(daten.Titel.empty() ? static_cast<QWidget*>(FTitle) : FEnd, Q(fehler));
+    FMessage->hide();
     FEnd->setAccessibleDescription({});
     QDialog::accept();
 }

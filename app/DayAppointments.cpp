@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QIcon>
 #include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QKeyEvent>
@@ -267,6 +269,7 @@ void TDayAppointments::ShowDay()
         item->setToolTip(spoken);
         item->setIcon(ColourIcon(colours[instanz.Sammlung]));
         item->setData(Qt::UserRole, Q(instanz.Uid));
+        item->setData(Qt::UserRole + 1, Q(instanz.RecurrenceId));
     }
     if (abfrage.Instanzen.empty()) {
         // Two lines, so that the longest day name fits the column.
@@ -334,23 +337,38 @@ void TDayAppointments::ForgetDeleted()
     FUndoButton->hide();
 }
 
+std::optional<TInstanz> TDayAppointments::InstanceOf(const QListWidgetItem* Item) const
+{
+    if (Item == nullptr || Item->data(Qt::UserRole).toString().isEmpty())
+        return std::nullopt; // "Keine Termine …" and the unreadable files
+    const std::string uid = Item->data(Qt::UserRole).toString().toStdString();
+    const std::string recurrenceId = Item->data(Qt::UserRole + 1).toString().toStdString();
+    for (TInstanz& instanz : FSpeicher->Tag(SelectedDay()).Instanzen)
+        if (instanz.Uid == uid && instanz.RecurrenceId == recurrenceId)
+            return std::move(instanz);
+    return std::nullopt;
+}
+
 void TDayAppointments::DeleteItem(QListWidgetItem* Item)
 {
-    const std::string uid = Item ? Item->data(Qt::UserRole).toString().toStdString() : std::string();
-    if (uid.empty())
+    const std::optional<TInstanz> instanz = InstanceOf(Item);
+    if (!instanz)
         return;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(uid, meldung);
+    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
         Refresh(true);
         return;
     }
+    bool onlyThis = false;
     if (eintrag->Wiederholt) {
-        FDialogs.ShowMessage(QStringLiteral("Wiederholte Termine lassen sich im Fenster noch nicht löschen."));
-        return;
+        const TUserDialogs::TSeriesScope scope = FDialogs.AskSeriesScope(QStringLiteral("löschen"));
+        if (scope == TUserDialogs::TSeriesScope::Cancel)
+            return;
+        onlyThis = scope == TUserDialogs::TSeriesScope::OnlyThis && !instanz->RecurrenceId.empty();
     }
-    TDeleted deleted { eintrag->Sammlung, eintrag->Datei, {} };
+    TDeleted deleted { eintrag->Sammlung, eintrag->Datei, {}, std::nullopt };
     TVersion version;
     if (!FSpeicher->DateiLesen(deleted.Sammlung, deleted.Datei, deleted.Text, version, meldung)) {
         FDialogs.ShowMessage(Q(meldung));
@@ -358,12 +376,16 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
     }
     const QString spoken = Item->data(Qt::AccessibleTextRole).toString();
     // The version read with the bytes kept: a change by another program since is not deleted.
-    const TSchreibergebnis ergebnis = FSpeicher->DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
+    const TSchreibergebnis ergebnis = onlyThis
+        ? FSpeicher->LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId)
+        : FSpeicher->DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht gelöscht: ") + Q(ergebnis.Meldung));
         Refresh(true);
         return;
     }
+    if (onlyThis)
+        deleted.Since = ergebnis.Version;
     FDeleted = std::move(deleted);
     StoreChanged();
     FUndoButton->show();
@@ -374,9 +396,10 @@ void TDayAppointments::UndoDelete()
 {
     if (!FDeleted)
         return;
-    // Written back only where no file of that name has come meanwhile.
+    // Written back only where no file of that name has come meanwhile, or
+    // over the series only as the deletion left it.
     const TSchreibergebnis ergebnis
-        = FSpeicher->DateiSchreiben(FDeleted->Sammlung, FDeleted->Datei, FDeleted->Text, std::nullopt);
+        = FSpeicher->DateiSchreiben(FDeleted->Sammlung, FDeleted->Datei, FDeleted->Text, FDeleted->Since);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht wiederhergestellt: ") + Q(ergebnis.Meldung));
         return;
@@ -386,20 +409,39 @@ void TDayAppointments::UndoDelete()
     Announce(QStringLiteral("Termin wiederhergestellt: "), ergebnis.Uid);
 }
 
+void TDayAppointments::OpenEditor(const TTerminDaten& Daten, int Art, const std::string& Sammlung,
+    std::function<TSchreibergebnis(const TTerminDaten&, const std::string& Sammlung)> Save, const QString& Done)
+{
+    const QString Failed = Art == int(TAppointmentEditor::TArt::Neu) ? QStringLiteral("Der Termin wurde nicht angelegt: ")
+                                                                      : QStringLiteral("Der Termin wurde nicht geändert: ");
+    auto* editor = new TAppointmentEditor(
+        Daten, TAppointmentEditor::TArt(Art), FSpeicher->Sammlungen(), Sammlung, FList->window());
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &QDialog::accepted, this, [this, editor, Save = std::move(Save), Done, Failed] {
+        const TSchreibergebnis ergebnis = Save(editor->Daten(), editor->Sammlung());
+        if (!ergebnis.Ok) {
+            // Changed by another program since it was opened: nothing is overwritten.
+            FDialogs.ShowMessage(Failed + Q(ergebnis.Meldung));
+            Refresh(true);
+            return;
+        }
+        ForgetDeleted();
+        StoreChanged();
+        Announce(Done, ergebnis.Uid);
+    });
+    editor->open();
+}
+
 void TDayAppointments::EditItem(QListWidgetItem* Item)
 {
-    const std::string uid = Item ? Item->data(Qt::UserRole).toString().toStdString() : std::string();
-    if (uid.empty())
-        return; // "Keine Termine …" and the unreadable files
+    const std::optional<TInstanz> instanz = InstanceOf(Item);
+    if (!instanz)
+        return;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(uid, meldung);
+    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
         Refresh(true);
-        return;
-    }
-    if (eintrag->Wiederholt) {
-        FDialogs.ShowMessage(QStringLiteral("Wiederholte Termine lassen sich im Fenster noch nicht bearbeiten."));
         return;
     }
     if (!eintrag->Schreibbar) {
@@ -407,20 +449,96 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
             "Dieser Termin enthält Teile, die Kalender nicht wieder schreiben kann; er bleibt unverändert."));
         return;
     }
-    auto* editor = new TAppointmentEditor(eintrag->Daten, FList->window());
-    editor->setAttribute(Qt::WA_DeleteOnClose);
+    const std::string uid = instanz->Uid;
     const TVersion version = eintrag->Version;
-    connect(editor, &QDialog::accepted, this, [this, editor, uid, version] {
-        const TSchreibergebnis ergebnis = FSpeicher->Aendern(uid, version, editor->Daten());
-        if (!ergebnis.Ok) {
-            // Changed by another program since it was opened: nothing is overwritten.
-            FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht geändert: ") + Q(ergebnis.Meldung));
-            Refresh(true);
+    if (eintrag->Wiederholt) {
+        const TUserDialogs::TSeriesScope scope = FDialogs.AskSeriesScope(QStringLiteral("ändern"));
+        if (scope == TUserDialogs::TSeriesScope::Cancel)
+            return;
+        if (scope == TUserDialogs::TSeriesScope::OnlyThis && !instanz->RecurrenceId.empty()) {
+            // That day as it is now (an earlier change of it included).
+            TTerminDaten tag = eintrag->Daten;
+            tag.Titel = instanz->Titel;
+            tag.Ort = instanz->Ort;
+            tag.Notiz = instanz->Notiz;
+            tag.Ganztaegig = instanz->Ganztaegig;
+            tag.Beginn = instanz->Beginn;
+            tag.Ende = instanz->Ende;
+            tag.ErsterTag = instanz->ErsterTag;
+            tag.LetzterTag = instanz->LetzterTag;
+            tag.Wiederholung.clear();
+            const std::string recurrenceId = instanz->RecurrenceId;
+            OpenEditor(
+                tag, int(TAppointmentEditor::TArt::Vorkommen), eintrag->Sammlung,
+                [this, uid, version, recurrenceId](const TTerminDaten& Daten, const std::string&) {
+                    return FSpeicher->AendernInstanz(uid, version, recurrenceId, Daten);
+                },
+                QStringLiteral("Termin geändert: "));
             return;
         }
-        ForgetDeleted();
-        StoreChanged();
-        Announce(QStringLiteral("Termin geändert: "), uid);
-    });
-    editor->open();
+    }
+    OpenEditor(
+        eintrag->Daten, int(eintrag->Wiederholt ? TAppointmentEditor::TArt::Serie : TAppointmentEditor::TArt::Termin),
+        eintrag->Sammlung,
+        [this, uid, version](const TTerminDaten& Daten, const std::string&) {
+            return FSpeicher->Aendern(uid, version, Daten);
+        },
+        eintrag->Wiederholt ? QStringLiteral("Serie geändert: ") : QStringLiteral("Termin geändert: "));
+}
+
+void TDayAppointments::NewAppointment()
+{
+    // 09:00 to 10:00 on the selected day; today the next full hour.
+    const std::chrono::sys_days day = SelectedDay();
+    TTerminDaten daten;
+    daten.Beginn = AusBerlinZeit(day, 9, 0);
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    if (BerlinDatum(now) == day && BerlinZeit(now).Stunde < 23)
+        daten.Beginn = AusBerlinZeit(day, BerlinZeit(now).Stunde + 1, 0);
+    daten.Ende = daten.Beginn + std::chrono::hours { 1 };
+    const std::vector<TSammlung> sammlungen = FSpeicher->Sammlungen();
+    OpenEditor(
+        daten, int(TAppointmentEditor::TArt::Neu), sammlungen.empty() ? std::string() : sammlungen.front().Ordner,
+        [this](const TTerminDaten& Daten, const std::string& Sammlung) { return FSpeicher->Neu(Daten, Sammlung); },
+        QStringLiteral("Termin angelegt: "));
+}
+
+void TDayAppointments::ImportFile()
+{
+    const QString path = FDialogs.AskIcsImportFile();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FDialogs.ShowMessage(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(path));
+        return;
+    }
+    const QByteArray text = file.readAll();
+    const TImportBericht bericht = FSpeicher->Importieren(std::string_view(text.constData(), std::size_t(text.size())));
+    QString report = QStringLiteral("%1 neu, %2 geändert, %3 unverändert, %4 nicht lesbar")
+                         .arg(bericht.Neu)
+                         .arg(bericht.Geaendert)
+                         .arg(bericht.Unveraendert)
+                         .arg(bericht.Unlesbar);
+    for (std::size_t i = 0; i < bericht.Fehler.size(); ++i)
+        report += (i == 0 ? QStringLiteral(": ") : QStringLiteral(", ")) + QStringLiteral("Zeile %1 (%2)")
+                      .arg(bericht.Fehler[i].Zeile)
+                      .arg(Q(bericht.Fehler[i].Grund));
+    for (const std::string& m : bericht.Meldungen)
+        report += QLatin1Char('\n') + Q(m);
+    ForgetDeleted();
+    StoreChanged();
+    FDialogs.ShowMessage(QStringLiteral("Termine importiert aus „%1“: ").arg(QFileInfo(path).fileName()) + report);
+}
+
+void TDayAppointments::ExportFile()
+{
+    const QString path = FDialogs.AskIcsExportFile(QDir::homePath() + QStringLiteral("/termine.ics"));
+    if (path.isEmpty())
+        return;
+    std::string meldung;
+    if (!FSpeicher->ExportierenNach(path.toStdString(), {}, std::nullopt, meldung))
+        FDialogs.ShowMessage(QStringLiteral("Die Termine wurden nicht exportiert: ") + Q(meldung));
+    else
+        FAnnouncement->Announce(QStringLiteral("Termine exportiert nach ") + QFileInfo(path).fileName());
 }

@@ -18,11 +18,13 @@
 // field stays as it is.
 #pragma once
 
+#include "TerminSpeicher.h"
 #include "WindowPanel.h"
 
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,7 +88,17 @@ public slots:
     void UndoDelete();
     // Return or a double click on a listed appointment: its editor
     // (AppointmentEditor.h); what it saves is written with the version read.
+    // One day of a repeating appointment asks first: "Nur diesen Termin"
+    // (an override of that day) or "Alle Termine der Serie"; so does Delete
+    // (an exception of that day, or the whole series).
     void EditItem(QListWidgetItem* Item);
+    // "Neuer Termin …" (Ctrl+N): the editor for the selected day.
+    void NewAppointment();
+    // "Termine importieren …", "Termine exportieren …": an iCalendar file
+    // read into the first collection, with the import's report; all
+    // appointments written into one file.
+    void ImportFile();
+    void ExportFile();
 
 private:
     [[nodiscard]] std::chrono::sys_days SelectedDay() const;
@@ -114,12 +126,20 @@ private:
     QTimer* FSettle = nullptr; // a thorough look shortly after the watcher's signal
     TAnnouncement* FAnnouncement = nullptr; // owned by the form: "Termin angelegt: …"
     QPushButton* FUndoButton = nullptr; // owned by the form, shown while a deletion can be undone
-    // The file deleted last, to be written back.
+    // The file as it was before the last deletion, to be written back: where
+    // the file is gone, only where none has come since; where one day was
+    // taken out of a series, only while the file is as that left it.
     struct TDeleted {
         std::string Sammlung;
         std::string Datei;
         std::string Text;
+        std::optional<TVersion> Since;
     };
+    // The instance an item of the list shows, read from the store.
+    [[nodiscard]] std::optional<TInstanz> InstanceOf(const QListWidgetItem* Item) const;
+    // Opens the editor; Saved writes what it gives and returns the result.
+    void OpenEditor(const TTerminDaten& Daten, int Art, const std::string& Sammlung,
+        std::function<TSchreibergebnis(const TTerminDaten&, const std::string& Sammlung)> Save, const QString& Done);
     std::optional<TDeleted> FDeleted;
     // The user changed something: a deletion can no longer be undone.
     void ForgetDeleted();

@@ -1,6 +1,7 @@
 #include "KalMain.h"
 
 #include "AppointmentReminders.h"
+#include "AppointmentSearch.h"
 #include "AssistiveTechnology.h"
 #include "BackgroundMode.h"
 #include "DayAppointments.h"
@@ -15,9 +16,11 @@
 #include "SunMoonPlace.h"
 #include "TerminSpeicher.h"
 #include "WZCal.h"
+#include "WindowHelp.h"
 #include "WindowMenu.h"
 #include "ui_KalMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -180,9 +183,28 @@ void TMainForm::AddPanels()
     FBackground = background.get();
     FPanels.push_back(std::move(background));
 
-    // Every command in sight, in one menu beside "Heute".
+    // Every command in sight, in one menu beside "Heute"; the keys work
+    // anywhere in the window.
     auto menu = std::make_unique<TWindowMenu>(*this);
     QMenu& commands = menu->Menu();
+    const auto command = [this, &commands](const QString& Text, const QKeySequence& Key, auto Slot) {
+        QAction* action = commands.addAction(Text);
+        action->setShortcut(Key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, Slot);
+        return action;
+    };
+    command(QStringLiteral("Neuer Termin …"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { FAppointments->NewAppointment(); });
+    command(QStringLiteral("Suchen …"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowSearch(); });
+    command(QStringLiteral("Termine importieren …"), {}, [this] { FAppointments->ImportFile(); });
+    command(QStringLiteral("Termine exportieren …"), {}, [this] { FAppointments->ExportFile(); });
+    commands.addSeparator();
+    command(QStringLiteral("Drucken …"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintMonthSheet(); });
+    command(QStringLiteral("Als PDF speichern …"), {}, [this] { SaveMonthSheetPdf(); });
+    commands.addSeparator();
+    command(QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1), [this] { ShowWindowHelp(*this); });
+    commands.addSeparator();
     commands.addAction(FBackground->KeepRunningAction());
     commands.addAction(FBackground->AutostartAction());
     commands.addSeparator();
@@ -192,6 +214,15 @@ void TMainForm::AddPanels()
         QString::fromStdString(StandardOrte().Wurzel.string()), [this](std::chrono::sys_days Day) { ShowDay(Day); });
     FReminders = reminders.get();
     FPanels.push_back(std::move(reminders));
+}
+
+void TMainForm::ShowSearch()
+{
+    if (FSearch == nullptr)
+        FSearch = new TAppointmentSearch(FAppointments->Speicher(), [this](std::chrono::sys_days Day) { ShowDay(Day); }, this);
+    FSearch->show();
+    FSearch->raise();
+    FSearch->activateWindow();
 }
 
 void TMainForm::ShowWindow()

@@ -24,6 +24,7 @@
 class QLabel;
 class QPushButton;
 class TAppointmentReminders;
+class TAppointmentSearch;
 class TAssistiveTechnology;
 class TBackgroundMode;
 class TDayAppointments;
@@ -74,6 +75,8 @@ public:
     // Shows the window (again), raised and active; with Day, that day selected.
     void ShowWindow();
     void ShowDay(std::chrono::sys_days Day);
+    // "Suchen" (Ctrl+F): the search window over the appointments.
+    void ShowSearch();
     // What the window keeps between runs (KeptState.h).
     [[nodiscard]] TKeptState& Kept() const;
 
@@ -165,6 +168,7 @@ private:
     TDayAppointments* FAppointments = nullptr; // one of FPanels
     TAppointmentReminders* FReminders = nullptr; // one of FPanels
     TBackgroundMode* FBackground = nullptr; // one of FPanels
+    TAppointmentSearch* FSearch = nullptr; // owned by the form, made when first asked for
     std::unique_ptr<TAssistiveTechnology> FAssistive;
     std::unique_ptr<TSheetMenus> FSheetMenus;
     std::unique_ptr<TKeptSettings> FKept;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 void SetStandardMessage(TUserDialogs& Dialogs, QWidget& Window)
 {
@@ -27,6 +28,28 @@ void SetStandardQuestions(TUserDialogs& Dialogs, QWidget& Window)
     Dialogs.AskCsvFile = [parent](const QString& Suggested) {
         return QFileDialog::getSaveFileName(
             parent, QStringLiteral("Als CSV speichern"), Suggested, QStringLiteral("CSV-Datei (*.csv)"));
+    };
+    Dialogs.AskIcsImportFile = [parent] {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Termine importieren"), QString(),
+            QStringLiteral("iCalendar (*.ics *.ical *.ifb *.icalendar);;Alle Dateien (*)"));
+    };
+    Dialogs.AskIcsExportFile = [parent](const QString& Suggested) {
+        return QFileDialog::getSaveFileName(
+            parent, QStringLiteral("Termine exportieren"), Suggested, QStringLiteral("iCalendar (*.ics)"));
+    };
+    Dialogs.AskSeriesScope = [parent](const QString& Action) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Wiederholter Termin"),
+            QStringLiteral("Dieser Termin wiederholt sich. Nur diesen Termin %1 oder alle Termine der Serie?")
+                .arg(Action),
+            QMessageBox::NoButton, parent);
+        QPushButton* only = box.addButton(QStringLiteral("Nur diesen Termin"), QMessageBox::AcceptRole);
+        QPushButton* all = box.addButton(QStringLiteral("Alle Termine der Serie"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(only);
+        box.exec();
+        return box.clickedButton() == only ? TUserDialogs::TSeriesScope::OnlyThis
+            : box.clickedButton() == all   ? TUserDialogs::TSeriesScope::AllOfSeries
+                                           : TUserDialogs::TSeriesScope::Cancel;
     };
     Dialogs.AskPdfFile = [parent](const QString& Suggested) {
         return QFileDialog::getSaveFileName(

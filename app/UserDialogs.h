@@ -24,6 +24,16 @@ struct TUserDialogs {
     // Asks for the CSV file of the month table; empty for none.
     std::function<QString(const QString& Suggested)> AskCsvFile;
 
+    // Asks for the iCalendar file to read appointments from / to write them
+    // to; empty for none.
+    std::function<QString()> AskIcsImportFile;
+    std::function<QString(const QString& Suggested)> AskIcsExportFile;
+    // Asks whether a change or deletion of one day of a repeating
+    // appointment (Action: "ändern", "löschen") is meant for "Nur diesen
+    // Termin" (OnlyThis), "Alle Termine der Serie" (AllOfSeries) or nothing.
+    enum class TSeriesScope { Cancel, OnlyThis, AllOfSeries };
+    std::function<TSeriesScope(const QString& Action)> AskSeriesScope;
+
     // Asks for the PDF file of a printed sheet; empty for none.
     std::function<QString(const QString& Suggested)> AskPdfFile;
     // Draws a sheet onto a page rectangle of any paint device.

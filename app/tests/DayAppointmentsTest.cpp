@@ -2,6 +2,7 @@
 // the list of the selected day, the entry field with the quick entry, and
 // the store in a temporary folder read back by a store of its own.
 #include "AppointmentEditor.h"
+#include "AppointmentSearch.h"
 #include "DayAppointments.h"
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
@@ -17,7 +18,13 @@
 #include <QMap>
 #include <QPushButton>
 #include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -123,6 +130,10 @@ private slots:
     void editorChangesAndRefusesAnEndBeforeTheStart();
     void editorRefusesToOverwriteAChangeByAnother();
     void deleteAsksNothingAndIsUndone();
+    void seriesOneDayOrAll();
+    void newAppointmentRepeatsAndReminds();
+    void searchFindsAndShowsTheDay();
+    void importExportAndHelpFromTheMenu();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -371,6 +382,7 @@ void DayAppointmentsTest::unreadableFilesAreNamedAndKept()
 // The editor the Return key on the list's first item opens.
 TAppointmentEditor* OpenEditor(TWindowOnDec16& Shown)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // an editor closed before
     QListWidget* list = Shown.List();
     list->setFocus();
     list->setCurrentRow(0);
@@ -520,6 +532,241 @@ void DayAppointmentsTest::deleteAsksNothingAndIsUndone()
     QCOMPARE(Lines(list),
         (QStringList { QStringLiteral("09:00–10:00 Friseur"), QStringLiteral("14:30–15:30 Zahnarzt\nPraxis Berger") }));
     QCOMPARE(shown.Messages, QStringList());
+}
+
+namespace {
+
+// The window's menu command called Text.
+QAction* Command(const QWidget& Window, const QString& Text)
+{
+    for (QAction* action : Window.findChildren<QAction*>())
+        if (action->text() == Text)
+            return action;
+    return nullptr;
+}
+
+// The files of the collection, by name.
+QMap<QString, QByteArray> FilesOf(const QString& Folder)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir folder(Folder);
+    for (const QString& name : folder.entryList({ QStringLiteral("*.ics") }, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            contents[name] = file.readAll();
+    }
+    return contents;
+}
+
+} // namespace
+
+// A weekly choir: "Nur diesen Termin" changes that day alone (the others and
+// the series stay), "Alle Termine der Serie" the series; Delete on one day
+// takes out that day alone and Ctrl+Z brings the file back as it was;
+// "Abbrechen" does nothing.
+void DayAppointmentsTest::seriesOneDayOrAll()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        TTerminDaten chor = Timed("Chor", "Aula", 19, 0, 90);
+        chor.Wiederholung = "FREQ=WEEKLY";
+        QVERIFY(store.Neu(chor).Ok);
+    }
+    const QString folder = FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich");
+    const QMap<QString, QByteArray> before = FilesOf(folder);
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QStringList asked;
+    TUserDialogs::TSeriesScope answer = TUserDialogs::TSeriesScope::Cancel;
+    shown.Window.AskSeriesScope = [&](const QString& Action) {
+        asked << Action;
+        return answer;
+    };
+    const sys_days dec23 = Dec16 + days { 7 }, dec30 = Dec16 + days { 14 };
+
+    // Cancelled: no editor, nothing written.
+    QVERIFY(OpenEditor(shown) == nullptr);
+    QCOMPARE(asked, QStringList { QStringLiteral("ändern") });
+    QCOMPARE(FilesOf(folder), before);
+
+    // Only this day: 16 December at 20:00 in another room, the rest as it was.
+    answer = TUserDialogs::TSeriesScope::OnlyThis;
+    TAppointmentEditor* editor = OpenEditor(shown);
+    QVERIFY(editor);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Nur diesen Termin bearbeiten"));
+    QVERIFY(!Child<QComboBox>(*editor, "TerminWiederholung")->isVisible());
+    Child<QLineEdit>(*editor, "TerminOrt")->setText(QStringLiteral("Kirche"));
+    Child<QDateTimeEdit>(*editor, "TerminBeginn")->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(20, 0)));
+    Child<QDateTimeEdit>(*editor, "TerminEnde")->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(21, 30)));
+    editor->accept();
+    QCOMPARE(shown.Messages, QStringList());
+    QCOMPARE(Lines(shown.List()), QStringList { QStringLiteral("20:00–21:30 Chor\nKirche") });
+    QCOMPARE(QString::fromStdString(StoredOn(dec23).Instanzen.at(0).Ort), QStringLiteral("Aula"));
+    QCOMPARE(StoredOn(dec23).Instanzen.at(0).Beginn, AusBerlinZeit(dec23, 19, 0));
+
+    // All of the series: a new title on every day; the changed day keeps its own time.
+    answer = TUserDialogs::TSeriesScope::AllOfSeries;
+    shown.Window.Kalender()->SetSelectedDate(TagNummer(dec23));
+    editor = OpenEditor(shown);
+    QVERIFY(editor);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Alle Termine der Serie bearbeiten"));
+    QCOMPARE(Child<QComboBox>(*editor, "TerminWiederholung")->currentText(), QStringLiteral("wöchentlich"));
+    Child<QLineEdit>(*editor, "TerminTitel")->setText(QStringLiteral("Chorprobe"));
+    editor->accept();
+    QCOMPARE(QString::fromStdString(StoredOn(dec30).Instanzen.at(0).Titel), QStringLiteral("Chorprobe"));
+    QCOMPARE(StoredOn(Dec16).Instanzen.at(0).Beginn, AusBerlinZeit(Dec16, 20, 0));
+    QCOMPARE(StoredOn(Dec16).Instanzen.size(), std::size_t(1));
+
+    // Delete one day: that day is gone, the week after stays; Ctrl+Z restores the file.
+    const QMap<QString, QByteArray> series = FilesOf(folder);
+    QCOMPARE(series.size(), 1);
+    answer = TUserDialogs::TSeriesScope::OnlyThis;
+    QListWidget* list = shown.List();
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(asked.last(), QStringLiteral("löschen"));
+    QVERIFY(StoredOn(dec23).Instanzen.empty());
+    QCOMPARE(StoredOn(dec30).Instanzen.size(), std::size_t(1));
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FilesOf(folder), series);
+    QCOMPARE(StoredOn(dec23).Instanzen.size(), std::size_t(1));
+
+    // Delete the whole series.
+    answer = TUserDialogs::TSeriesScope::AllOfSeries;
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QVERIFY(FilesOf(folder).isEmpty());
+    QCOMPARE(shown.Messages, QStringList());
+}
+
+// Ctrl+N: a new appointment on the selected day, repeating on two weekdays
+// until a date, with a reminder; what is refused at its field first.
+void DayAppointmentsTest::newAppointmentRepeatsAndReminds()
+{
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QTest::keyClick(&shown.Window, Qt::Key_N, Qt::ControlModifier);
+    auto* editor = shown.Window.findChild<TAppointmentEditor*>(QStringLiteral("TerminEditor"));
+    QVERIFY(editor);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Neuer Termin"));
+    QCOMPARE(Child<QDateTimeEdit>(*editor, "TerminBeginn")->date(), QDate(2026, 12, 16));
+    Child<QLineEdit>(*editor, "TerminTitel")->setText(QStringLiteral("Sport"));
+    Child<QDateTimeEdit>(*editor, "TerminBeginn")->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(18, 0)));
+    Child<QDateTimeEdit>(*editor, "TerminEnde")->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(19, 0)));
+    Child<QComboBox>(*editor, "TerminWiederholung")->setCurrentIndex(2); // wöchentlich
+    QVERIFY(Child<QCheckBox>(*editor, "TerminWochentag2")->isChecked()); // Wednesday, the start's day
+    Child<QCheckBox>(*editor, "TerminWochentag2")->setChecked(false);
+    editor->accept(); // no weekday left
+    QVERIFY(editor->isVisible());
+    QCOMPARE(Child<QLabel>(*editor, "TerminEndeMeldung")->text(), QStringLiteral("Bitte mindestens einen Wochentag wählen."));
+    Child<QCheckBox>(*editor, "TerminWochentag0")->setChecked(true); // Monday
+    Child<QCheckBox>(*editor, "TerminWochentag2")->setChecked(true);
+    Child<QComboBox>(*editor, "TerminWiederholungEnde")->setCurrentIndex(1); // am
+    Child<QDateEdit>(*editor, "TerminWiederholungBis")->setDate(QDate(2026, 12, 1));
+    editor->accept(); // the repetition ends before it starts
+    QVERIFY(editor->isVisible());
+    QCOMPARE(Child<QLabel>(*editor, "TerminEndeMeldung")->text(), QStringLiteral("Die Wiederholung endet vor dem Beginn."));
+    Child<QDateEdit>(*editor, "TerminWiederholungBis")->setDate(QDate(2026, 12, 23));
+    auto* reminder = Child<QComboBox>(*editor, "TerminErinnerung");
+    reminder->setCurrentIndex(reminder->findText(QStringLiteral("15 Minuten vorher")));
+    editor->accept();
+    QVERIFY(!editor->isVisible() || editor->result() == QDialog::Accepted);
+
+    TTerminSpeicher store(StandardOrte());
+    store.Aktualisieren();
+    const TAbfrage all = store.Instanzen({ BerlinTagesbeginn(Dec16), BerlinTagesbeginn(Dec16 + days { 14 }) });
+    QStringList days;
+    for (const TInstanz& i : all.Instanzen)
+        days << QString::fromStdString(Iso8601Datum(i.ErsterTag));
+    QCOMPARE(days, (QStringList { "2026-12-16", "2026-12-21", "2026-12-23" }));
+    const QString rule = QString::fromStdString(all.Instanzen.front().Wiederholung);
+    for (const char* part : { "FREQ=WEEKLY", "BYDAY=MO,WE", "UNTIL=20261223T225959Z" })
+        QVERIFY2(rule.split(QLatin1Char(';')).contains(QLatin1String(part)), qPrintable(rule));
+    QCOMPARE(all.Instanzen.front().Erinnerungen.size(), std::size_t(1));
+    QVERIFY(all.Instanzen.front().Erinnerungen.front().Zeitpunkt == AusBerlinZeit(Dec16, 17, 45));
+    QCOMPARE(Lines(shown.List()), QStringList { QStringLiteral("18:00–19:00 Sport") });
+}
+
+// Ctrl+F: hits as the user types, each appointment once with its date;
+// Return shows the day in the calendar.
+void DayAppointmentsTest::searchFindsAndShowsTheDay()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        TTerminDaten zahnarzt = Timed("Zahnarzt", "Praxis Berger", 14, 30, 60);
+        zahnarzt.Beginn += days { 30 };
+        zahnarzt.Ende += days { 30 };
+        QVERIFY(store.Neu(zahnarzt).Ok);
+        TTerminDaten chor = Timed("Chor", "Aula", 19, 0, 90);
+        chor.Notiz = "Noten für Berger mitbringen";
+        chor.Wiederholung = "FREQ=WEEKLY";
+        QVERIFY(store.Neu(chor).Ok);
+    }
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QTest::keyClick(&shown.Window, Qt::Key_F, Qt::ControlModifier);
+    auto* search = shown.Window.findChild<TAppointmentSearch*>(QStringLiteral("TerminSuche"));
+    QVERIFY(search && search->isVisible());
+    auto* field = Child<QLineEdit>(*search, "SuchFeld");
+    QTest::keyClicks(field, QStringLiteral("berg")); // a place and a note, any case
+    QCOMPARE(search->Hits()->count(), 2);
+    QVERIFY2(search->Hits()->item(1)->text().contains(QStringLiteral("Zahnarzt, Praxis Berger")),
+        qPrintable(search->Hits()->item(1)->text()));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("praxis b"));
+    QCOMPARE(search->Hits()->count(), 1);
+    QCOMPARE(search->Hits()->item(0)->text(), QStringLiteral("Fr 15.01.2027 14:30 Zahnarzt, Praxis Berger"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(int(shown.Window.Kalender()->SelectedDate()), TagNummer(Dec16 + days { 30 }));
+    field->setText(QStringLiteral("xyz"));
+    QCOMPARE(search->Hits()->count(), 0);
+    QCOMPARE(Child<QLabel>(*search, "SuchAnzahl")->text(), QStringLiteral("Keine Termine gefunden"));
+}
+
+// The menu's import reports what it read; its export writes a file another
+// store reads back whole; F1 names the keys.
+void DayAppointmentsTest::importExportAndHelpFromTheMenu()
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("ferien.ics"));
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n"
+                   "BEGIN:VEVENT\r\nUID:ferien-1@test\r\nDTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:20261221\r\n"
+                   "DTEND;VALUE=DATE:20270102\r\nSUMMARY:Weihnachtsferien\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nUID:kaputt@test\r\nDTSTART:kaputt\r\nSUMMARY:Kaputt\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n");
+    }
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    shown.Window.AskIcsImportFile = [&input] { return input; };
+    const QString output = dir.filePath(QStringLiteral("alle.ics"));
+    shown.Window.AskIcsExportFile = [&output](const QString&) { return output; };
+    QVERIFY(Command(shown.Window, QStringLiteral("Termine importieren …")));
+    Command(shown.Window, QStringLiteral("Termine importieren …"))->trigger();
+    QCOMPARE(shown.Messages.size(), 1);
+    QVERIFY2(shown.Messages[0].startsWith(QStringLiteral("Termine importiert aus „ferien.ics“: 1 neu, 0 geändert, 0 "
+                                                         "unverändert, 1 nicht lesbar: Zeile ")),
+        qPrintable(shown.Messages[0]));
+    QCOMPARE(StoredOn(Dec16 + days { 7 }).Instanzen.size(), std::size_t(1));
+
+    Command(shown.Window, QStringLiteral("Termine exportieren …"))->trigger();
+    QCOMPARE(shown.Messages.size(), 1);
+    QFile exported(output);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QTemporaryDir other;
+    TTerminSpeicher reader({ other.filePath(QStringLiteral("t")).toStdString(), other.filePath(QStringLiteral("i")).toStdString() });
+    const TImportBericht back = reader.Importieren(exported.readAll().toStdString());
+    QCOMPARE(back.Neu, 1);
+    QCOMPARE(back.Unlesbar, 0);
+
+    QTest::keyClick(&shown.Window, Qt::Key_F1);
+    auto* help = shown.Window.findChild<QTextBrowser*>(QStringLiteral("HilfeText"));
+    QVERIFY(help && help->isVisible());
+    for (const char* key : { "Strg+F", "Strg+N", "Strg+Z", "Umschalt+F10", "Strg+Q", "F1" })
+        QVERIFY2(help->toPlainText().contains(QString::fromUtf8(key)), key);
 }
 
 QTEST_MAIN(DayAppointmentsTest)
