@@ -16,6 +16,7 @@
 #include "SunMoonPlace.h"
 #include "TerminSpeicher.h"
 #include "WZCal.h"
+#include "WeekNumbers.h"
 #include "WindowHelp.h"
 #include "WindowMenu.h"
 #include "ui_KalMain.h"
@@ -178,6 +179,11 @@ void TMainForm::AddPanels()
     FAppointments = appointments.get();
     FPanels.push_back(std::move(appointments));
 
+    // The ISO weeks left of the grid, when asked for.
+    auto weekColumn = std::make_unique<TWeekNumbers>(*this, *ui->Kalender);
+    TWeekNumbers* weeks = weekColumn.get();
+    FPanels.push_back(std::move(weekColumn));
+
     // Running on without the window; the reminders of the appointments.
     auto background = std::make_unique<TBackgroundMode>(*this, *this, StartInBackground);
     FBackground = background.get();
@@ -202,6 +208,8 @@ void TMainForm::AddPanels()
     commands.addSeparator();
     command(QStringLiteral("Drucken …"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintMonthSheet(); });
     command(QStringLiteral("Als PDF speichern …"), {}, [this] { SaveMonthSheetPdf(); });
+    commands.addSeparator();
+    commands.addAction(weeks->ShowAction());
     commands.addSeparator();
     command(QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1), [this] { ShowWindowHelp(*this); });
     commands.addSeparator();

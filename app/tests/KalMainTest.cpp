@@ -7,8 +7,10 @@
 #include "WindowTest.h"
 #include "OrtDialog.h"
 #include "WZCal.h"
+#include "WeekNumbers.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -93,6 +95,8 @@ private slots:
     void popUpsLookLikeTheirBoxes();
     void placeOfOnesOwn();
     void placeDialog();
+    void weekNumbersAroundNewYear_data();
+    void weekNumbersAroundNewYear();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -763,6 +767,62 @@ void KalMainTest::placeDialog()
     QTest::mouseClick(back.findChild<QPushButton*>(QStringLiteral("ButtonOrtDesLandes")), Qt::LeftButton);
     QCOMPARE(back.result(), int(QDialog::Accepted));
     QVERIFY(!back.Standort().has_value());
+}
+
+void KalMainTest::weekNumbersAroundNewYear_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<int>("startOfWeek"); // index of "Erster Wochentag": 0 Sonntag, 1 Montag
+    QTest::addColumn<QList<int>>("weeks"); // rows 1 to 6, 0 for a row without a day of the month
+    QTest::addColumn<QDate>("mondayOfRow1");
+    // 2026 has 53 ISO weeks (it begins on a Thursday); 2020 too (a leap year beginning on a Wednesday).
+    QTest::newRow("December 2026") << QDate(2026, 12, 1) << 1 << QList<int> { 49, 50, 51, 52, 53, 0 } << QDate(2026, 11, 30);
+    QTest::newRow("January 2027") << QDate(2027, 1, 1) << 1 << QList<int> { 53, 1, 2, 3, 4, 0 } << QDate(2026, 12, 28);
+    QTest::newRow("December 2020") << QDate(2020, 12, 1) << 1 << QList<int> { 49, 50, 51, 52, 53, 0 } << QDate(2020, 11, 30);
+    QTest::newRow("January 2021") << QDate(2021, 1, 1) << 1 << QList<int> { 53, 1, 2, 3, 4, 0 } << QDate(2020, 12, 28);
+    // Weeks from Sunday: a row's number is that of its Monday.
+    QTest::newRow("January 2021 from Sunday") << QDate(2021, 1, 1) << 0 << QList<int> { 53, 1, 2, 3, 4, 5 } << QDate(2020, 12, 28);
+}
+
+// Off at first; on, the column shows the ISO weeks of the rows, in every
+// drawing style; a click on a number selects its Monday; the choice is kept.
+void KalMainTest::weekNumbersAroundNewYear()
+{
+    QFETCH(QDate, month);
+    QFETCH(int, startOfWeek);
+    QFETCH(QList<int>, weeks);
+    QFETCH(QDate, mondayOfRow1);
+    {
+        TMainForm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* column = w.findChild<TWeekNumbers*>(QStringLiteral("Kalenderwochen"));
+        QVERIFY(column);
+        QVERIFY(!column->isVisible());
+        column->ShowAction()->setChecked(true);
+        QVERIFY(column->isVisible());
+        auto* start = Child<QComboBox>(w, "ComboStartTag");
+        Choose(start, startOfWeek);
+        w.Kalender()->SetSelectedDate(EncodeDate(month.year(), month.month(), month.day()));
+        QList<int> shown;
+        for (int row = 1; row <= 6; ++row)
+            shown << column->WeekOfRow(row);
+        QCOMPARE(shown, weeks);
+        // Drawn in each style: the column is not empty.
+        for (int style = 0; style < 3; ++style) {
+            Choose(Child<QComboBox>(w, "ComboDrawStyle"), style);
+            const QImage image = column->grab().toImage();
+            QVERIFY(image.pixelColor(image.width() / 2, 2) != QColor());
+        }
+        const QRect row1 = w.Kalender()->CellRect(0, 1);
+        QTest::mouseClick(column, Qt::LeftButton, {}, QPoint(column->width() / 2, row1.center().y()));
+        QCOMPARE(int(w.Kalender()->SelectedDate()),
+            int(EncodeDate(mondayOfRow1.year(), mondayOfRow1.month(), mondayOfRow1.day())));
+    }
+    TMainForm again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(again.findChild<TWeekNumbers*>(QStringLiteral("Kalenderwochen"))->isVisible());
 }
 
 QTEST_MAIN(KalMainTest)
