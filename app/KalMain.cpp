@@ -12,6 +12,7 @@
 #include "KeyboardComforts.h"
 #include "MonatsDialog.h"
 #include "SheetMenus.h"
+#include "StrongColours.h"
 #include "StateCodes.h"
 #include "SunMoonPlace.h"
 #include "TerminSpeicher.h"
@@ -184,6 +185,11 @@ void TMainForm::AddPanels()
     TWeekNumbers* weeks = weekColumn.get();
     FPanels.push_back(std::move(weekColumn));
 
+    // "Kräftige Farben", when asked for.
+    auto strongColours = std::make_unique<TStrongColours>(*this);
+    TStrongColours* strong = strongColours.get();
+    FPanels.push_back(std::move(strongColours));
+
     // Running on without the window; the reminders of the appointments.
     auto background = std::make_unique<TBackgroundMode>(*this, *this, StartInBackground);
     FBackground = background.get();
@@ -210,6 +216,7 @@ void TMainForm::AddPanels()
     command(QStringLiteral("Als PDF speichern …"), {}, [this] { SaveMonthSheetPdf(); });
     commands.addSeparator();
     commands.addAction(weeks->ShowAction());
+    commands.addAction(strong->Action());
     commands.addSeparator();
     command(QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1), [this] { ShowWindowHelp(*this); });
     commands.addSeparator();

@@ -45,8 +45,61 @@ QFont PixelFont(const char* Family, int Pixels, bool Bold)
     return font;
 }
 
-void SetTextColour(QWidget* Widget, const QColor& Colour)
+namespace {
+
+bool StrongColoursOn = false;
+constexpr const char* DescribedProperty = "kalDescribedTextColour";
+
+struct TStrongTone {
+    QColor Described, Strong;
+};
+// Contrast on the grey (197,197,197) and on the pale yellow (254,243,203):
+// red 4.9 and 7.5, teal 4.8, green 4.8.
+constexpr std::array<TStrongTone, 3> StrongTones { { { clRed, QColor(0xA0, 0x00, 0x00) },
+    { clTeal, QColor(0x00, 0x58, 0x58) }, { clGreen, QColor(0x00, 0x5C, 0x00) } } };
+
+} // namespace
+
+QColor StrongColour(const QColor& Described)
 {
+    for (const TStrongTone& t : StrongTones)
+        if (t.Described == Described)
+            return t.Strong;
+    return Described;
+}
+
+QColor DescribedColour(const QColor& Colour)
+{
+    for (const TStrongTone& t : StrongTones)
+        if (t.Strong == Colour)
+            return t.Described;
+    return Colour;
+}
+
+bool StrongColours()
+{
+    return StrongColoursOn;
+}
+
+void SetStrongColours(QWidget& Form, bool On)
+{
+    StrongColoursOn = On;
+    for (QWidget* widget : Form.findChildren<QWidget*>())
+        if (const QVariant described = widget->property(DescribedProperty); described.isValid())
+            SetTextColour(widget, described.value<QColor>());
+    for (TWZCalendar* calendar : Form.findChildren<TWZCalendar*>()) {
+        TCalendarColors colours = calendar->TextColors();
+        for (QColor* c : { &colours.Headers, &colours.Holiday, &colours.Marked, &colours.Selected, &colours.Standard,
+                 &colours.Today, &colours.Weekend })
+            *c = On ? StrongColour(DescribedColour(*c)) : DescribedColour(*c);
+        calendar->SetTextColors(colours);
+    }
+}
+
+void SetTextColour(QWidget* Widget, const QColor& Described)
+{
+    Widget->setProperty(DescribedProperty, Described);
+    const QColor Colour = StrongColoursOn ? StrongColour(Described) : Described;
     QPalette palette = Widget->palette();
     palette.setColor(QPalette::WindowText, Colour);
     palette.setColor(QPalette::Text, Colour);

@@ -30,8 +30,21 @@ void SetUpKalenderApplication();
 
 // A font of the layout: Family at a height of Pixels (logical pixels).
 [[nodiscard]] QFont PixelFont(const char* Family, int Pixels, bool Bold);
-// A control's text in Colour, whatever role its kind paints its text with.
+// A control's text in Colour, whatever role its kind paints its text with
+// (in its strong tone while "Kräftige Farben" is on).
 void SetTextColour(QWidget* Widget, const QColor& Colour);
+
+// "Kräftige Farben": the described red, teal and green in darker tones of
+// the same hue, so that their texts reach a contrast of 4.5:1 on the
+// window's grey and the panel's pale yellow (the described ones reach 2.3 to
+// 3.6:1). StrongColour maps a described colour to its tone, DescribedColour
+// back; other colours stay as they are.
+[[nodiscard]] QColor StrongColour(const QColor& Described);
+[[nodiscard]] QColor DescribedColour(const QColor& Colour);
+[[nodiscard]] bool StrongColours();
+// Turns the strong tones on or off for every text of Form set through
+// SetTextColour and for the calendar's day texts.
+void SetStrongColours(QWidget& Form, bool On);
 
 // The form's own look: the window's background and font, each control's
 // font and text colour, the pale green boxes and their lists, the pale

@@ -5,9 +5,11 @@
 #include "AccessibilityRecorder.h"
 #include "KalMain.h"
 #include "WZCal.h"
+#include "WindowLook.h"
 #include "WindowTest.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,6 +160,7 @@ private slots:
     void datePickerCalendarByKeyboard();
     void orderOfKeyboardFocus();
     void contrastOfEveryText();
+    void strongColoursReachFourAndAHalf();
 
 private:
     std::unique_ptr<QTemporaryDir> FPlaces;
@@ -516,6 +519,49 @@ void AccessibilityTest::contrastOfEveryText()
                                .arg(needed)));
         }
     }
+}
+
+// "Kräftige Farben": every text of the window, the described ones too,
+// reaches 4.5:1 (large ones no exception); off again, the described colours
+// return; the choice is kept.
+void AccessibilityTest::strongColoursReachFourAndAHalf()
+{
+    {
+        TMainForm w;
+        w.ShowMessage = [](const QString&) {};
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Kalender()->SetSelectedDate(EncodeDate(2026, 12, 24));
+        w.Kalender()->SetMarked(10, true);
+        QAction* strong = nullptr;
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Kräftige Farben"))
+                strong = a;
+        QVERIFY(strong && !strong->isChecked());
+        strong->setChecked(true);
+        for (const TTextOnBackground& t : TextsOf(w)) {
+            const double ratio = Contrast(t.Text, t.Background);
+            QVERIFY2(ratio >= 4.5,
+                qPrintable(QStringLiteral("%1: %2 on %3, contrast %4")
+                               .arg(t.Where, t.Text.name(), t.Background.name())
+                               .arg(ratio, 0, 'f', 2)));
+        }
+        // The same hue, darker.
+        const QColor season = Child<QLabel>(w, "LblSeason")->palette().color(QPalette::WindowText);
+        QCOMPARE(season.hue(), QColor(0, 0x80, 0).hue());
+        QVERIFY(season.value() < 0x80);
+        // A new day keeps the strong tones (the holiday's label is coloured anew).
+        w.Kalender()->SetSelectedDate(EncodeDate(2026, 12, 25));
+        QCOMPARE(Child<QLabel>(w, "LblFeiertag")->palette().color(QPalette::WindowText), StrongColour(QColor(0xFF, 0, 0)));
+    }
+    TMainForm again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(Child<QLabel>(again, "LblSeason")->palette().color(QPalette::WindowText), StrongColour(QColor(0, 0x80, 0)));
+    for (QAction* a : again.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Kräftige Farben"))
+            a->setChecked(false);
+    QCOMPARE(Child<QLabel>(again, "LblSeason")->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
 }
 
 QTEST_MAIN(AccessibilityTest)
