@@ -77,6 +77,15 @@ QStringList TAppointmentDays::Lines(int DayNumber, int& Count) const
     return lines;
 }
 
+QStringList TAppointmentDays::LinesOn(int DayNumber) const
+{
+    const sys_days day = DatumAusTagNummer(DayNumber);
+    QStringList lines;
+    for (const TInstanz& instanz : FSpeicher.Tag(day).Instanzen)
+        lines << ShortLine(instanz, day);
+    return lines;
+}
+
 QString TAppointmentDays::ToolTipOn(int DayNumber) const
 {
     int count = 0;

@@ -35,6 +35,7 @@ public:
 private:
     // The day's short lines, at most NamedAtMost and "und N weitere"; Count: all of them.
     [[nodiscard]] QStringList Lines(int DayNumber, int& Count) const;
+    [[nodiscard]] QStringList LinesOn(int DayNumber) const override;
 
     const TTerminSpeicher& FSpeicher;
     mutable std::uint64_t FGeneration = ~std::uint64_t(0);

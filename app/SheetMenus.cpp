@@ -98,11 +98,20 @@ bool TSheetMenus::MonthHasSheet()
 
 namespace {
 
-// The month sheet of what the calendar shows; its marks only when it shows them.
+// The month sheet of what the calendar shows; its marks only when it shows
+// them; each day's appointments.
 TMonthSheet ShownMonthSheet(const TWZCalendar& K)
 {
     const bool marks = K.CalendarOptions().Contains(coShowMarks);
-    return MonthSheet(K.GermanState(), K.Year(), K.Month(), marks ? &K.MarkedDays : nullptr);
+    TMonthSheet sheet = MonthSheet(K.GermanState(), K.Year(), K.Month(), marks ? &K.MarkedDays : nullptr);
+    // The user's appointments, from the calendar's provider of the days' entries.
+    if (const TDayEntries* entries = K.DayEntries())
+        for (TSheetWeek& week : sheet.Month.Weeks)
+            for (TSheetCell& cell : week.Days)
+                if (cell.DayOfMonth > 0)
+                    for (const QString& line : entries->LinesOn(int(EncodeDate(K.Year(), K.Month(), cell.DayOfMonth))))
+                        cell.Appointments.push_back(line.toStdString());
+    return sheet;
 }
 
 } // namespace

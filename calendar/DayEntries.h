@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 struct TDayMarker {
     int Count = 0; // entries on the day; no marker for 0
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] virtual TDayMarker MarkerOn(int DayNumber) const = 0;
     // Lines added to the day's tooltip ("14:30 Zahnarzt\n18:00 Chor"); empty for none.
     [[nodiscard]] virtual QString ToolTipOn(int DayNumber) const = 0;
+    // Every entry of the day as a short line ("14:30 Zahnarzt"), for a
+    // printed sheet; empty for none.
+    [[nodiscard]] virtual QStringList LinesOn(int DayNumber) const = 0;
     // What a screen reader hears after the day's own facts
     // ("2 Termine: 14:30 Zahnarzt, 18:00 Chor"); empty for none.
     [[nodiscard]] virtual QString SpokenOn(int DayNumber) const = 0;

@@ -76,6 +76,7 @@ public:
     // marker in the cell in every drawing style, lines in the tooltip and
     // in the spoken text. DayEntriesChanged after they changed.
     void SetDayEntries(const TDayEntries* Entries);
+    [[nodiscard]] const TDayEntries* DayEntries() const { return FDayEntries; }
     void DayEntriesChanged();
     // The marker of a day cell's entries, drawn in Rect (the cell inside its
     // frame) below the day's number in the painter's font: up to three dots

@@ -228,6 +228,23 @@ void PaintMonthCell(QPainter& P, const QRectF& R, const TSheetCell& Cell)
         line(Q(Cell.SpecialDay), SheetFont(9), Navy);
     if (Cell.Marked)
         line(QStringLiteral("markiert"), SheetFont(9, false, true), Ink);
+    // The appointments, one line each in a smaller type, as many as the cell
+    // holds; "+2" for the rest.
+    const QFont small = SheetFont(7);
+    const double height = QFontMetricsF(small).height();
+    const std::size_t count = Cell.Appointments.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool last = y + 2 * (height + 2) > inner.bottom();
+        if (last && i + 1 < count) {
+            Text(P, QRectF(inner.left(), y, inner.width(), height), Qt::AlignLeft | Qt::AlignTop,
+                QStringLiteral("+%1").arg(count - i), SheetFont(7, true), Ink);
+            break;
+        }
+        const QString text = QFontMetricsF(small)
+                                 .elidedText(Q(Cell.Appointments[i]), Qt::ElideRight, inner.width());
+        Text(P, QRectF(inner.left(), y, inner.width(), height), Qt::AlignLeft | Qt::AlignTop, text, small, Ink);
+        y += height + 2;
+    }
 }
 
 QByteArray RenderPdf(

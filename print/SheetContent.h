@@ -32,6 +32,7 @@ struct TSheetCell {
     bool Marked = false; // a day the user marked in the calendar
     std::vector<std::string> Holidays; // names of its public holidays; regional ones end in " *"
     std::string SpecialDay; // a special day or named Sunday ("Ostersonntag", "1. Advent"); may be empty
+    std::vector<std::string> Appointments; // the user's, as short lines ("14:30 Zahnarzt"); filled by the caller
 };
 
 struct TSheetWeek {

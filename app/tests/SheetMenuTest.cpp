@@ -18,6 +18,10 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QSpinBox>
+#include <QAction>
+#include <QRegularExpression>
+#include "TerminSpeicher.h"
+#include "TerminZeit.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +76,49 @@ private slots:
     // Each test starts as on a first start, in folders of its own.
     void init() { FPlaces = std::make_unique<TTemporaryPlaces>(); }
     void cleanup() { FPlaces.reset(); }
+
+    // The month sheet lists each day's appointments in time order; a day
+    // with more than the cell holds ends with "+N"; the menu's "Als PDF
+    // speichern …" in the window's menu writes the shown month.
+    void monthSheetListsTheAppointments()
+    {
+        using namespace std::chrono;
+        const sys_days dec16 { year { 2026 } / 12 / 16 }, dec17 = dec16 + days { 1 };
+        {
+            TTerminSpeicher store(StandardOrte());
+            const auto neu = [&store](const char* Title, sys_days Day, int Hour) {
+                TTerminDaten daten;
+                daten.Titel = Title;
+                daten.Beginn = AusBerlinZeit(Day, Hour, 30);
+                daten.Ende = daten.Beginn + minutes { 30 };
+                return store.Neu(daten).Ok;
+            };
+            QVERIFY(neu("Chor", dec16, 18));
+            QVERIFY(neu("Zahnarzt", dec16, 14));
+            for (int i = 0; i < 20; ++i)
+                QVERIFY(neu("Termin", dec17, 6 + i % 15));
+        }
+        QTemporaryDir dir;
+        TMainForm w;
+        w.ShowMessage = [](const QString& Text) { QFAIL(qPrintable(Text)); };
+        w.AskPdfFile = [&dir](const QString& Name) { return dir.filePath(Name); };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Kalender()->SetSelectedDate(EncodeDate(2026, 12, 16));
+        QMenu* menu = w.findChild<QMenu*>(QStringLiteral("Menue"));
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Als PDF speichern …"))
+                a->trigger();
+        const QString month = PdfText(dir.filePath(QStringLiteral("kalender-2026-12-NW.pdf")));
+        QVERIFY2(month.indexOf(QStringLiteral("14:30 Zahnarzt")) >= 0, qPrintable(month));
+        QVERIFY(month.indexOf(QStringLiteral("18:30 Chor")) > month.indexOf(QStringLiteral("14:30 Zahnarzt")));
+        static const QRegularExpression more(QStringLiteral("\\+(\\d+)"));
+        const QRegularExpressionMatch match = more.match(month);
+        QVERIFY2(match.hasMatch(), qPrintable(month));
+        const int shown = int(month.count(QStringLiteral(" Termin")));
+        QCOMPARE(shown + match.captured(1).toInt(), 20);
+    }
 
     // The year panel's menu saves the sheet of its own year and state
     // under the suggested name; the calendar's menu the shown month.

@@ -64,6 +64,10 @@ public:
     {
         return Markers.count(DayNumber) ? QStringLiteral("2 Termine: 14:30 Zahnarzt, 18:00 Chor") : QString();
     }
+    [[nodiscard]] QStringList LinesOn(int DayNumber) const override
+    {
+        return ToolTipOn(DayNumber).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 };
 
 // The cell of a day of the month shown.
