@@ -1,15 +1,28 @@
 // The window's speed on the offscreen platform: a full repaint of the grid, a
 // month step with its repaint, a click on a day up to the repainted labels,
-// and the program's start up to its first painted window (a whole process).
+// and the program's start up to its first painted window (a whole process);
+// with the 10,000 appointments of the store's benchmark (index present): the
+// window's first paint with the month's markers against none, a click on a
+// day up to its listed appointments, a month step with its markers, and each
+// key typed into the search.
+#include "AppointmentSearch.h"
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
+#include "TerminSpeicher.h"
+#include "TermineVdir.h"
 #include "WZCal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QListWidget>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -84,6 +97,120 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartToFirstPaintedWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A data folder with Count appointments in one collection and the store's
+// index built, made once per count; XDG_DATA_HOME and XDG_CACHE_HOME point
+// at it while the returned guard lives.
+struct TAppointmentsFolder {
+    explicit TAppointmentsFolder(int Count)
+    {
+        static std::map<int, std::unique_ptr<QTemporaryDir>> made;
+        auto& dir = made[Count];
+        if (!dir) {
+            dir = std::make_unique<QTemporaryDir>();
+            const QString collection = dir->filePath(QStringLiteral("data/kalender/termine/persoenlich"));
+            QDir().mkpath(collection);
+            QFile name(collection + QStringLiteral("/displayname"));
+            (void)name.open(QIODevice::WriteOnly);
+            name.write("Persönlich");
+            for (const auto& [uid, text] : BenchTermine(Count)) {
+                QFile file(collection + QLatin1Char('/') + QString::fromStdString(uid) + QStringLiteral(".ics"));
+                (void)file.open(QIODevice::WriteOnly);
+                file.write(text.data(), qint64(text.size()));
+            }
+        }
+        FOldData = qgetenv("XDG_DATA_HOME");
+        FOldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("cache"))));
+        TTerminSpeicher store(StandardOrte());
+        store.Aktualisieren(); // the index, as a second start finds it
+    }
+    ~TAppointmentsFolder()
+    {
+        qputenv("XDG_DATA_HOME", FOldData);
+        qputenv("XDG_CACHE_HOME", FOldCache);
+    }
+    TAppointmentsFolder(const TAppointmentsFolder&) = delete;
+    TAppointmentsFolder& operator=(const TAppointmentsFolder&) = delete;
+
+private:
+    QByteArray FOldData, FOldCache;
+};
+
+// The window built, shown and painted once with its month's markers.
+void BM_FirstPaintWithAppointments(benchmark::State& state)
+{
+    TMainForm::FitToScreen = false;
+    const TAppointmentsFolder folder(int(state.range(0)));
+    for (auto _ : state) {
+        TMainForm window;
+        window.ShowMessage = [](const QString&) {};
+        window.show();
+        window.repaint();
+    }
+}
+BENCHMARK(BM_FirstPaintWithAppointments)->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+struct TWindowWithAppointments {
+    TAppointmentsFolder Folder { 10'000 };
+    TMainForm Window;
+    TWindowWithAppointments()
+    {
+        TMainForm::FitToScreen = false;
+        Window.ShowMessage = [](const QString&) {};
+        Window.show();
+        (void)QTest::qWaitForWindowExposed(&Window);
+        Window.Kalender()->SetSelectedDate(EncodeDate(2026, 12, 10));
+    }
+};
+
+// A click on a day up to its list of appointments, repainted.
+void BM_ClickShowsTheDaysAppointments(benchmark::State& state)
+{
+    TWindowWithAppointments shown;
+    TWZCalendar* calendar = shown.Window.Kalender();
+    auto* list = shown.Window.findChild<QListWidget*>(QStringLiteral("TerminListe"));
+    int i = 0;
+    for (auto _ : state) {
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->CellRect(1 + (i++ % 5), 3).center());
+        list->repaint();
+    }
+}
+BENCHMARK(BM_ClickShowsTheDaysAppointments)->Unit(benchmark::kMillisecond);
+
+// A month step of the window with the new month's markers painted.
+void BM_MonthStepWithMarkers(benchmark::State& state)
+{
+    TWindowWithAppointments shown;
+    TWZCalendar* calendar = shown.Window.Kalender();
+    calendar->SetSelectedDate(EncodeDate(2020, 1, 15));
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 120 == 0)
+            calendar->SetSelectedDate(EncodeDate(2020, 1, 15));
+        calendar->NextMonth();
+        shown.Window.repaint();
+    }
+}
+BENCHMARK(BM_MonthStepWithMarkers)->Unit(benchmark::kMillisecond);
+
+// One key typed into the search: "Z", "Za", ... "Zahnarzt", each answered.
+void BM_SearchAnswersAKey(benchmark::State& state)
+{
+    const TAppointmentsFolder folder(10'000);
+    TTerminSpeicher store(StandardOrte()); // as the window holds it
+    store.Aktualisieren();
+    TAppointmentSearch search(store, [](std::chrono::sys_days) {}, nullptr);
+    search.show();
+    const QString word = QStringLiteral("Zahnarzt");
+    int i = 0;
+    for (auto _ : state) {
+        search.Search(word.left(1 + i++ % int(word.size())));
+        search.Hits()->repaint();
+    }
+}
+BENCHMARK(BM_SearchAnswersAKey)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
