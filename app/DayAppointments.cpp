@@ -120,7 +120,8 @@ TDayAppointments::TDayAppointments(
     FAnnouncement = new TAnnouncement(&Form);
     FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
 
-    FSpeicher->Aktualisieren();
+    // Quick from the index for the first paint; every file looked at right after it.
+    FSpeicher->Aktualisieren(false);
     FShownGeneration = FSpeicher->Generation();
     FCalendar.SetDayEntries(FDays.get());
 
@@ -135,6 +136,7 @@ TDayAppointments::TDayAppointments(
     FTimer->setInterval(RefreshMs);
     connect(FTimer, &QTimer::timeout, this, [this] { Refresh(false); });
     FTimer->start();
+    QTimer::singleShot(0, this, [this] { Refresh(true); });
     WatchFolders();
 }
 

@@ -100,7 +100,7 @@ void TWeekNumbers::paintEvent(QPaintEvent*)
             painter.fillRect(rect, look.Background);
         // Smaller than the days, never bold: a label of the rows, not a day;
         // "KW" fits the narrow margin.
-        f.setPixelSize(std::max(9, cell.height() * 2 / 5));
+        f.setPixelSize(std::max(9, std::min(cell.height() * 2 / 5, width() * 9 / 20)));
         f.setBold(false);
         painter.setFont(f);
         painter.setPen(look.Text);

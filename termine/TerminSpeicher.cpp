@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view IndexKopf = "kalender-termine-index 1";
+constexpr std::string_view IndexKopf = "kalender-termine-index 2";
 
 // One file of a collection as last read.
 struct TDatei {
@@ -266,6 +266,7 @@ struct TTerminSpeicher::TImpl {
     bool IndexVeraltet = false; // the index file does not describe the files: write it at the next Aktualisieren
     // What the index file held: collection -> file -> entry.
     std::map<std::string, std::map<std::string, TDatei>> AusIndex;
+    std::map<std::string, std::int64_t> IndexOrdnerZeit; // collection -> its folder's time when the index was written
     std::string IndexText; // as read; the rows of TDatei::Zeilen point into it
 
     void IndexLesen();
@@ -273,11 +274,16 @@ struct TTerminSpeicher::TImpl {
     void Verzeichnen();
     const std::pair<std::string, std::string>* OrtVon(std::string_view Uid) const;
     bool OrdnerLesen(const std::string& Name, TOrdner& O);
+    // A collection as the index describes it, without a look at its files.
+    void OrdnerVomIndex(const std::string& Name, TOrdner& O, std::map<std::string, TDatei> Dateien);
     void DateiNeuLesen(const std::string& Sammlung, const std::string& Datei);
     std::optional<std::string> ZielSammlung(std::string_view Name, std::string& Meldung);
     TSchreibergebnis Umschreiben(std::string_view Uid, const TVersion& Gelesen,
         const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung);
-    void Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A) const;
+    // The instances of Spanne (of one collection, or all), sorted; with
+    // Passt, only those it accepts, tested before they are copied.
+    void Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A,
+        const std::function<bool(const TInstanz&)>& Passt = {}) const;
 };
 
 TSpeicherOrte StandardOrte()
@@ -323,7 +329,9 @@ void TTerminSpeicher::TImpl::IndexLesen()
             // A file's "I" rows (each with its "A" rows) come last, together.
             if (datei && !datei->Zeilen.empty() && f[0] != "I" && f[0] != "D" && f[0] != "E")
                 throw TIndexFehler {};
-            if (f[0] == "D" && n == 7) {
+            if (f[0] == "O" && n == 3)
+                IndexOrdnerZeit[Klartext(f[1])] = Zahl(f[2]);
+            else if (f[0] == "D" && n == 7) {
                 std::string s = Klartext(f[1]);
                 if (!sammlung || s != sname) {
                     sname = std::move(s);
@@ -373,6 +381,7 @@ void TTerminSpeicher::TImpl::IndexLesen()
             throw TIndexFehler {}; // cut off
     } catch (const TIndexFehler&) {
         gelesen.clear(); // damaged: every file is read again and the index rewritten
+        IndexOrdnerZeit.clear();
         IndexText.clear();
         IndexVeraltet = true;
     }
@@ -384,6 +393,8 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
     std::string text;
     text += IndexKopf;
     text += "\nW\t" + Maskiert(Orte.Wurzel.string()) + "\n";
+    for (const auto& [sname, o] : Ordner)
+        text += "O\t" + Maskiert(sname) + "\t" + std::to_string(o.MtimeNs) + "\n";
     for (const auto& [sname, o] : Ordner)
         for (const auto& [dname, d] : o.Dateien) {
             text += "D\t" + Maskiert(sname) + "\t" + Maskiert(dname) + "\t" + std::to_string(d.Version.Groesse) + "\t"
@@ -426,6 +437,19 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
     fs::create_directories(Orte.Index.parent_path(), ec);
     std::string meldung;
     AtomarErsetzen(Orte.Index, text, meldung); // a cache: when it cannot be written, the next start reads the files
+}
+
+void TTerminSpeicher::TImpl::OrdnerVomIndex(const std::string& Name, TOrdner& O, std::map<std::string, TDatei> Dateien)
+{
+    const fs::path pfad = Orte.Wurzel / Name;
+    O.Info.Ordner = Name;
+    const std::string anzeige = ErsteZeile(pfad / "displayname");
+    O.Info.Anzeigename = anzeige.empty() ? Name : anzeige;
+    O.Info.Farbe = ErsteZeile(pfad / "color");
+    O.Dateien = std::move(Dateien);
+    for (auto& [name, d] : O.Dateien)
+        if (d.Wiederholt && !d.Fehler)
+            d = DateiEinlesen(pfad / name, Name, name); // a series is parsed anyway
 }
 
 bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
@@ -542,6 +566,20 @@ bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
         const std::int64_t zeit = OrdnerZeit(it->path());
         if (!Gruendlich && zeit == o.MtimeNs)
             continue;
+        if (!Gruendlich && o.MtimeNs == -1) {
+            // First look, folder unchanged since the index was written (no
+            // file added, removed or renamed): the index is taken as it is,
+            // without a look at each file; a thorough look checks them.
+            const auto z = s.IndexOrdnerZeit.find(name);
+            const auto a = s.AusIndex.find(name);
+            if (z != s.IndexOrdnerZeit.end() && z->second == zeit && a != s.AusIndex.end()) {
+                s.OrdnerVomIndex(name, o, std::move(a->second));
+                s.AusIndex.erase(a);
+                o.MtimeNs = zeit;
+                geaendert = true;
+                continue;
+            }
+        }
         o.MtimeNs = zeit;
         geaendert = s.OrdnerLesen(name, o) || geaendert;
     }
@@ -584,7 +622,8 @@ std::optional<std::string> TTerminSpeicher::SammlungFinden(std::string_view Name
     return std::nullopt;
 }
 
-void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A) const
+void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A,
+    const std::function<bool(const TInstanz&)>& Passt) const
 {
     std::size_t uebrig = MaxInstanzenJeAbfrage;
     for (const auto& [sname, o] : Ordner) {
@@ -596,6 +635,8 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
                 Entpacken(d, sname, dname);
             for (const TInstanz& i : trifft ? std::span<const TInstanz>(d.Einzeln) : std::span<const TInstanz>()) {
                 if (i.Beginn >= Spanne.Bis || !(i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von)))
+                    continue;
+                if (Passt && !Passt(i))
                     continue;
                 if (uebrig == 0) {
                     A.Gekuerzt = true;
@@ -610,7 +651,7 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
             // The first query of a series expands just its span (a single look, as
             // on the command line); from the second on, a window around it is kept.
             if ((!d.Fenster || Spanne.Von < d.Fenster->Von || Spanne.Bis > d.Fenster->Bis) && d.Abfragen++ > 0) {
-                const TSpanne fenster { Spanne.Von - days { 400 }, Spanne.Bis + days { 400 } };
+                const TSpanne fenster { Spanne.Von - days { 120 }, Spanne.Bis + days { 120 } };
                 TAbfrage f;
                 std::size_t u = MaxInstanzenJeAbfrage;
                 d.Geparst->Instanzen(fenster, f, u);
@@ -628,7 +669,7 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
             if (d.Fenster) {
                 for (const TInstanz& i : d.FensterInstanzen)
                     if (i.Beginn < Spanne.Bis && (i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von))
-                        && uebrig > 0) {
+                        && uebrig > 0 && (!Passt || Passt(i))) {
                         A.Instanzen.push_back(i);
                         --uebrig;
                     }
@@ -636,6 +677,12 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
             }
             const std::size_t vorher = A.Instanzen.size();
             d.Geparst->Instanzen(Spanne, A, uebrig);
+            if (Passt) {
+                const auto weg = std::remove_if(A.Instanzen.begin() + std::ptrdiff_t(vorher), A.Instanzen.end(),
+                    [&Passt](const TInstanz& I) { return !Passt(I); });
+                uebrig += std::size_t(A.Instanzen.end() - weg);
+                A.Instanzen.erase(weg, A.Instanzen.end());
+            }
             for (std::size_t k = vorher; k < A.Instanzen.size(); ++k) {
                 A.Instanzen[k].Sammlung = sname;
                 A.Instanzen[k].Datei = dname;
@@ -709,11 +756,11 @@ std::string Klein(std::string_view T)
 
 TAbfrage TTerminSpeicher::Suchen(std::string_view Text, const TSpanne& Spanne) const
 {
-    TAbfrage a = Instanzen(Spanne);
     const std::string nadel = Klein(Text);
-    std::erase_if(a.Instanzen, [&](const TInstanz& i) {
-        return Klein(i.Titel).find(nadel) == std::string::npos && Klein(i.Ort).find(nadel) == std::string::npos
-            && Klein(i.Notiz).find(nadel) == std::string::npos;
+    TAbfrage a;
+    FImpl->Sammeln(Spanne, {}, a, [&nadel](const TInstanz& i) {
+        return Klein(i.Titel).find(nadel) != std::string::npos || Klein(i.Ort).find(nadel) != std::string::npos
+            || Klein(i.Notiz).find(nadel) != std::string::npos;
     });
     return a;
 }

@@ -111,7 +111,10 @@ public:
     // Looks at the folders again: new, changed and removed files (by
     // version) are read, the others kept or taken from the index. Gruendlich
     // = false only looks into folders whose modification time changed (a
-    // file replaced by rename, added or removed; not one rewritten in place).
+    // file replaced by rename, added or removed; not one rewritten in place);
+    // on the first look it takes a collection whose folder did not change
+    // since the index was written from the index as it is, without a look at
+    // each file (a quick start; a thorough look soon after checks them).
     // True when anything changed; then Generation() counts up.
     bool Aktualisieren(bool Gruendlich = true);
     [[nodiscard]] std::uint64_t Generation() const;

@@ -214,6 +214,43 @@ TEST_F(Speicher, AenderungenAndererProgrammeUndIndex)
     EXPECT_TRUE(ohneDateien.Tag(Tag18).Instanzen.empty());
 }
 
+// A quick first look takes a collection whose folder did not change from the
+// index (a file rewritten in place shows at the thorough look); a folder
+// that changed (a file added, a series among them) is read as always.
+TEST_F(Speicher, SchnellerErsterBlickVomIndex)
+{
+    fs::create_directories(Sammlung());
+    Schreib(Sammlung() / "a.ics", Ereignis("a@test", "SUMMARY:Eins\r\nDTSTART:20261218T100000Z\r\n"));
+    Schreib(Sammlung() / "w.ics",
+        Ereignis("w@test", "SUMMARY:Chor\r\nDTSTART:20261211T180000Z\r\nRRULE:FREQ=WEEKLY\r\n"));
+    {
+        TTerminSpeicher s(Orte);
+        s.Aktualisieren();
+    }
+    // Rewritten in place: the folder's time stays.
+    const auto ordnerZeit = fs::last_write_time(Sammlung());
+    {
+        std::ofstream inPlace(Sammlung() / "a.ics", std::ios::binary | std::ios::in | std::ios::out);
+        inPlace.seekp(0);
+        inPlace << Ereignis("a@test", "SUMMARY:Eins neu\r\nDTSTART:20261218T100000Z\r\n");
+    }
+    fs::last_write_time(Sammlung(), ordnerZeit);
+    TTerminSpeicher schnell(Orte);
+    EXPECT_TRUE(schnell.Aktualisieren(false));
+    std::vector<std::string> titel;
+    for (const TInstanz& i : schnell.Tag(Tag18).Instanzen)
+        titel.push_back(i.Titel);
+    EXPECT_EQ(titel, (std::vector<std::string> { "Eins", "Chor" })); // the series from its file
+    EXPECT_TRUE(schnell.Aktualisieren(true));
+    EXPECT_EQ(schnell.Tag(Tag18).Instanzen.at(0).Titel, "Eins neu");
+
+    // A file added changes the folder: the first quick look reads it.
+    Schreib(Sammlung() / "b.ics", Ereignis("b@test", "SUMMARY:Zwei\r\nDTSTART:20261218T110000Z\r\n"));
+    TTerminSpeicher neu(Orte);
+    neu.Aktualisieren(false);
+    EXPECT_EQ(neu.Tag(Tag18).Instanzen.size(), 3u);
+}
+
 // One instance of a weekly series changed and one removed; everything another program wrote stays.
 TEST_F(Speicher, SerieEinzelnAendernBewahrtFremdes)
 {
