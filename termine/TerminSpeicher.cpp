@@ -278,6 +278,8 @@ struct TTerminSpeicher::TImpl {
     void OrdnerVomIndex(const std::string& Name, TOrdner& O, std::map<std::string, TDatei> Dateien);
     void DateiNeuLesen(const std::string& Sammlung, const std::string& Datei);
     std::optional<std::string> ZielSammlung(std::string_view Name, std::string& Meldung);
+    // A refusal when Sammlung is read-only (Meldung empty when it is not).
+    [[nodiscard]] TSchreibergebnis NurLesenFehler(const std::string& Sammlung) const;
     TSchreibergebnis Umschreiben(std::string_view Uid, const TVersion& Gelesen,
         const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung);
     // The instances of Spanne (of one collection, or all), sorted; with
@@ -459,9 +461,13 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
     O.Info.Ordner = Name;
     const std::string anzeige = ErsteZeile(pfad / "displayname");
     const std::string farbe = ErsteZeile(pfad / "color");
-    if (O.Info.Anzeigename != (anzeige.empty() ? Name : anzeige) || O.Info.Farbe != farbe) {
+    std::error_code nichtDa;
+    const bool nurLesen = fs::exists(pfad / NurLesenMarke, nichtDa);
+    if (O.Info.Anzeigename != (anzeige.empty() ? Name : anzeige) || O.Info.Farbe != farbe
+        || O.Info.NurLesen != nurLesen) {
         O.Info.Anzeigename = anzeige.empty() ? Name : anzeige;
         O.Info.Farbe = farbe;
+        O.Info.NurLesen = nurLesen;
         geaendert = true;
     }
     // The folder's files by name, each with one stat.
@@ -844,8 +850,54 @@ bool TTerminSpeicher::SammlungAnlegen(const TSammlung& Sammlung, std::string& Me
         return false;
     if (!Sammlung.Farbe.empty() && !AtomarErsetzen(pfad / "color", Sammlung.Farbe + "\n", Meldung))
         return false;
+    if (Sammlung.NurLesen
+        && !AtomarErsetzen(pfad / NurLesenMarke,
+            "Ein Abonnement: Kalender schreibt hier nur beim Abgleich; eigene Änderungen gingen dabei verloren.\n",
+            Meldung))
+        return false;
     Aktualisieren(false);
     return true;
+}
+
+bool TTerminSpeicher::SammlungEntfernen(std::string_view Sammlung, std::string& Meldung)
+{
+    Aktualisieren(true);
+    const auto o = FImpl->Ordner.find(std::string(Sammlung));
+    if (o == FImpl->Ordner.end()) {
+        Meldung = "Keine Sammlung „" + std::string(Sammlung) + "“.";
+        return false;
+    }
+    const fs::path pfad = FImpl->Orte.Wurzel / o->first;
+    bool alle = true;
+    for (const TDateiStand& d : Dateien(Sammlung)) {
+        std::string m;
+        if (!Entfernen(pfad / d.Datei, d.Version, m)) {
+            alle = false;
+            if (Meldung.empty())
+                Meldung = m;
+        }
+    }
+    std::error_code ec;
+    for (const std::string_view name : { std::string_view("displayname"), std::string_view("color"), NurLesenMarke })
+        fs::remove(pfad / name, ec);
+    fs::remove(pfad, ec); // only when nothing else is in it
+    if (ec || fs::exists(pfad)) {
+        alle = false;
+        if (Meldung.empty())
+            Meldung = "Der Ordner „" + pfad.string() + "“ enthält noch andere Dateien und bleibt.";
+    }
+    Aktualisieren(true);
+    return alle;
+}
+
+TSchreibergebnis TTerminSpeicher::TImpl::NurLesenFehler(const std::string& Sammlung) const
+{
+    TSchreibergebnis r;
+    const auto o = Ordner.find(Sammlung);
+    if (o != Ordner.end() && o->second.Info.NurLesen)
+        r.Meldung = "Die Sammlung „" + o->second.Info.Anzeigename
+            + "“ ist ein Abonnement und nur zu lesen; ihre Termine ändert nur der Abgleich.";
+    return r;
 }
 
 std::optional<std::string> TTerminSpeicher::TImpl::ZielSammlung(std::string_view Name, std::string& Meldung)
@@ -857,10 +909,12 @@ std::optional<std::string> TTerminSpeicher::TImpl::ZielSammlung(std::string_view
         Meldung = "Keine Sammlung „" + std::string(Name) + "“.";
         return std::nullopt;
     }
-    if (Ordner.count(std::string(StandardSammlungOrdner)))
+    const auto standard = Ordner.find(std::string(StandardSammlungOrdner));
+    if (standard != Ordner.end() && !standard->second.Info.NurLesen)
         return std::string(StandardSammlungOrdner);
-    if (!Ordner.empty())
-        return Ordner.begin()->first;
+    for (const auto& [n, o] : Ordner)
+        if (!o.Info.NurLesen)
+            return n;
     return std::nullopt;
 }
 
@@ -880,6 +934,8 @@ TSchreibergebnis TTerminSpeicher::Neu(const TTerminDaten& Daten, std::string_vie
             return r;
         ziel = std::string(StandardSammlungOrdner);
     }
+    if (TSchreibergebnis f = FImpl->NurLesenFehler(*ziel); !f.Meldung.empty())
+        return f;
     const std::string uid = NeueUid();
     const TKalenderDatei datei = TKalenderDatei::Neu(Daten, uid);
     return DateiSchreiben(*ziel, DateinameFuer(uid), datei.Text(), std::nullopt);
@@ -895,6 +951,8 @@ TSchreibergebnis TTerminSpeicher::TImpl::Umschreiben(std::string_view Uid, const
         r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
         return r;
     }
+    if (TSchreibergebnis f = NurLesenFehler(ort->first); !f.Meldung.empty())
+        return f;
     r.Sammlung = ort->first;
     r.Datei = ort->second;
     const fs::path pfad = Orte.Wurzel / r.Sammlung / r.Datei;
@@ -984,6 +1042,8 @@ TSchreibergebnis TTerminSpeicher::Loeschen(std::string_view Uid, const TVersion&
         r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
         return r;
     }
+    if (TSchreibergebnis f = FImpl->NurLesenFehler(ort->first); !f.Meldung.empty())
+        return f;
     return DateiLoeschen(ort->first, ort->second, Gelesen);
 }
 
@@ -1029,6 +1089,64 @@ TSchreibergebnis TTerminSpeicher::DateiSchreiben(
     return r;
 }
 
+std::vector<TSchreibergebnis> TTerminSpeicher::DateienSchreiben(
+    std::string_view Sammlung, const std::vector<TDateiAuftrag>& Auftraege)
+{
+    std::vector<TSchreibergebnis> out(Auftraege.size());
+    const fs::path ordner = FImpl->Orte.Wurzel / Sammlung;
+    // Every file beside its place, one flush of the file system, then each renamed into place.
+    std::vector<std::optional<TVorbereitet>> vorbereitet(Auftraege.size());
+    bool irgendeine = false;
+    for (std::size_t i = 0; i < Auftraege.size(); ++i) {
+        TSchreibergebnis& r = out[i];
+        r.Sammlung = Sammlung;
+        r.Datei = Auftraege[i].Datei;
+        if (!IstIcs(r.Datei) || r.Datei.find('/') != std::string::npos) {
+            r.Meldung = "„" + r.Datei + "“ ist kein Name einer Termindatei (*.ics).";
+            continue;
+        }
+        TVorbereitet v;
+        if (Vorbereiten(ordner / r.Datei, Auftraege[i].Text, false, v, r.Meldung)) {
+            vorbereitet[i] = v;
+            irgendeine = true;
+        }
+    }
+    if (!irgendeine)
+        return out;
+    Synchronisieren(ordner);
+    bool eingesetzt = false;
+    for (std::size_t i = 0; i < Auftraege.size(); ++i) {
+        if (!vorbereitet[i])
+            continue;
+        TSchreibergebnis& r = out[i];
+        if (!Einsetzen(*vorbereitet[i], Auftraege[i].Erwartet, r.Version, r.Meldung, false)) {
+            r.Konflikt = VersionVon(ordner / r.Datei) != Auftraege[i].Erwartet;
+            continue;
+        }
+        r.Ok = eingesetzt = true;
+    }
+    if (!eingesetzt)
+        return out;
+    OrdnerFlushen(ordner);
+    auto o = FImpl->Ordner.find(std::string(Sammlung));
+    if (o == FImpl->Ordner.end()) {
+        Aktualisieren(false);
+        return out;
+    }
+    for (TSchreibergebnis& r : out) {
+        if (!r.Ok)
+            continue;
+        const TDatei& d = o->second.Dateien[r.Datei] = DateiEinlesen(ordner / r.Datei, o->first, r.Datei);
+        if (!UidsVon(d).empty())
+            r.Uid = d.Uids.front();
+    }
+    o->second.MtimeNs = OrdnerZeit(ordner);
+    FImpl->IndexVeraltet = true;
+    FImpl->Verzeichnen();
+    ++FImpl->Generation;
+    return out;
+}
+
 TSchreibergebnis TTerminSpeicher::DateiLoeschen(std::string_view Sammlung, std::string_view Datei, const TVersion& Erwartet)
 {
     TSchreibergebnis r;
@@ -1071,6 +1189,10 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
         }
         ziel = std::string(StandardSammlungOrdner);
     }
+    if (TSchreibergebnis nl = FImpl->NurLesenFehler(*ziel); !nl.Meldung.empty()) {
+        b.Meldungen.push_back(nl.Meldung);
+        return b;
+    }
     // Write every file beside its place first, flush them together, then put each in place.
     struct TPlan {
         TVorbereitet Datei;
@@ -1096,6 +1218,10 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
         } else {
             sammlung = ort->first;
             name = ort->second;
+            if (TSchreibergebnis nl = FImpl->NurLesenFehler(sammlung); !nl.Meldung.empty()) {
+                ++b.Unveraendert; // an appointment of a subscription is the subscription's
+                continue;
+            }
             std::string text;
             TVersion v;
             TLesefehler lf;

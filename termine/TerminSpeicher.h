@@ -37,10 +37,17 @@ inline constexpr std::string_view StandardSammlungOrdner = "persoenlich";
 inline constexpr std::string_view StandardSammlungName = "Persönlich";
 inline constexpr std::string_view StandardSammlungFarbe = "#3465a4";
 
+// The file in a collection folder that makes it read-only (a calendar
+// subscription: the sync writes it, nothing else): its presence counts.
+inline constexpr std::string_view NurLesenMarke = "nur-lesen";
+
 struct TSammlung {
     std::string Ordner; // folder name
     std::string Anzeigename; // "displayname" file, else the folder name
     std::string Farbe; // "color" file ("#rrggbb"), may be empty
+    // The folder holds NurLesenMarke: new, change, delete and import refuse
+    // to write there; the file calls of the sync (Datei…) do not ask.
+    bool NurLesen = false;
 };
 
 struct TDateiFehler {
@@ -101,6 +108,13 @@ struct TDateiStand {
     TVersion Version;
 };
 
+// One file to write in a batch (TTerminSpeicher::DateienSchreiben).
+struct TDateiAuftrag {
+    std::string Datei;
+    std::string Text;
+    std::optional<TVersion> Erwartet; // nullopt: must not exist yet
+};
+
 class TTerminSpeicher {
 public:
     explicit TTerminSpeicher(TSpeicherOrte Orte);
@@ -157,8 +171,19 @@ public:
     TSchreibergebnis DateiSchreiben(std::string_view Sammlung, std::string_view Datei, std::string_view Text,
         const std::optional<TVersion>& Erwartet);
     TSchreibergebnis DateiLoeschen(std::string_view Sammlung, std::string_view Datei, const TVersion& Erwartet);
-    // Makes a collection folder with its display name and colour.
+    // Many files of one collection at once, each as DateiSchreiben (left
+    // whole or new, never half, refused when its version changed), with one
+    // flush of the file system for all instead of one per file: the first
+    // download of a calendar. One result per order, in order.
+    std::vector<TSchreibergebnis> DateienSchreiben(std::string_view Sammlung, const std::vector<TDateiAuftrag>& Auftraege);
+    // Makes a collection folder with its display name, colour and, when
+    // NurLesen, its NurLesenMarke.
     bool SammlungAnlegen(const TSammlung& Sammlung, std::string& Meldung);
+    // Removes a collection: its appointment files (each only in the version
+    // Aktualisieren last saw), displayname, color, NurLesenMarke, then the
+    // folder. Anything else in it (a file changed meanwhile, another
+    // program's file) stays, and so does the folder; false and Meldung then.
+    bool SammlungEntfernen(std::string_view Sammlung, std::string& Meldung);
 
     // Imports an iCalendar text into a collection (as Neu): one file per UID;
     // an event already there is replaced only by a newer one (SEQUENCE, then

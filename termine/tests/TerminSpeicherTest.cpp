@@ -384,3 +384,84 @@ TEST_F(Speicher, FesteErinnerungEinerSerieKommtEinmal)
     EXPECT_EQ(ist, (std::vector<std::string> { "2026-12-01T10:00:00+01:00 Anmelden", "2026-12-03T18:30:00+01:00 Kurs",
                        "2026-12-10T18:30:00+01:00 Kurs", "2026-12-17T18:30:00+01:00 Kurs", "2026-12-24T18:30:00+01:00 Kurs" }));
 }
+
+// A subscription's collection (NurLesenMarke): the appointment calls refuse
+// to write there, a new appointment without a collection goes elsewhere, and
+// the file calls of the sync still work.
+TEST_F(Speicher, AbonnementIstNurZuLesen)
+{
+    TTerminSpeicher s(Orte);
+    std::string m;
+    ASSERT_TRUE(s.SammlungAnlegen({ "ferien", "Ferien", "", true }, m)) << m;
+    const TSchreibergebnis abo = s.DateiSchreiben("ferien", "herbst.ics",
+        Ereignis("herbst@ferien", "DTSTART;VALUE=DATE:20261012\r\nSUMMARY:Herbstferien\r\n"), std::nullopt);
+    ASSERT_TRUE(abo.Ok) << abo.Meldung;
+    ASSERT_EQ(s.Sammlungen().size(), 1u);
+    EXPECT_TRUE(s.Sammlungen()[0].NurLesen);
+
+    const auto herbst = s.Finden("herbst@ferien", m);
+    ASSERT_TRUE(herbst) << m;
+    TTerminDaten d = herbst->Daten;
+    d.Titel = "Eigene Ferien";
+    for (const TSchreibergebnis& r : { s.Neu(Zahnarzt(), "ferien"), s.Aendern("herbst@ferien", herbst->Version, d),
+             s.Loeschen("herbst@ferien", herbst->Version) }) {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_NE(r.Meldung.find("ist ein Abonnement und nur zu lesen"), std::string::npos) << r.Meldung;
+    }
+    const TImportBericht imp = s.Importieren(Ereignis("neu@x", "DTSTART;VALUE=DATE:20261013\r\nSUMMARY:X\r\n"), "ferien");
+    EXPECT_FALSE(imp.Ok);
+    EXPECT_EQ(imp.Neu, 0);
+    EXPECT_EQ(Lies(Orte.Wurzel / "ferien" / "herbst.ics").find("Eigene"), std::string::npos);
+    ASSERT_EQ(s.Dateien("ferien").size(), 1u);
+
+    // Without a collection named, a new appointment goes to a new "Persönlich", not into the subscription.
+    const TSchreibergebnis neu = s.Neu(Zahnarzt());
+    ASSERT_TRUE(neu.Ok) << neu.Meldung;
+    EXPECT_EQ(neu.Sammlung, StandardSammlungOrdner);
+}
+
+// Many files in one call: each written whole, the one whose version changed
+// meanwhile refused and left as it is, the others written; then the
+// collection removed with everything but a file another program put there.
+TEST_F(Speicher, VieleDateienAufEinmalUndSammlungEntfernen)
+{
+    TTerminSpeicher s(Orte);
+    std::string m;
+    ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "#ff0000" }, m)) << m;
+    const TSchreibergebnis alt = s.DateiSchreiben("termine", "b.ics", Ereignis("b", "DTSTART:20261218T100000Z\r\n"), std::nullopt);
+    ASSERT_TRUE(alt.Ok);
+    Schreib(Orte.Wurzel / "termine" / "b.ics", Ereignis("b", "DTSTART:20261218T110000Z\r\nSUMMARY:anderswo\r\n"));
+    std::vector<TDateiAuftrag> auftraege;
+    for (const char* uid : { "a", "c", "d" })
+        auftraege.push_back({ std::string(uid) + ".ics", Ereignis(uid, "DTSTART:20261218T100000Z\r\n"), std::nullopt });
+    auftraege.push_back({ "b.ics", Ereignis("b", "DTSTART:20261218T120000Z\r\n"), alt.Version });
+    auftraege.push_back({ "../e.ics", Ereignis("e", "DTSTART:20261218T120000Z\r\n"), std::nullopt });
+    const std::vector<TSchreibergebnis> r = s.DateienSchreiben("termine", auftraege);
+    ASSERT_EQ(r.size(), 5u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(r[i].Ok) << i << r[i].Meldung;
+        EXPECT_EQ(r[i].Version, VersionVon(Orte.Wurzel / "termine" / auftraege[i].Datei));
+        EXPECT_EQ(r[i].Uid, auftraege[i].Datei.substr(0, 1));
+    }
+    EXPECT_FALSE(r[3].Ok);
+    EXPECT_TRUE(r[3].Konflikt);
+    EXPECT_NE(Lies(Orte.Wurzel / "termine" / "b.ics").find("anderswo"), std::string::npos);
+    EXPECT_FALSE(r[4].Ok);
+    EXPECT_FALSE(fs::exists(Orte.Wurzel / "e.ics"));
+    EXPECT_EQ(s.Dateien("termine").size(), 4u) << "the store knows what it wrote without a new look";
+    for (const auto& e : fs::directory_iterator(Orte.Wurzel / "termine"))
+        EXPECT_NE(e.path().filename().string()[0], '.') << "no temporary file left: " << e.path();
+
+    Schreib(Orte.Wurzel / "termine" / "notiz.txt", "von einem anderen Programm");
+    EXPECT_FALSE(s.SammlungEntfernen("termine", m));
+    EXPECT_NE(m.find("andere Dateien"), std::string::npos) << m;
+    std::vector<std::string> rest;
+    for (const auto& e : fs::directory_iterator(Orte.Wurzel / "termine"))
+        rest.push_back(e.path().filename().string());
+    EXPECT_EQ(rest, std::vector<std::string> { "notiz.txt" });
+    fs::remove(Orte.Wurzel / "termine" / "notiz.txt");
+    m.clear();
+    EXPECT_TRUE(s.SammlungEntfernen("termine", m)) << m;
+    EXPECT_FALSE(fs::exists(Orte.Wurzel / "termine"));
+    EXPECT_TRUE(s.Sammlungen().empty());
+}
