@@ -103,10 +103,17 @@ THttpAntwort TDavKlient::EineAnfrage(
     std::unique_ptr<QNetworkReply> reply(FNetz->sendCustomRequest(req, Methode, Inhalt));
 
     int anmeldungen = 0;
+    bool fremdeAnmeldung = false;
     QObject::connect(FNetz.get(), &QNetworkAccessManager::authenticationRequired, reply.get(),
         [&](QNetworkReply* R, QAuthenticator* Auth) {
             if (R != reply.get() || anmeldungen++ > 0)
                 return; // the same credentials twice: the server refused them
+            if (!EigenerHost(R->url())) {
+                fremdeAnmeldung = true; // a redirect to another host: the password is not its business
+                return;
+            }
+            if (FZugang.Benutzer.isEmpty() && FZugang.Passwort.isEmpty())
+                return;
             Auth->setUser(FZugang.Benutzer);
             Auth->setPassword(FZugang.Passwort);
         });
@@ -120,6 +127,7 @@ THttpAntwort TDavKlient::EineAnfrage(
             return;
         }
         zertifikatFremd = true;
+        a.Zertifikat = abdruck;
         zertifikatGrund = Fehler.isEmpty() ? QString() : Fehler.first().errorString();
     });
     QEventLoop schleife;
@@ -149,6 +157,11 @@ THttpAntwort TDavKlient::EineAnfrage(
     if (reply->isOpen() && !zuGross)
         a.Inhalt = reply->readAll();
     a.Etag = reply->rawHeader("ETag");
+    a.GeaendertAm = reply->rawHeader("Last-Modified");
+    if (a.Status == 401 && fremdeAnmeldung)
+        a.Fehler = QStringLiteral("„%1“ fragt nach dem Passwort, das Konto gehört aber zu „%2“; es wird nur dorthin "
+                                  "gesendet. Bitte die Adresse des Servers selbst als Konto angeben.")
+                       .arg(HostText(Url), HostText(FZugang.Adresse));
     if (a.Status >= 300 && a.Status < 400 && reply->hasRawHeader("Location"))
         a.Url = Url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     if (a.Status == 0) {
@@ -190,6 +203,14 @@ THttpAntwort TDavKlient::EineAnfrage(
         a.Status = 0;
     }
     return a;
+}
+
+bool TDavKlient::EigenerHost(const QUrl& Url) const
+{
+    const QUrl& a = FZugang.Adresse;
+    const auto standard = [](const QUrl& U) { return U.port(U.scheme() == QLatin1String("https") ? 443 : 80); };
+    return Url.scheme() == a.scheme() && Url.host().compare(a.host(), Qt::CaseInsensitive) == 0
+        && standard(Url) == standard(a);
 }
 
 QString TDavKlient::Meldung(const THttpAntwort& A, const QUrl& Url)

@@ -4,7 +4,9 @@
 // (certificates checked against the system's store).
 //
 // - Credentials are given only when the server asks (401), once per request:
-//   a second 401 is the answer "wrong user name or password".
+//   a second 401 is the answer "wrong user name or password". Only the
+//   account's own host (scheme, host and port of Adresse) gets them: a
+//   redirect elsewhere that asks for them gets nothing and a message.
 // - Redirects are followed by this class, with the same method and body,
 //   within the same scheme and at most MaxUmleitungen times.
 // - http:// only for localhost, 127.0.0.1 and ::1, unless HttpErlaubt.
@@ -42,6 +44,8 @@ struct THttpAntwort {
     int Status = 0; // HTTP status; 0 when no answer came (then Fehler says why)
     QByteArray Inhalt;
     QByteArray Etag; // the ETag header, as sent
+    QByteArray GeaendertAm; // the Last-Modified header, as sent
+    QByteArray Zertifikat; // SHA-256 of a certificate refused as untrusted (hex, lower case), else empty
     QUrl Url; // where the answer came from (after redirects)
     QString Fehler; // German; empty when an HTTP answer came
     [[nodiscard]] bool Ok() const { return Status >= 200 && Status < 300; }
@@ -71,6 +75,8 @@ public:
     // The German message for an answer that is no success ("Anmeldung bei … fehlgeschlagen", "… antwortete mit HTTP
     // 500").
     [[nodiscard]] static QString Meldung(const THttpAntwort& Antwort, const QUrl& Url);
+    // Whether Url is on the account's own host: the same scheme, host and port as Zugang().Adresse.
+    [[nodiscard]] bool EigenerHost(const QUrl& Url) const;
 
 private:
     THttpAntwort EineAnfrage(

@@ -54,6 +54,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.write(b" " * 65536)
             except OSError:
                 pass
+        elif p.startswith("/fremd/"):
+            # The same server under another host name: another origin.
+            self.antwort(307, b"", [("Location", "http://localhost:%d/fang/" % self.server.server_address[1])])
+        elif p.startswith("/eigen/"):
+            self.antwort(307, b"", [("Location", "/fang/")])
+        elif p.startswith("/fang/"):
+            if self.headers.get("Authorization"):
+                self.antwort(200, b"mit Passwort")
+            else:
+                self.antwort(401, b"", [("WWW-Authenticate", 'Basic realm="fang"')])
         elif p.startswith("/stumm/"):
             time.sleep(30)
         else:

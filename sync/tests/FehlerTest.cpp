@@ -72,6 +72,35 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
     }
 }
 
+// The password goes only to the account's own host: a redirect to the same
+// server under another name ("localhost" for "127.0.0.1", another origin)
+// that asks for it gets nothing and a message naming both hosts; a redirect
+// within the host gets it.
+TEST(SyncFehler, PasswortNurAnDenEigenenHost)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    struct TFall {
+        const char* Pfad;
+        int Status;
+        const char* Meldung;
+    };
+    // clang-format off
+    constexpr std::array<TFall, 2> Faelle {{
+        { "/eigen/", 200, "" },
+        { "/fremd/", 401, "fragt nach dem Passwort, das Konto gehört aber zu „127.0.0.1:" },
+    }};
+    // clang-format on
+    for (const TFall& f : Faelle) {
+        TDavKlient k({ server->Adresse, "anna", "geheim", false, {}, 5000 });
+        const THttpAntwort a = k.Anfrage("GET", server->Adresse.resolved(QUrl(QString::fromUtf8(f.Pfad))));
+        EXPECT_EQ(a.Status, f.Status) << f.Pfad << ": " << a.Fehler.toStdString();
+        EXPECT_TRUE(a.Fehler.contains(QString::fromUtf8(f.Meldung))) << f.Pfad << ": " << a.Fehler.toStdString();
+        EXPECT_EQ(a.Inhalt == "mit Passwort", f.Status == 200) << f.Pfad;
+    }
+}
+
 // Radicale over TLS with a self-signed certificate made for "localhost" and
 // asked for as 127.0.0.1: refused with a message naming the host, also with a
 // wrong pinned fingerprint; accepted only with the certificate's own one.
