@@ -70,6 +70,9 @@ std::unique_ptr<TCalDavServer> TCalDavServer::Starten(const std::string& Art, st
     if (Art == "fehler") {
         argv = { "/usr/bin/python3", KAL_FEHLSERVER, port };
         s->Kalender = s->Adresse;
+    } else if (Art == "abo") {
+        argv = { "/usr/bin/python3", KAL_ABOSERVER, port, s->Ordner.string() };
+        s->Kalender = s->Adresse;
     } else if (Art == "radicale" || Art == "radicale-tls") {
         s->MitAnmeldung = true;
         const fs::path daten = s->Ordner / "daten";

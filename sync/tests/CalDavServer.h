@@ -11,7 +11,9 @@
 #include <vector>
 
 struct TCalDavServer {
-    std::string Art; // "radicale", "xandikos", or "fehler" (FehlServer.py: one fault per path)
+    // "radicale", "xandikos", "fehler" (FehlServer.py: one fault per path) or "abo"
+    // (AboServer.py: the .ics files of Ordner as calendar feeds, with ETag and Last-Modified).
+    std::string Art;
     std::filesystem::path Ordner;
     int Port = 0;
     pid_t Pid = -1;

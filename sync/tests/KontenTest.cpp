@@ -1,6 +1,7 @@
 // The file of accounts and subscriptions: what is written reads back the
 // same; a damaged file is read as far as it is good, named with its first bad
 // line, and kept aside before the next write replaces it.
+#include "Abo.h"
 #include "Konten.h"
 
 #include <QCoreApplication>
@@ -144,3 +145,29 @@ TEST_F(Konten, BeschaedigtWirdGelesenSoweitGutUndBeiseitegelegt)
 }
 
 } // namespace
+
+// The address of a feed as a user types it (webcal:// is https://, http:// only for this computer).
+TEST(AboAdresse, WieEingegeben)
+{
+    struct TFall {
+        const char* Eingabe;
+        const char* Url; // empty: refused
+    };
+    // clang-format off
+    constexpr std::array<TFall, 7> Faelle {{
+        { "webcal://example.org/ferien.ics",        "https://example.org/ferien.ics" },
+        { "WEBCAL://example.org/ferien.ics?land=nw", "https://example.org/ferien.ics?land=nw" },
+        { "webcals://example.org/f.ics",            "https://example.org/f.ics" },
+        { " https://example.org/f.ics ",            "https://example.org/f.ics" },
+        { "http://127.0.0.1:8080/f.ics",            "http://127.0.0.1:8080/f.ics" },
+        { "http://example.org/f.ics",               "" },
+        { "ftp://example.org/f.ics",                "" },
+    }};
+    // clang-format on
+    for (const TFall& f : Faelle) {
+        QString m;
+        const QUrl u = AboAdresse(QString::fromUtf8(f.Eingabe), m);
+        EXPECT_EQ(u.toString().toStdString(), f.Url) << f.Eingabe;
+        EXPECT_EQ(m.isEmpty(), *f.Url != '\0') << f.Eingabe;
+    }
+}
