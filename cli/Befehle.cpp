@@ -12,6 +12,9 @@ extern const TBefehl BefehlTag;
 extern const TBefehl BefehlTermine;
 extern const TBefehl BefehlTermin;
 extern const TBefehl BefehlErinnerungen;
+extern const TBefehl BefehlKonto;
+extern const TBefehl BefehlAbo;
+extern const TBefehl BefehlSync;
 
 namespace {
 
@@ -26,6 +29,9 @@ constexpr std::array Tabelle {
     &BefehlTermine,
     &BefehlTermin,
     &BefehlErinnerungen,
+    &BefehlKonto,
+    &BefehlAbo,
+    &BefehlSync,
 };
 // clang-format on
 

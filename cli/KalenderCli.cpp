@@ -22,7 +22,8 @@ Optionen:
 LAND ist ein Kürzel: BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH (Vorgabe NW).
 Daten: 2025-12-24 oder 24.12.2025; Jahre 1900 bis 2399 (tag: 1 bis 9999),
 Vorgabe das laufende.
-Exit-Status: 0 gut, 1 Ausgabe oder Datei nicht geschrieben, 2 falsche Eingabe.
+Exit-Status: 0 gut, 1 Ausgabe oder Datei nicht geschrieben oder ein Server versagte,
+2 falsche Eingabe.
 )";
 
 constexpr std::size_t ZweckSpalte = 13; // a name and the blanks before its purpose: "jahr         "

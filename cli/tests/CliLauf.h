@@ -40,6 +40,7 @@ inline TLauf Starte(const std::vector<std::string>& Args, const char* Stdout = n
     if (pid == 0) {
         dup2(Stdout != nullptr ? open(Stdout, O_WRONLY) : out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); // as a script runs it: no terminal to ask
         for (const auto& [name, wert] : Umgebung)
             setenv(name.c_str(), wert.c_str(), 1);
         std::vector<char*> argv;

@@ -490,7 +490,7 @@ TEST(CliRun, BadInputGivesStatus2AndOneGermanLine)
     // clang-format off
     const Case cases[] = {
         { {}, "kein Befehl angegeben (kalender-cli --help zeigt die Befehle)" },
-        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage, brueckentage, tag, termine, termin oder erinnerungen)" },
+        { { "monat" }, "unbekannter Befehl „monat“ (jahr, feiertage, arbeitstage, brueckentage, tag, termine, termin, erinnerungen, konto, abo oder sync)" },
         { { "--farbe" }, "unbekannte Option „--farbe“ (kalender-cli --help zeigt die Optionen)" },
         { { "jahr", "--land", "XX" }, "unbekanntes Bundesland „XX“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },
         { { "tag", "--land=Sachsen" }, "unbekanntes Bundesland „Sachsen“ (erlaubt: BW, BY, BE, BB, HB, HH, HE, MV, NI, NW, RP, SL, SN, ST, SH, TH)" },

@@ -1,0 +1,189 @@
+// sync: every account's calendars with their servers, and the subscriptions.
+#include "Abo.h"
+#include "Befehl.h"
+#include "CliJson.h"
+#include "KontoSync.h"
+#include "KontoZeile.h"
+#include "Passwort.h"
+#include "TerminText.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view HilfeSync = R"(Aufruf: kalender-cli sync [--konto NAME] [--passwort-datei DATEI] [--json]
+
+Gleicht die Kalender jedes Kontos (kalender-cli konto) in beide Richtungen
+mit dem Server ab und holt die Abonnements (kalender-cli abo) neu, wo sie
+sich geändert haben. Gemeldet werden je Sammlung, was geholt, gesendet und
+gelöscht wurde, und jeder Konflikt: wurde ein Termin hier und auf dem Server
+geändert, gilt die Fassung des Servers, und die eigene bleibt als
+„Konflikt: …“ daneben erhalten; verloren geht nichts.
+
+  --konto NAME            nur dieses Konto (ohne die Abonnements)
+  --passwort-datei DATEI  das Passwort steht in der ersten Zeile von DATEI
+                          (mit mehreren Konten nur zusammen mit --konto)
+  --json                  der Bericht als JSON
+  -h, --help              diese Hilfe
+
+Das Passwort kommt sonst aus dem Schlüsselbund des Desktops (Secret Service)
+oder aus dem Terminal (ohne Anzeige).
+Exit-Status: 0 alles abgeglichen, 1 ein Server (in der Meldung genannt) oder
+eine Datei versagte, 2 falsche Eingabe.
+)";
+
+struct TOptionen {
+    std::optional<std::string_view> Konto, PasswortDatei;
+    bool Json = false;
+};
+
+TJson Liste(const std::vector<std::string>& Zeilen)
+{
+    TJson l = TJson::array();
+    for (const std::string& z : Zeilen)
+        l.push_back(z);
+    return l;
+}
+
+int Ausfuehren(TBefehlszeile& Zeile)
+{
+    TOptionen o;
+    const auto option = [&](TOption& Option) {
+        if (Option.Name == "--konto")
+            o.Konto = Option.Wert();
+        else if (Option.Name == "--passwort-datei")
+            o.PasswortDatei = Option.Wert();
+        else if (Option.Text == "--json")
+            o.Json = true;
+        else
+            return false;
+        return true;
+    };
+    if (!Zeile.Lies(option))
+        return ExitOk;
+    TQtKern qt;
+    const TKonten konten = KontenLaden(Zeile.Err);
+    std::vector<TKonto> auswahl;
+    if (o.Konto) {
+        const TKonto* k = konten.Konto(Q8(*o.Konto));
+        if (!k)
+            throw EEingabe("kein Konto " + Zitat(*o.Konto) + " (kalender-cli konto liste)");
+        auswahl.push_back(*k);
+    } else {
+        auswahl = konten.Konten;
+    }
+    if (o.PasswortDatei && auswahl.size() > 1)
+        throw EEingabe("--passwort-datei gilt für ein Konto; mit mehreren Konten bitte --konto NAME dazu");
+    std::optional<std::string> dateiPasswort;
+    if (o.PasswortDatei)
+        dateiPasswort = PasswortAusDatei(*o.PasswortDatei);
+
+    bool alleOk = true;
+    TJson jsonKonten = TJson::array();
+    const auto fehler = [&](const std::string& Text) {
+        Zeile.Err << CliProgramm << ": " << Text << '\n';
+        alleOk = false;
+    };
+    for (const TKonto& k : auswahl) {
+        TZugang z;
+        z.Adresse = k.Adresse;
+        z.Benutzer = k.Benutzer;
+        z.Fingerabdruck = k.Fingerabdruck;
+        z.HttpErlaubt = k.HttpErlaubt;
+        if (dateiPasswort) {
+            z.Passwort = Q8(*dateiPasswort);
+        } else if (const TPasswortAntwort p = PasswortLesen(k.Name); p.Ok) {
+            z.Passwort = p.Passwort;
+        } else if (const auto t = PasswortVomTerminal(U8(k.Benutzer + u'@' + k.Adresse.host()), Zeile.Err)) {
+            z.Passwort = Q8(*t);
+        } else if (!k.Benutzer.isEmpty()) {
+            Zeile.Err << CliProgramm << ": Hinweis: kein Passwort für " << Zitat(U8(k.Name)) << " (" << U8(p.Meldung)
+                      << "); es geht ohne weiter\n";
+        }
+        std::vector<TSyncAuftrag> auftraege;
+        for (const TKontoKalender& c : k.Kalender)
+            auftraege.push_back({ c.Url, c.Ordner, {}, 100 });
+        const std::vector<TSyncBericht> berichte = KontoSynchronisieren(z, StandardOrte(), auftraege);
+        TJson jsonSammlungen = TJson::array();
+        for (const TSyncBericht& b : berichte) {
+            if (!o.Json) {
+                Zeile.Out << b.Sammlung << " (" << U8(k.Name) << "): " << b.Geholt << " geholt, " << b.Gesendet
+                          << " gesendet, " << b.HierGeloescht << " hier gelöscht, " << b.DortGeloescht
+                          << " auf dem Server gelöscht, " << b.Konflikte.size()
+                          << (b.Konflikte.size() == 1 ? " Konflikt\n" : " Konflikte\n");
+                for (const std::string& x : b.Konflikte)
+                    Zeile.Out << "  Konflikt: " << x << '\n';
+                for (const std::string& x : b.Abgelehnt)
+                    Zeile.Out << "  Abgelehnt: " << x << '\n';
+            }
+            for (const std::string& m : b.Meldungen)
+                if (b.Ok)
+                    Zeile.Err << CliProgramm << ": Hinweis: " << m << '\n';
+                else
+                    fehler("Konto " + Zitat(U8(k.Name)) + ", Sammlung " + Zitat(b.Sammlung) + ": " + m);
+            if (!b.Ok && b.Meldungen.empty())
+                fehler("Konto " + Zitat(U8(k.Name)) + ", Sammlung " + Zitat(b.Sammlung) + ": nicht abgeschlossen");
+            TJson j;
+            j["sammlung"] = b.Sammlung;
+            j["ok"] = b.Ok;
+            j["geholt"] = b.Geholt;
+            j["gesendet"] = b.Gesendet;
+            j["hier_geloescht"] = b.HierGeloescht;
+            j["dort_geloescht"] = b.DortGeloescht;
+            j["konflikte"] = Liste(b.Konflikte);
+            j["abgelehnt"] = Liste(b.Abgelehnt);
+            j["meldungen"] = Liste(b.Meldungen);
+            jsonSammlungen.push_back(j);
+        }
+        TJson j;
+        j["name"] = U8(k.Name);
+        j["sammlungen"] = jsonSammlungen;
+        jsonKonten.push_back(j);
+    }
+
+    TJson jsonAbos = TJson::array();
+    if (!o.Konto && !konten.Abos.empty()) {
+        TTerminSpeicher speicher(StandardOrte());
+        for (const TAbo& a : konten.Abos) {
+            const TAboBericht b = AboAktualisieren(a, speicher);
+            if (!o.Json) {
+                Zeile.Out << a.Ordner << " (Abonnement " << Zitat(U8(a.Name)) << "): ";
+                if (b.Unveraendert && b.Ok)
+                    Zeile.Out << "unverändert\n";
+                else
+                    Zeile.Out << b.Neu << " neu, " << b.Geaendert << " geändert, " << b.Geloescht << " gelöscht\n";
+            }
+            for (const std::string& m : b.Meldungen)
+                fehler(m);
+            TJson j;
+            j["name"] = U8(a.Name);
+            j["sammlung"] = a.Ordner;
+            j["ok"] = b.Ok;
+            j["unveraendert"] = b.Unveraendert;
+            j["neu"] = b.Neu;
+            j["geaendert"] = b.Geaendert;
+            j["geloescht"] = b.Geloescht;
+            j["meldungen"] = Liste(b.Meldungen);
+            jsonAbos.push_back(j);
+        }
+    }
+    if (o.Json) {
+        TJson j;
+        j["ok"] = alleOk;
+        j["konten"] = jsonKonten;
+        j["abos"] = jsonAbos;
+        Zeile.Out << JsonZeile(j);
+    } else if (auswahl.empty() && konten.Abos.empty()) {
+        Zeile.Out << "Keine Konten und keine Abonnements (kalender-cli konto hinzufuegen, kalender-cli abo "
+                     "hinzufuegen).\n";
+    }
+    return alleOk ? ExitOk : ExitFehler;
+}
+
+} // namespace
+
+// What the table of subcommands (Befehle.cpp) lists.
+extern const TBefehl BefehlSync { "sync", "die Kalender der Konten abgleichen und die Abonnements holen", HilfeSync, 0,
+    Ausfuehren };

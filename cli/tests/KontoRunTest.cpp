@@ -1,0 +1,294 @@
+// konto, abo and sync as a script runs them: the built kalender-cli against
+// a real Radicale (user and password), a real GNOME Keyring on a private
+// D-Bus session, and a feed server of the test's own (AboServer.py), each
+// started on a free port in a temporary folder and stopped by process id.
+// The user's own folders stay untouched: every run has its own XDG folders.
+#include "CalDavServer.h"
+#include "CliLauf.h"
+#include "Sitzungsbus.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Schreib(const fs::path& P, const std::string& T)
+{
+    fs::create_directories(P.parent_path());
+    std::ofstream(P, std::ios::binary | std::ios::trunc) << T;
+}
+
+// Every file under a folder whose bytes contain Text (only those ending in Endung).
+std::vector<fs::path> DateienMit(const fs::path& Ordner, const std::string& Text, const std::string& Endung = "")
+{
+    std::vector<fs::path> treffer;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(Ordner, ec); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file() && it->path().string().ends_with(Endung)
+            && it->path().string().find("/.Radicale") == std::string::npos // its cache holds copies of items
+            && ReadFile(it->path()).find(Text) != std::string::npos)
+            treffer.push_back(it->path());
+    return treffer;
+}
+
+class Konto : public ::testing::Test {
+protected:
+    fs::path Ordner;
+    std::unique_ptr<TSitzungsbus> Bus;
+
+    void SetUp() override
+    {
+        Ordner = fs::temp_directory_path()
+            / ("kalender-konto-test-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Ordner);
+        fs::create_directories(Ordner);
+        Schreib(Ordner / "passwort", "geheim\n");
+        Schreib(Ordner / "falsch", "falsch\n");
+    }
+    void TearDown() override { fs::remove_all(Ordner); }
+
+    void BusStarten(bool MitSchluesselbund)
+    {
+        std::string m;
+        Bus = TSitzungsbus::Starten(MitSchluesselbund, m);
+        ASSERT_TRUE(Bus) << m;
+    }
+
+    [[nodiscard]] TLauf Cli(const std::vector<std::string>& Args) const
+    {
+        return Starte(Args, nullptr,
+            { { "XDG_CONFIG_HOME", (Ordner / "config").string() }, { "XDG_DATA_HOME", (Ordner / "data").string() },
+                { "XDG_STATE_HOME", (Ordner / "state").string() }, { "XDG_CACHE_HOME", (Ordner / "cache").string() },
+                { "DBUS_SESSION_BUS_ADDRESS", Bus ? Bus->Adresse : "unix:path=/nonexistent" } });
+    }
+    [[nodiscard]] fs::path Sammlung(const std::string& Name) const { return Ordner / "data" / "kalender" / "termine" / Name; }
+};
+
+// With a keyring: the password goes there and into no file; sync takes it
+// from there, fetches, sends and reports a conflict; konto entfernen takes it
+// out again and keeps the local copies.
+TEST_F(Konto, MitSchluesselbundHinzufuegenSyncEntfernen)
+{
+    BusStarten(true);
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const std::string adresse = server->Adresse.toString().toStdString();
+    const std::string name = "anna@127.0.0.1:" + std::to_string(server->Port);
+
+    TLauf l = Cli({ "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--passwort-datei",
+        (Ordner / "passwort").string() });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(l.Out.find("Konto „" + name + "“ angelegt mit 1 Kalender:\n  Termine → Sammlung „termine“\n"),
+        std::string::npos)
+        << l.Out;
+    EXPECT_NE(l.Out.find("Das Passwort liegt im Schlüsselbund."), std::string::npos) << l.Out;
+    EXPECT_EQ(Bus->Geheimnis("Kalender", name), "geheim");
+    const std::string ini = ReadFile(Ordner / "config" / "kalender" / "konten.ini");
+    EXPECT_NE(ini.find("kalender = termine " + adresse + "anna/termine/"), std::string::npos) << ini;
+    fs::remove(Ordner / "passwort");
+    EXPECT_EQ(DateienMit(Ordner, "geheim"), std::vector<fs::path> {}) << "the password is in no file";
+
+    // A second account of the same name is refused before anything is asked.
+    l = Cli({ "konto", "hinzufuegen", adresse, "--benutzer", "anna" });
+    EXPECT_EQ(l.Status, 2);
+    EXPECT_NE(l.Err.find("gibt es schon"), std::string::npos) << l.Err;
+
+    // First sync: an appointment made here goes up.
+    l = Cli({ "termin", "neu", "14:30 Zahnarzt", "--datum", "18.12.2026", "--sammlung", "termine" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    const std::string uid = l.Out.substr(0, l.Out.find('\n'));
+    l = Cli({ "sync" });
+    ASSERT_EQ(l.Status, 0) << l.Out << l.Err;
+    EXPECT_NE(l.Out.find("termine (" + name + "): 0 geholt, 1 gesendet, 0 hier gelöscht, 0 auf dem Server gelöscht, 0 Konflikte"),
+        std::string::npos)
+        << l.Out;
+    const fs::path aufServer = server->Ordner / "daten" / "collection-root" / "anna" / "termine";
+    ASSERT_EQ(DateienMit(aufServer, "Zahnarzt", ".ics").size(), 1u);
+
+    // Changed on both sides: the server's version holds, the own one stays as a marked copy, and one line says so.
+    const fs::path serverDatei = DateienMit(aufServer, "Zahnarzt", ".ics").front();
+    std::string text = ReadFile(serverDatei);
+    text.replace(text.find("SUMMARY:Zahnarzt"), 16, "SUMMARY:Zahnarzt Dr. Berger");
+    Schreib(serverDatei, text);
+    l = Cli({ "termin", "aendern", uid, "--titel", "Zahnarzt verschoben" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    l = Cli({ "sync", "--json" });
+    ASSERT_EQ(l.Status, 0) << l.Out << l.Err;
+    const nlohmann::json j = nlohmann::json::parse(l.Out);
+    EXPECT_TRUE(j["ok"].get<bool>());
+    const nlohmann::json& termine = j["konten"][0]["sammlungen"][0];
+    EXPECT_EQ(termine["sammlung"], "termine");
+    ASSERT_EQ(termine["konflikte"].size(), 1u) << l.Out;
+    EXPECT_NE(termine["konflikte"][0].get<std::string>().find("„Zahnarzt Dr. Berger“ wurde hier und auf dem Server geändert"),
+        std::string::npos)
+        << l.Out;
+    l = Cli({ "termine", "2026-12-18" });
+    EXPECT_NE(l.Out.find("Zahnarzt Dr. Berger"), std::string::npos) << l.Out;
+    EXPECT_NE(l.Out.find("Konflikt: Zahnarzt verschoben"), std::string::npos) << l.Out;
+
+    l = Cli({ "konto", "liste" });
+    EXPECT_EQ(l.Status, 0);
+    EXPECT_NE(l.Out.find(name + ": " + adresse + ", Benutzer anna"), std::string::npos) << l.Out;
+
+    l = Cli({ "konto", "entfernen", name });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(l.Out.find("die Sammlung „termine“ bleibt als eigene"), std::string::npos) << l.Out;
+    EXPECT_EQ(Bus->Geheimnis("Kalender", name), std::nullopt);
+    EXPECT_TRUE(fs::exists(Sammlung("termine")));
+    EXPECT_EQ(Cli({ "konto", "liste" }).Out.find(name), std::string::npos);
+    EXPECT_FALSE(fs::exists(Ordner / "state" / "kalender" / "sync" / "termine.json"));
+}
+
+// Without a Secret Service on the bus: the password is not kept, and says so;
+// sync without it fails naming the server, with --passwort-datei it works.
+// A wrong password and a stopped server each fail with exit status 1 and a
+// message naming the server. konto entfernen --lokal-loeschen takes the
+// collections with it.
+TEST_F(Konto, OhneSchluesselbundUndFehler)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const std::string adresse = server->Adresse.toString().toStdString();
+    const std::string host = "127.0.0.1:" + std::to_string(server->Port);
+
+    TLauf l = Cli({ "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--kalender", "Termine", "--kalender",
+        "Termine", "--name", "Radicale", "--passwort-datei", (Ordner / "passwort").string() });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(l.Out.find("mit 1 Kalender:"), std::string::npos) << l.Out;
+    EXPECT_NE(l.Out.find("Das Passwort wurde nicht aufbewahrt (Kein Schlüsselbund (Secret Service) erreichbar"),
+        std::string::npos)
+        << l.Out;
+
+    struct TFall {
+        std::vector<std::string> Zusatz;
+        int Status;
+        std::string Meldung; // in standard error
+    };
+    const std::array<TFall, 3> faelle { {
+        { {}, 1, "Konto „Radicale“, Sammlung „termine“: Anmeldung bei „" + host + "“ fehlgeschlagen" },
+        { { "--passwort-datei", (Ordner / "falsch").string() }, 1, "Anmeldung bei „" + host + "“ fehlgeschlagen" },
+        { { "--passwort-datei", (Ordner / "passwort").string() }, 0, "" },
+    } };
+    for (const TFall& f : faelle) {
+        std::vector<std::string> args { "sync", "--konto", "Radicale" };
+        args.insert(args.end(), f.Zusatz.begin(), f.Zusatz.end());
+        l = Cli(args);
+        EXPECT_EQ(l.Status, f.Status) << l.Out << l.Err;
+        if (f.Meldung.empty())
+            EXPECT_EQ(l.Err, "");
+        else
+            EXPECT_NE(l.Err.find(f.Meldung), std::string::npos) << l.Err;
+    }
+    server->Anhalten();
+    l = Cli({ "sync", "--passwort-datei", (Ordner / "passwort").string() });
+    EXPECT_EQ(l.Status, 1);
+    EXPECT_NE(l.Err.find("Der Server „" + host + "“ ist nicht erreichbar"), std::string::npos) << l.Err;
+
+    l = Cli({ "konto", "entfernen", "Radicale", "--lokal-loeschen" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_FALSE(fs::exists(Sammlung("termine")));
+}
+
+// Bad input ends with status 2 and one German line, before anything is written.
+TEST_F(Konto, FalscheEingabe)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const std::string adresse = server->Adresse.toString().toStdString();
+    const std::string pw = (Ordner / "passwort").string();
+    struct TFall {
+        std::vector<std::string> Args;
+        const char* Meldung;
+    };
+    const std::array<TFall, 10> faelle { {
+        { { "konto", "hinzufuegen", adresse }, "braucht --benutzer NAME" },
+        { { "konto", "hinzufuegen", "ftp://example.org/", "--benutzer", "a" }, "keine Adresse eines Servers" },
+        { { "konto", "hinzufuegen", "http://example.org/", "--benutzer", "a" }, "unverschlüsselt" },
+        { { "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--passwort-datei", pw, "--kalender", "Urlaub" },
+            "den Kalender „Urlaub“ hat das Konto nicht (da sind: „Termine“)" },
+        { { "konto", "hinzufuegen", adresse, "--benutzer", "a", "--passwort-datei", (Ordner / "fehlt").string() },
+            "kann nicht gelesen werden" },
+        { { "konto", "hinzufuegen", adresse, "--benutzer", "a", "--fingerabdruck", "ab:cd" }, "kein SHA-256-Fingerabdruck" },
+        { { "konto", "entfernen", "Niemand" }, "kein Konto „Niemand“" },
+        { { "sync", "--konto", "Niemand" }, "kein Konto „Niemand“" },
+        { { "abo", "hinzufuegen", "ftp://example.org/f.ics" }, "keine Adresse eines Kalenders" },
+        { { "abo", "entfernen", "Niemand" }, "kein Abonnement „Niemand“" },
+    } };
+    for (const TFall& f : faelle) {
+        const TLauf l = Cli(f.Args);
+        EXPECT_EQ(l.Status, 2) << f.Args[1] << " " << f.Meldung << ": " << l.Err;
+        EXPECT_NE(l.Err.find(f.Meldung), std::string::npos) << l.Err;
+        EXPECT_EQ(std::count(l.Err.begin(), l.Err.end(), '\n'), 1) << l.Err;
+    }
+    EXPECT_FALSE(fs::exists(Ordner / "config" / "kalender" / "konten.ini"));
+    EXPECT_FALSE(fs::exists(Ordner / "data" / "kalender" / "termine" / "termine"));
+}
+
+// A subscription: fetched into a read-only collection, then asked with
+// If-None-Match (a 304 changes nothing), then a changed feed brings one new,
+// one changed and one removed event; removed with its collection.
+TEST_F(Konto, Abonnement)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("abo", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path feed = server->Ordner / "ferien.ics";
+    const auto kalender = [](const std::string& Ereignisse) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Schule//DE\r\nX-WR-CALNAME:Ferien NRW\r\n" + Ereignisse
+            + "END:VCALENDAR\r\n";
+    };
+    const auto ereignis = [](const std::string& Uid, const std::string& Titel, const std::string& Tag) {
+        return "BEGIN:VEVENT\r\nUID:" + Uid + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:" + Tag
+            + "\r\nSUMMARY:" + Titel + "\r\nEND:VEVENT\r\n";
+    };
+    Schreib(feed,
+        kalender(ereignis("herbst", "Herbstferien", "20261012") + ereignis("weihnacht", "Weihnachtsferien", "20261223")
+            + ereignis("ostern", "Osterferien", "20270329")));
+    const std::string url = server->Adresse.toString().toStdString() + "ferien.ics";
+
+    TLauf l = Cli({ "abo", "hinzufuegen", url });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Out, "Abonnement „Ferien NRW“ in der Sammlung „ferien-nrw“ (nur zu lesen): 3 Termine.\n");
+    EXPECT_TRUE(fs::exists(Sammlung("ferien-nrw") / "nur-lesen"));
+    l = Cli({ "termine", "2026-10-01", "2027-12-31", "--sammlung", "Ferien NRW" });
+    EXPECT_EQ(std::count(l.Out.begin(), l.Out.end(), '\n'), 3) << l.Out;
+    l = Cli({ "termin", "neu", "Eigene Ferien", "--sammlung", "ferien-nrw" });
+    EXPECT_EQ(l.Status, 1);
+    EXPECT_NE(l.Err.find("ist ein Abonnement und nur zu lesen"), std::string::npos) << l.Err;
+
+    const fs::path log = server->Ordner / "anfragen.log";
+    const std::string vorher = ReadFile(log);
+    l = Cli({ "sync" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Out, "ferien-nrw (Abonnement „Ferien NRW“): unverändert\n");
+    EXPECT_EQ(ReadFile(log).substr(vorher.size()), "GET /ferien.ics 304\n");
+
+    Schreib(feed,
+        kalender(ereignis("herbst", "Herbstferien (verlängert)", "20261012")
+            + ereignis("weihnacht", "Weihnachtsferien", "20261223") + ereignis("sommer", "Sommerferien", "20270701")));
+    l = Cli({ "sync" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Out, "ferien-nrw (Abonnement „Ferien NRW“): 1 neu, 1 geändert, 1 gelöscht\n");
+    l = Cli({ "termine", "2026-10-01", "2027-12-31", "--sammlung", "ferien-nrw" });
+    EXPECT_NE(l.Out.find("Herbstferien (verlängert)"), std::string::npos) << l.Out;
+    EXPECT_NE(l.Out.find("Sommerferien"), std::string::npos) << l.Out;
+    EXPECT_EQ(l.Out.find("Osterferien"), std::string::npos) << l.Out;
+
+    l = Cli({ "abo", "liste" });
+    EXPECT_EQ(l.Out, "Ferien NRW: " + url + " → Sammlung „ferien-nrw“\n");
+    l = Cli({ "abo", "entfernen", "Ferien NRW" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_FALSE(fs::exists(Sammlung("ferien-nrw")));
+    EXPECT_EQ(Cli({ "abo", "liste" }).Out, "Keine Abonnements (kalender-cli abo hinzufuegen URL).\n");
+}
+
+} // namespace
