@@ -87,6 +87,7 @@ private:
     bool Holen(const std::vector<TPosten*>& Liste);
     bool Ausfuehren(TPosten& P, int Runde);
     bool Herunterladen(TPosten& P);
+    void Einschreiben();
     bool Hochladen(TPosten& P, int Runde);
     bool HierLoeschen(TPosten& P);
     bool DortLoeschen(TPosten& P, int Runde);
@@ -129,6 +130,8 @@ private:
     std::vector<std::string> Kopien; // conflict copies made in this run, sent at its end
     std::set<std::string> Unlesbar; // local files the store cannot read: neither sent, replaced nor removed
     bool Vollstaendig = true; // every listed change handled (else the old token is kept)
+    bool Sammeln = false; // Herunterladen queues in Wartend; Einschreiben writes them
+    std::vector<TPosten*> Wartend;
     int Aktionen = 0;
 };
 
@@ -215,9 +218,14 @@ void TLauf::Laufen()
             holen.begin() + static_cast<std::ptrdiff_t>(std::min(holen.size(), i + stapel)));
         if (!Holen(teil))
             return StatusSichern(false);
+        // The batch's downloads are written together, with one flush (a run stopped midway keeps them).
+        Sammeln = true;
         for (TPosten* p : teil)
-            if (Abgebrochen() || !Ausfuehren(*p, 0))
+            if (Abgebrochen() || !Ausfuehren(*p, 0)) {
+                Einschreiben();
                 return StatusSichern(false);
+            }
+        Einschreiben();
     }
     for (TPosten* p : rest)
         if (Abgebrochen() || !Ausfuehren(*p, 0))
@@ -434,18 +442,34 @@ bool TLauf::Herunterladen(TPosten& P)
         Vollstaendig = false;
         return true;
     }
-    const TSchreibergebnis r = S.DateiSchreiben(
-        A.Sammlung, P.Datei, P.DortText, P.Hier ? std::optional<TVersion>(P.HierVersion) : std::nullopt);
-    if (!r.Ok) {
-        if (!r.Konflikt) // else changed here meanwhile: decided again at the next run
-            B.Meldungen.push_back(r.Meldung);
-        Vollstaendig = false;
-        return true;
-    }
-    Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), P.DortEtag, r.Version };
-    ++B.Geholt;
-    Erledigt();
+    Wartend.push_back(&P);
+    if (!Sammeln)
+        Einschreiben();
     return true;
+}
+
+void TLauf::Einschreiben()
+{
+    Sammeln = false;
+    std::vector<TDateiAuftrag> auftraege;
+    auftraege.reserve(Wartend.size());
+    for (const TPosten* p : Wartend)
+        auftraege.push_back({ p->Datei, p->DortText, p->Hier ? std::optional<TVersion>(p->HierVersion) : std::nullopt });
+    const std::vector<TSchreibergebnis> ergebnisse = S.DateienSchreiben(A.Sammlung, auftraege);
+    for (std::size_t i = 0; i < ergebnisse.size(); ++i) {
+        const TSchreibergebnis& r = ergebnisse[i];
+        const TPosten& p = *Wartend[i];
+        if (!r.Ok) {
+            if (!r.Konflikt) // else changed here meanwhile: decided again at the next run
+                B.Meldungen.push_back(r.Meldung);
+            Vollstaendig = false;
+            continue;
+        }
+        Neu.Eintraege[p.Datei] = { p.Datei, T(p.Href), p.DortEtag, r.Version };
+        ++B.Geholt;
+        Erledigt();
+    }
+    Wartend.clear();
 }
 
 bool TLauf::NeuHolenUndEntscheiden(TPosten& P, int Runde)

@@ -11,7 +11,8 @@
 // the first time with an empty token; PROPFIND and ETags where the server
 // has no sync-collection), list the local files with their versions, decide
 // every item with the table of SyncEntscheidung.h, fetch what is needed by
-// calendar-multiget in batches, then upload (If-None-Match: * for new items,
+// calendar-multiget in batches (each batch written with one flush of the
+// file system, TTerminSpeicher::DateienSchreiben), then upload (If-None-Match: * for new items,
 // If-Match for changed ones), delete (If-Match), write locally. A 412 means
 // the server's item changed: it is fetched and decided again. A refusal of
 // the item (403 read-only, 507 full, another 4xx but 401, 404, 407, 408, 412,
