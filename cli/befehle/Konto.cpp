@@ -136,6 +136,11 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
         TDavKlient klient(z);
         if (!KontoEntdecken(klient, info, meldung)) {
             Zeile.Err << CliProgramm << ": " << U8(meldung) << '\n';
+            // An untrusted certificate: its fingerprint, for the user who checked it and chooses to trust it.
+            if (const THttpAntwort a = klient.Anfrage("OPTIONS", z.Adresse); !a.Zertifikat.isEmpty())
+                Zeile.Err << CliProgramm << ": der Fingerabdruck (SHA-256) dieses Zertifikats ist "
+                          << a.Zertifikat.toStdString()
+                          << "; wer ihn beim Betreiber des Servers geprüft hat, vertraut ihm mit --fingerabdruck\n";
             if (z.Passwort.isEmpty())
                 Zeile.Err << CliProgramm << ": es war kein Passwort angegeben (--passwort-datei DATEI, oder im Terminal)\n";
             return ExitFehler;

@@ -8,6 +8,8 @@
 #include "Sitzungsbus.h"
 
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -195,6 +197,46 @@ TEST_F(Konto, OhneSchluesselbundUndFehler)
     l = Cli({ "konto", "entfernen", "Radicale", "--lokal-loeschen" });
     EXPECT_EQ(l.Status, 0) << l.Err;
     EXPECT_FALSE(fs::exists(Sammlung("termine")));
+}
+
+// A server whose certificate the system does not trust (self-signed, for
+// another host name): refused with its fingerprint named; trusted only with
+// that fingerprint, which konten.ini keeps for the sync.
+TEST_F(Konto, EigenesZertifikatNurMitFingerabdruck)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale-tls", m);
+    ASSERT_TRUE(server) << m;
+    std::string abdruck;
+    if (FILE* p = ::popen(("openssl x509 -noout -fingerprint -sha256 -in '" + (server->Ordner / "zertifikat.pem").string()
+                              + "'")
+                              .c_str(),
+            "r")) {
+        for (int c; (c = std::fgetc(p)) != EOF;)
+            if (std::isxdigit(c))
+                abdruck += static_cast<char>(std::tolower(c));
+        ::pclose(p);
+    }
+    abdruck = abdruck.substr(abdruck.size() - 64); // after "sha256 Fingerprint="
+    const std::string adresse = server->Adresse.toString().toStdString();
+    const std::string pw = (Ordner / "passwort").string();
+    TLauf l = Cli({ "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--passwort-datei", pw });
+    EXPECT_EQ(l.Status, 1);
+    EXPECT_NE(l.Err.find("Dem Zertifikat von „127.0.0.1:" + std::to_string(server->Port) + "“ wird nicht vertraut"),
+        std::string::npos)
+        << l.Err;
+    EXPECT_NE(l.Err.find("der Fingerabdruck (SHA-256) dieses Zertifikats ist " + abdruck), std::string::npos) << l.Err;
+    EXPECT_FALSE(fs::exists(Ordner / "config" / "kalender" / "konten.ini"));
+
+    l = Cli({ "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--passwort-datei", pw, "--fingerabdruck",
+        std::string(64, '0') });
+    EXPECT_EQ(l.Status, 1) << l.Out;
+    l = Cli({ "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--passwort-datei", pw, "--fingerabdruck", abdruck });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(ReadFile(Ordner / "config" / "kalender" / "konten.ini").find("fingerabdruck = " + abdruck),
+        std::string::npos);
+    l = Cli({ "sync", "--passwort-datei", pw });
+    EXPECT_EQ(l.Status, 0) << l.Err;
 }
 
 // Bad input ends with status 2 and one German line, before anything is written.
