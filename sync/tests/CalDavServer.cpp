@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -163,7 +164,9 @@ bool TCalDavServer::Ausfuehren(std::string& Meldung)
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             Pid = -1;
             std::ifstream log(Ordner / "server.log");
-            Meldung = Art + " endete beim Start: " + std::string(std::istreambuf_iterator<char>(log), {});
+            std::ostringstream text;
+            text << log.rdbuf();
+            Meldung = Art + " endete beim Start: " + text.str();
             return false;
         }
         std::this_thread::sleep_for(50ms);
