@@ -6,16 +6,9 @@
 
 namespace {
 
-// Runs a job to its end and gives its answer.
-TPasswortAntwort Warten(QKeychain::Job& Job, const QString& Konto)
+// The answer of a finished job.
+TPasswortAntwort Antwort(const QKeychain::Job& Job, const QString& Konto)
 {
-    Job.setAutoDelete(false);
-    Job.setInsecureFallback(false);
-    Job.setKey(Konto);
-    QEventLoop schleife;
-    QObject::connect(&Job, &QKeychain::Job::finished, &schleife, &QEventLoop::quit);
-    Job.start();
-    schleife.exec(QEventLoop::ExcludeUserInputEvents);
     TPasswortAntwort a;
     switch (Job.error()) {
     case QKeychain::NoError:
@@ -33,18 +26,59 @@ TPasswortAntwort Warten(QKeychain::Job& Job, const QString& Konto)
         a.Meldung = QStringLiteral("Kein Schlüsselbund (Secret Service) erreichbar: %1").arg(Job.errorString());
         break;
     }
+    if (a.Ok)
+        if (const auto* lesen = qobject_cast<const QKeychain::ReadPasswordJob*>(&Job))
+            a.Passwort = lesen->textData();
     return a;
+}
+
+void Vorbereiten(QKeychain::Job& Job, const QString& Konto)
+{
+    Job.setInsecureFallback(false); // never QtKeychain's plain-text file
+    Job.setKey(Konto);
+}
+
+// Runs a job to its end and gives its answer.
+TPasswortAntwort Warten(QKeychain::Job& Job, const QString& Konto)
+{
+    Job.setAutoDelete(false);
+    Vorbereiten(Job, Konto);
+    QEventLoop schleife;
+    QObject::connect(&Job, &QKeychain::Job::finished, &schleife, &QEventLoop::quit);
+    Job.start();
+    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    return Antwort(Job, Konto);
+}
+
+// Starts a job that deletes itself after Dann.
+void Starten(QKeychain::Job* Job, const QString& Konto, QObject* Kontext, std::function<void(const TPasswortAntwort&)> Dann)
+{
+    Job->setAutoDelete(true);
+    Vorbereiten(*Job, Konto);
+    QObject::connect(Job, &QKeychain::Job::finished, Kontext,
+        [Konto, Dann = std::move(Dann)](QKeychain::Job* J) { Dann(Antwort(*J, Konto)); });
+    Job->start();
 }
 
 } // namespace
 
+void PasswortLesenDann(const QString& Konto, QObject* Kontext, std::function<void(const TPasswortAntwort&)> Dann)
+{
+    Starten(new QKeychain::ReadPasswordJob(QString::fromLatin1(PasswortDienst)), Konto, Kontext, std::move(Dann));
+}
+
+void PasswortSpeichernDann(
+    const QString& Konto, const QString& Passwort, QObject* Kontext, std::function<void(const TPasswortAntwort&)> Dann)
+{
+    auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(PasswortDienst));
+    job->setTextData(Passwort);
+    Starten(job, Konto, Kontext, std::move(Dann));
+}
+
 TPasswortAntwort PasswortLesen(const QString& Konto)
 {
     QKeychain::ReadPasswordJob job(QString::fromLatin1(PasswortDienst));
-    TPasswortAntwort a = Warten(job, Konto);
-    if (a.Ok)
-        a.Passwort = job.textData();
-    return a;
+    return Warten(job, Konto);
 }
 
 TPasswortAntwort PasswortSpeichern(const QString& Konto, const QString& Passwort)
