@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -80,12 +81,13 @@ bool StandSchreiben(const fs::path& Pfad, const TAboStand& S, std::string& Meldu
     return true;
 }
 
-THttpAntwort Holen(const QUrl& Adresse, int ZeitlimitMs, const TAboStand* Stand)
+THttpAntwort Holen(const QUrl& Adresse, int ZeitlimitMs, const TAboStand* Stand, const std::atomic<bool>* Abbrechen)
 {
     TZugang z;
     z.Adresse = Adresse; // no user, no password: a feed is public
     z.ZeitlimitMs = ZeitlimitMs;
     TDavKlient k(z);
+    k.AbbruchSetzen(Abbrechen);
     TKopfzeilen kopf { { "Accept", "text/calendar, */*;q=0.5" } };
     if (Stand && Stand->Url == Adresse.toString(QUrl::FullyEncoded).toStdString()) {
         if (!Stand->Etag.isEmpty())
@@ -153,7 +155,7 @@ fs::path AboStatusPfad(const std::string& Ordner)
 
 bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int ZeitlimitMs)
 {
-    const THttpAntwort a = Holen(Adresse, ZeitlimitMs, nullptr);
+    const THttpAntwort a = Holen(Adresse, ZeitlimitMs, nullptr, nullptr);
     if (!a.Ok()) {
         Meldung = a.Fehler;
         return false;
@@ -171,14 +173,15 @@ bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int Zeitli
     return true;
 }
 
-TAboBericht AboAktualisieren(const TAbo& Abo, TTerminSpeicher& S, fs::path StatusDatei, int ZeitlimitMs)
+TAboBericht AboAktualisieren(
+    const TAbo& Abo, TTerminSpeicher& S, fs::path StatusDatei, int ZeitlimitMs, const std::atomic<bool>* Abbrechen)
 {
     TAboBericht b;
     b.Sammlung = Abo.Ordner;
     if (StatusDatei.empty())
         StatusDatei = AboStatusPfad(Abo.Ordner);
     const TAboStand alt = StandLesen(StatusDatei);
-    const THttpAntwort a = Holen(Abo.Adresse, ZeitlimitMs, &alt);
+    const THttpAntwort a = Holen(Abo.Adresse, ZeitlimitMs, &alt, Abbrechen);
     if (a.Status == 304) {
         b.Ok = b.Unveraendert = true;
         return b;
@@ -213,11 +216,13 @@ TAboBericht AboAktualisieren(const TAbo& Abo, TTerminSpeicher& S, fs::path Statu
     };
     std::vector<TDateiAuftrag> auftraege;
     std::vector<bool> neuDa;
+    std::set<std::string> feedNamen;
     for (const std::string& uid : datei->Uids()) {
         const auto eigene = datei->NurUid(uid);
         if (!eigene)
             continue;
         const std::string name = TTerminSpeicher::DateinameFuer(uid);
+        feedNamen.insert(name);
         const std::string text = eigene->Text();
         const auto h = hier.find(name);
         const auto w = alt.Dateien.find(name);
@@ -257,12 +262,7 @@ TAboBericht AboAktualisieren(const TAbo& Abo, TTerminSpeicher& S, fs::path Statu
     }
     // Events gone from the feed: their files go, if they are still what the last refresh wrote.
     for (const auto& [name, version] : hier) {
-        if (neu.Dateien.count(name))
-            continue;
-        bool imFeed = false;
-        for (const TDateiAuftrag& x : auftraege)
-            imFeed = imFeed || x.Datei == name;
-        if (imFeed)
+        if (feedNamen.count(name))
             continue;
         const auto w = alt.Dateien.find(name);
         if (w == alt.Dateien.end() || !(w->second == version)) {

@@ -14,6 +14,7 @@
 #include "DavKlient.h"
 #include "Konten.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int Zeitli
 
 // Fetches the feed (conditionally, from what the status file knows) and
 // brings the collection Abo.Ordner to its content. Needs a QCoreApplication;
-// waits in the calling thread.
-TAboBericht AboAktualisieren(
-    const TAbo& Abo, TTerminSpeicher& Speicher, std::filesystem::path StatusDatei = {}, int ZeitlimitMs = 120'000);
+// waits in the calling thread (the window: TSyncDienst::AbosStarten).
+// Abbrechen: another thread's flag that drops the request under way.
+TAboBericht AboAktualisieren(const TAbo& Abo, TTerminSpeicher& Speicher, std::filesystem::path StatusDatei = {},
+    int ZeitlimitMs = 120'000, const std::atomic<bool>* Abbrechen = nullptr);

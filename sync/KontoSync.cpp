@@ -72,20 +72,52 @@ void TSyncDienst::Abbrechen()
     FAbbrechen = true;
 }
 
-bool TSyncDienst::Starten(const TZugang& Zugang, const TSpeicherOrte& Orte, const std::vector<TSyncAuftrag>& Auftraege)
+std::vector<TAboBericht> AbosAktualisieren(
+    const std::vector<TAbo>& Abos, const TSpeicherOrte& Orte, const std::atomic<bool>* Abbrechen)
+{
+    std::vector<TAboBericht> berichte;
+    TTerminSpeicher speicher(Orte);
+    for (const TAbo& a : Abos) {
+        if (Abbrechen && Abbrechen->load())
+            break;
+        berichte.push_back(AboAktualisieren(a, speicher, {}, 120'000, Abbrechen));
+    }
+    return berichte;
+}
+
+bool TSyncDienst::Laufen(std::function<void()> Arbeit, std::function<void()> Danach)
 {
     if (FFaden)
         return false;
     FAbbrechen = false;
-    FFaden.reset(QThread::create(
-        [this, Zugang, Orte, Auftraege] { FBerichte = KontoSynchronisieren(Zugang, Orte, Auftraege, &FAbbrechen); }));
-    connect(FFaden.get(), &QThread::finished, this, [this] {
+    FFaden.reset(QThread::create(std::move(Arbeit)));
+    connect(FFaden.get(), &QThread::finished, this, [this, Danach = std::move(Danach)] {
+        const std::function<void()> danach = Danach; // the connection goes with the thread
         FFaden->wait();
         FFaden.reset();
-        std::vector<TSyncBericht> b = std::move(FBerichte);
-        FBerichte.clear();
-        emit Fertig(b);
+        danach();
     });
     FFaden->start();
     return true;
+}
+
+bool TSyncDienst::Starten(const TZugang& Zugang, const TSpeicherOrte& Orte, const std::vector<TSyncAuftrag>& Auftraege)
+{
+    return Laufen([this, Zugang, Orte,
+                      Auftraege] { FBerichte = KontoSynchronisieren(Zugang, Orte, Auftraege, &FAbbrechen); },
+        [this] {
+            std::vector<TSyncBericht> b = std::move(FBerichte);
+            FBerichte.clear();
+            emit Fertig(b);
+        });
+}
+
+bool TSyncDienst::AbosStarten(const std::vector<TAbo>& Abos, const TSpeicherOrte& Orte)
+{
+    return Laufen([this, Abos, Orte] { FAboBerichte = AbosAktualisieren(Abos, Orte, &FAbbrechen); },
+        [this] {
+            std::vector<TAboBericht> b = std::move(FAboBerichte);
+            FAboBerichte.clear();
+            emit AbosFertig(b);
+        });
 }

@@ -7,6 +7,7 @@
 // terminal); nothing here stores one.
 #pragma once
 
+#include "Abo.h"
 #include "CalDavKonto.h"
 #include "DavKlient.h"
 #include "SammlungsSync.h"
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +33,15 @@ bool SammlungFuerKalender(
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
     const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen = nullptr);
 
-// KontoSynchronisieren on a worker thread. Fertig comes in the thread that
-// made the object. One run at a time; the destructor stops a run and waits.
+// The subscriptions refreshed one after the other (AboAktualisieren) with a
+// store of its own. Abbrechen: checked between them, and drops the request
+// under way.
+std::vector<TAboBericht> AbosAktualisieren(
+    const std::vector<TAbo>& Abos, const TSpeicherOrte& Orte, const std::atomic<bool>* Abbrechen = nullptr);
+
+// KontoSynchronisieren or AbosAktualisieren on a worker thread. Fertig and
+// AbosFertig come in the thread that made the object. One run at a time;
+// the destructor stops a run and waits.
 class TSyncDienst : public QObject {
     Q_OBJECT
 public:
@@ -42,14 +51,18 @@ public:
 
     // False while a run is going on.
     bool Starten(const TZugang& Zugang, const TSpeicherOrte& Orte, const std::vector<TSyncAuftrag>& Auftraege);
+    bool AbosStarten(const std::vector<TAbo>& Abos, const TSpeicherOrte& Orte);
     void Abbrechen();
     [[nodiscard]] bool Laeuft() const;
 
 signals:
     void Fertig(const std::vector<TSyncBericht>& Berichte);
+    void AbosFertig(const std::vector<TAboBericht>& Berichte);
 
 private:
+    bool Laufen(std::function<void()> Arbeit, std::function<void()> Danach);
     std::unique_ptr<QThread> FFaden;
     std::atomic<bool> FAbbrechen { false };
     std::vector<TSyncBericht> FBerichte;
+    std::vector<TAboBericht> FAboBerichte;
 };

@@ -1,0 +1,139 @@
+// Subscriptions against a feed server of the test's own (AboServer.py: ETag,
+// Last-Modified, 304): the first refresh, a 304 that changes nothing, a
+// changed feed, a file another program changed here that stays, and the
+// refresh on the worker thread, stopped while a server does not answer.
+#include "Abo.h"
+#include "CalDavServer.h"
+#include "KontoSync.h"
+#include "TerminSpeicher.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Schreib(const fs::path& P, const std::string& T)
+{
+    fs::create_directories(P.parent_path());
+    std::ofstream(P, std::ios::binary | std::ios::trunc) << T;
+}
+
+std::string Lies(const fs::path& P)
+{
+    std::ifstream in(P, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Feed(const std::vector<std::pair<std::string, std::string>>& Ereignisse)
+{
+    std::string t = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Verein//DE\r\n";
+    for (const auto& [uid, titel] : Ereignisse)
+        t += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261212T140000Z\r\nSUMMARY:" + titel
+            + "\r\nEND:VEVENT\r\n";
+    return t + "END:VCALENDAR\r\n";
+}
+
+struct TQt {
+    int Argc = 1;
+    char Name[9] = "abo_test";
+    char* Argv[2] = { Name, nullptr };
+    QCoreApplication App { Argc, Argv };
+};
+
+TEST(Abo, AktualisierenBewahrtHierGeaendertes)
+{
+    TQt qt;
+    std::string m;
+    const auto server = TCalDavServer::Starten("abo", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
+    TTerminSpeicher s(orte);
+    ASSERT_TRUE(s.SammlungAnlegen({ "spiele", "Spiele", "", true }, m)) << m;
+    const TAbo abo { QStringLiteral("Spiele"), server->Adresse.resolved(QUrl(QStringLiteral("/spiele.ics"))), "spiele" };
+    const fs::path stand = ordner / "stand.json";
+
+    Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby" }, { "b", "Pokal" }, { "c", "Freundschaftsspiel" } }));
+    TAboBericht b = AboAktualisieren(abo, s, stand);
+    EXPECT_TRUE(b.Ok);
+    EXPECT_EQ(b.Neu, 3);
+    b = AboAktualisieren(abo, s, stand);
+    EXPECT_TRUE(b.Ok && b.Unveraendert);
+    EXPECT_NE(Lies(server->Ordner / "anfragen.log").find("GET /spiele.ics 304"), std::string::npos);
+
+    // Another program changed "b" here; the feed changes "a" and "b" and drops "b"'s neighbour "c".
+    const fs::path b_datei = orte.Wurzel / "spiele" / TTerminSpeicher::DateinameFuer("b");
+    Schreib(b_datei, Feed({ { "b", "Pokal (mein Vermerk)" } }));
+    Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby (verlegt)" }, { "b", "Pokal (Halbfinale)" } }));
+    b = AboAktualisieren(abo, s, stand);
+    EXPECT_FALSE(b.Ok);
+    EXPECT_EQ(b.Geaendert, 1);
+    EXPECT_EQ(b.Geloescht, 1);
+    ASSERT_EQ(b.Meldungen.size(), 1u);
+    EXPECT_NE(b.Meldungen[0].find("wurde hier geändert"), std::string::npos) << b.Meldungen[0];
+    EXPECT_NE(Lies(b_datei).find("mein Vermerk"), std::string::npos);
+    // Not taken for done: the next refresh asks in full again (no 304), and still leaves it.
+    b = AboAktualisieren(abo, s, stand);
+    EXPECT_FALSE(b.Ok);
+    const std::string log = Lies(server->Ordner / "anfragen.log");
+    EXPECT_TRUE(log.ends_with("GET /spiele.ics 200\n")) << log;
+    EXPECT_NE(Lies(b_datei).find("mein Vermerk"), std::string::npos);
+}
+
+TEST(Abo, AufDemArbeitsfadenUndAbgebrochen)
+{
+    TQt qt;
+    std::string m;
+    const auto feeds = TCalDavServer::Starten("abo", m);
+    ASSERT_TRUE(feeds) << m;
+    const auto stumm = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(stumm) << m;
+    Schreib(feeds->Ordner / "ferien.ics", Feed({ { "h", "Herbstferien" } }));
+    const fs::path ordner = feeds->Ordner / "geraet";
+    const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
+    {
+        TTerminSpeicher s(orte);
+        ASSERT_TRUE(s.SammlungAnlegen({ "ferien", "Ferien", "", true }, m));
+        ASSERT_TRUE(s.SammlungAnlegen({ "still", "Still", "", true }, m));
+    }
+    ::setenv("XDG_STATE_HOME", (ordner / "state").c_str(), 1);
+    const std::vector<TAbo> abos { { QStringLiteral("Ferien"), feeds->Adresse.resolved(QUrl(QStringLiteral("/ferien.ics"))),
+                                       "ferien" },
+        { QStringLiteral("Still"), stumm->Adresse.resolved(QUrl(QStringLiteral("/stumm/x.ics"))), "still" } };
+
+    TSyncDienst dienst;
+    QEventLoop schleife;
+    std::vector<TAboBericht> berichte;
+    QObject::connect(&dienst, &TSyncDienst::AbosFertig, &schleife, [&](const std::vector<TAboBericht>& B) {
+        berichte = B;
+        schleife.quit();
+    });
+    ASSERT_TRUE(dienst.AbosStarten(abos, orte));
+    EXPECT_FALSE(dienst.AbosStarten(abos, orte)) << "one run at a time";
+    // Once the first feed is in, the silent server is waited for: stop the run.
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (fs::exists(ordner / "state" / "kalender" / "sync" / "abo" / "ferien.json"))
+            dienst.Abbrechen();
+    });
+    wache.start(20);
+    QTimer::singleShot(25'000, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    ASSERT_EQ(berichte.size(), 2u);
+    EXPECT_TRUE(berichte[0].Ok);
+    EXPECT_EQ(berichte[0].Neu, 1);
+    EXPECT_FALSE(berichte[1].Ok);
+    ASSERT_EQ(berichte[1].Meldungen.size(), 1u);
+    EXPECT_NE(berichte[1].Meldungen[0].find("abgebrochen"), std::string::npos) << berichte[1].Meldungen[0];
+    EXPECT_FALSE(dienst.Laeuft());
+}
+
+} // namespace
