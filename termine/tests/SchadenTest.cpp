@@ -61,10 +61,12 @@ TEST(Schaden, DateienWerdenGemeldet)
         Schreib(s / "junk.ics", junk);
         const std::string kopf = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\n";
         std::string gross = kopf + "BEGIN:VEVENT\r\nUID:gross@test\r\nDTSTART:20260101T100000Z\r\nDESCRIPTION:";
+        gross.reserve(gross.size() + (50u << 20) + 64); // grown in steps it would be copied into a 100 MB buffer
         gross.append(50u << 20, 'x');
         gross += "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
         Schreib(s / "50mb.ics", gross);
         std::string zeile = kopf + "BEGIN:VEVENT\r\nUID:zeile@test\r\nDTSTART:20260101T100000Z\r\nDESCRIPTION:";
+        zeile.reserve(zeile.size() + (10u << 20) + 64);
         zeile.append(10u << 20, 'y');
         zeile += "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
         Schreib(s / "zeile.ics", zeile);
