@@ -137,6 +137,11 @@ QUrl AboAdresse(const QString& Eingabe, QString& Meldung)
         Meldung = QStringLiteral("„%1“ ist keine Adresse eines Kalenders (https://… oder webcal://…).").arg(Eingabe);
         return {};
     }
+    if (!u.password().isEmpty()) {
+        Meldung = QStringLiteral("„%1“ enthält ein Passwort; Kalender schreibt keines in eine Datei.")
+                      .arg(u.toDisplayString(QUrl::RemovePassword));
+        return {};
+    }
     const QString host = u.host().toLower();
     if (u.scheme() == QLatin1String("http") && host != QLatin1String("localhost") && host != QLatin1String("127.0.0.1")
         && host != QLatin1String("::1")) {

@@ -20,9 +20,10 @@ bool SichererOrdner(const std::string& O)
     return !O.empty() && O[0] != '.' && O.find('/') == std::string::npos && O.find('\0') == std::string::npos;
 }
 
+// An http(s) address with a host and without a password in it (it would stand in the file).
 bool GueltigeAdresse(const QUrl& U)
 {
-    return U.isValid() && !U.host().isEmpty()
+    return U.isValid() && !U.host().isEmpty() && U.password().isEmpty()
         && (U.scheme() == QLatin1String("https") || U.scheme() == QLatin1String("http"));
 }
 
@@ -205,7 +206,7 @@ QString Unschreibbar(const TKonten& K)
             return QStringLiteral("Der Benutzername „%1“ hat Leerzeichen am Rand oder einen Zeilenumbruch.")
                 .arg(k.Benutzer);
         if (!GueltigeAdresse(k.Adresse))
-            return QStringLiteral("„%1“ ist keine http- oder https-Adresse.").arg(k.Adresse.toDisplayString());
+            return QStringLiteral("„%1“ ist keine http- oder https-Adresse ohne Passwort.").arg(k.Adresse.toDisplayString());
         if (!k.Fingerabdruck.isEmpty() && !Fingerabdruck(k.Fingerabdruck))
             return QStringLiteral("„%1“ ist kein SHA-256-Fingerabdruck.").arg(QString::fromLatin1(k.Fingerabdruck));
         for (const TKontoKalender& c : k.Kalender)

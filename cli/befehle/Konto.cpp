@@ -67,6 +67,9 @@ QUrl KontoAdresse(std::string_view Text)
     if (!u.isValid() || u.host().isEmpty()
         || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")))
         throw EEingabe(Zitat(Text) + " ist keine Adresse eines Servers (https://…)");
+    if (!u.password().isEmpty())
+        throw EEingabe("die Adresse enthält ein Passwort; es gehört in den Schlüsselbund oder --passwort-datei, nicht "
+                       "in die Adresse");
     const QString host = u.host().toLower();
     if (u.scheme() == QLatin1String("http") && host != QLatin1String("localhost")
         && host != QLatin1String("127.0.0.1") && host != QLatin1String("::1"))

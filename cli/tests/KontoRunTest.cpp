@@ -251,10 +251,11 @@ TEST_F(Konto, FalscheEingabe)
         std::vector<std::string> Args;
         const char* Meldung;
     };
-    const std::array<TFall, 10> faelle { {
+    const std::array<TFall, 11> faelle { {
         { { "konto", "hinzufuegen", adresse }, "braucht --benutzer NAME" },
         { { "konto", "hinzufuegen", "ftp://example.org/", "--benutzer", "a" }, "keine Adresse eines Servers" },
         { { "konto", "hinzufuegen", "http://example.org/", "--benutzer", "a" }, "unverschlüsselt" },
+        { { "konto", "hinzufuegen", "https://a:geheim@example.org/", "--benutzer", "a" }, "enthält ein Passwort" },
         { { "konto", "hinzufuegen", adresse, "--benutzer", "anna", "--passwort-datei", pw, "--kalender", "Urlaub" },
             "den Kalender „Urlaub“ hat das Konto nicht (da sind: „Termine“)" },
         { { "konto", "hinzufuegen", adresse, "--benutzer", "a", "--passwort-datei", (Ordner / "fehlt").string() },

@@ -83,11 +83,12 @@ TEST_F(Konten, UnschreibbaresWirdAbgelehnt)
     QString m, h;
     ASSERT_TRUE(KontenSchreiben(Datei, Beispiel(), m, h));
     const std::string vorher = Lies(Datei);
-    for (const auto& aendern : std::array<void (*)(TKonten&), 4> {
+    for (const auto& aendern : std::array<void (*)(TKonten&), 5> {
              [](TKonten& K) { K.Konten[0].Name = QStringLiteral("zwei\nZeilen"); },
              [](TKonten& K) { K.Konten[0].Benutzer = QStringLiteral(" anna"); },
              [](TKonten& K) { K.Konten[0].Kalender[0].Ordner = "../woanders"; },
-             [](TKonten& K) { K.Abos[0].Adresse = QUrl(QStringLiteral("ftp://example.org/x.ics")); } }) {
+             [](TKonten& K) { K.Abos[0].Adresse = QUrl(QStringLiteral("ftp://example.org/x.ics")); },
+             [](TKonten& K) { K.Konten[0].Adresse = QUrl(QStringLiteral("https://anna:geheim@example.org/")); } }) {
         TKonten k = Beispiel();
         aendern(k);
         m.clear();
@@ -154,7 +155,7 @@ TEST(AboAdresse, WieEingegeben)
         const char* Url; // empty: refused
     };
     // clang-format off
-    constexpr std::array<TFall, 7> Faelle {{
+    constexpr std::array<TFall, 8> Faelle {{
         { "webcal://example.org/ferien.ics",        "https://example.org/ferien.ics" },
         { "WEBCAL://example.org/ferien.ics?land=nw", "https://example.org/ferien.ics?land=nw" },
         { "webcals://example.org/f.ics",            "https://example.org/f.ics" },
@@ -162,6 +163,7 @@ TEST(AboAdresse, WieEingegeben)
         { "http://127.0.0.1:8080/f.ics",            "http://127.0.0.1:8080/f.ics" },
         { "http://example.org/f.ics",               "" },
         { "ftp://example.org/f.ics",                "" },
+        { "https://verein:geheim@example.org/f.ics", "" }, // a password would stand in konten.ini
     }};
     // clang-format on
     for (const TFall& f : Faelle) {
