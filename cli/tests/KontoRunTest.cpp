@@ -239,6 +239,28 @@ TEST_F(Konto, EigenesZertifikatNurMitFingerabdruck)
     EXPECT_EQ(l.Status, 0) << l.Err;
 }
 
+// A damaged konten.ini (edited by hand, cut off): what is good is used, the
+// damage named with its line; the next change keeps the damaged file beside.
+TEST_F(Konto, BeschaedigteKontendatei)
+{
+    const fs::path ini = Ordner / "config" / "kalender" / "konten.ini";
+    const std::string kaputt = "[konto Gut]\nadresse = https://gut.example.org/\nbenutzer = anna\n"
+                               "kalender = gut https://gut.example.org/anna/gut/\n\n[konto Halb]\nadresse = https://halb.ex";
+    Schreib(ini, kaputt);
+    TLauf l = Cli({ "konto", "liste" });
+    EXPECT_EQ(l.Status, 0);
+    EXPECT_NE(l.Out.find("Gut: https://gut.example.org/, Benutzer anna"), std::string::npos) << l.Out;
+    EXPECT_EQ(l.Out.find("Halb"), std::string::npos) << l.Out;
+    EXPECT_NE(l.Err.find("kalender-cli: Warnung: Die Kontendatei „" + ini.string() + "“ ist beschädigt (Zeile 6:"),
+        std::string::npos)
+        << l.Err;
+    l = Cli({ "konto", "entfernen", "Gut" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(l.Err.find("liegt jetzt als „" + ini.string() + ".defekt“ daneben"), std::string::npos) << l.Err;
+    EXPECT_EQ(ReadFile(fs::path(ini) += ".defekt"), kaputt);
+    EXPECT_EQ(Cli({ "konto", "liste" }).Err, "");
+}
+
 // Bad input ends with status 2 and one German line, before anything is written.
 TEST_F(Konto, FalscheEingabe)
 {
