@@ -185,7 +185,7 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, cons
         FReminder->setCurrentIndex(FReminder->count() - 1);
     }
 
-    // Collection: chosen for a new appointment, shown for others.
+    // Collection: chosen for a new appointment, moved to for others (not for one day of a series).
     FCollection = new QComboBox(this);
     FCollection->setObjectName(QStringLiteral("TerminSammlung"));
     for (const TSammlung& s : Sammlungen)
@@ -193,7 +193,7 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, cons
     if (Sammlungen.empty())
         FCollection->addItem(QStringLiteral("Persönlich"), QString());
     FCollection->setCurrentIndex(std::max(0, FCollection->findData(Q(Sammlung))));
-    FCollection->setEnabled(Art == TArt::Neu && FCollection->count() > 1);
+    FCollection->setEnabled(Art != TArt::Vorkommen && FCollection->count() > 1);
 
     auto* form_ = new QFormLayout;
     form_->addRow(QStringLiteral("&Titel:"), FTitle);

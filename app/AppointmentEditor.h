@@ -32,7 +32,7 @@ class TAppointmentEditor : public QDialog {
 
 public:
     enum class TArt {
-        Neu, // a new appointment: the collection can be chosen
+        Neu, // a new appointment
         Termin, // an appointment that does not repeat (it may be made to)
         Serie, // all days of a series
         Vorkommen // one day of a series: no repetition

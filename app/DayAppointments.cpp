@@ -482,8 +482,12 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
     OpenEditor(
         eintrag->Daten, int(eintrag->Wiederholt ? TAppointmentEditor::TArt::Serie : TAppointmentEditor::TArt::Termin),
         eintrag->Sammlung,
-        [this, uid, version](const TTerminDaten& Daten, const std::string&) {
-            return FSpeicher->Aendern(uid, version, Daten);
+        [this, uid, version, from = eintrag->Sammlung](const TTerminDaten& Daten, const std::string& Sammlung) {
+            TSchreibergebnis ergebnis = FSpeicher->Aendern(uid, version, Daten);
+            // Another collection chosen: the changed file moves there.
+            if (ergebnis.Ok && !Sammlung.empty() && Sammlung != from)
+                ergebnis = FSpeicher->Verschieben(uid, ergebnis.Version, Sammlung);
+            return ergebnis;
         },
         eintrag->Wiederholt ? QStringLiteral("Serie geändert: ") : QStringLiteral("Termin geändert: "));
 }

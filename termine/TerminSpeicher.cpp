@@ -1147,6 +1147,53 @@ std::vector<TSchreibergebnis> TTerminSpeicher::DateienSchreiben(
     return out;
 }
 
+TSchreibergebnis TTerminSpeicher::Verschieben(std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung)
+{
+    TSchreibergebnis r;
+    const std::pair<std::string, std::string>* ort = FImpl->OrtVon(Uid);
+    if (ort == nullptr) {
+        r.Meldung = "Den Termin gibt es nicht mehr.";
+        return r;
+    }
+    const auto [alt, datei] = *ort; // a copy: the writes below renew the map
+    const std::optional<std::string> ziel = FImpl->ZielSammlung(Sammlung, r.Meldung);
+    if (!ziel)
+        return r;
+    if (*ziel == alt) {
+        r.Ok = true;
+        r.Uid = Uid;
+        r.Sammlung = alt;
+        r.Datei = datei;
+        r.Version = Gelesen;
+        return r;
+    }
+    for (const std::string& s : { alt, *ziel })
+        if (FImpl->Ordner.at(s).Info.NurLesen) {
+            r.Meldung = "Die Sammlung „" + FImpl->Ordner.at(s).Info.Anzeigename + "“ kann nur gelesen werden.";
+            return r;
+        }
+    std::string text;
+    TVersion version;
+    if (!DateiLesen(alt, datei, text, version, r.Meldung))
+        return r;
+    if (version != Gelesen) {
+        r.Konflikt = true;
+        r.Meldung = "Die Datei „" + datei
+            + "“ wurde inzwischen von einem anderen Programm geändert; sie wird nicht verschoben. Bitte neu laden.";
+        return r;
+    }
+    TSchreibergebnis kopie = DateiSchreiben(*ziel, datei, text, std::nullopt);
+    if (!kopie.Ok)
+        return kopie;
+    const TSchreibergebnis weg = DateiLoeschen(alt, datei, version);
+    if (!weg.Ok) {
+        DateiLoeschen(*ziel, datei, kopie.Version); // the copy back: nothing twice
+        return weg;
+    }
+    kopie.Uid = Uid;
+    return kopie;
+}
+
 TSchreibergebnis TTerminSpeicher::DateiLoeschen(std::string_view Sammlung, std::string_view Datei, const TVersion& Erwartet)
 {
     TSchreibergebnis r;

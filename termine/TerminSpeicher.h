@@ -159,6 +159,12 @@ public:
     TSchreibergebnis Aendern(std::string_view Uid, const TVersion& Gelesen, const TTerminDaten& Daten);
     TSchreibergebnis AendernInstanz(
         std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId, const TTerminDaten& Daten);
+    // Moves the appointment's file, as it is, into the collection Sammlung
+    // (folder or display name): written there first, then removed here, so
+    // that a crash between leaves a copy, never nothing. Refused when the
+    // file changed since Gelesen, the collection is read-only or holds a
+    // file of that name; a failed removal takes the copy back.
+    TSchreibergebnis Verschieben(std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung);
     // Deletes the appointment's file / one instance (EXDATE).
     TSchreibergebnis Loeschen(std::string_view Uid, const TVersion& Gelesen);
     TSchreibergebnis LoeschenInstanz(std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId);

@@ -632,11 +632,33 @@ void DayAppointmentsTest::seriesOneDayOrAll()
     QCOMPARE(FilesOf(folder), series);
     QCOMPARE(StoredOn(dec23).Instanzen.size(), std::size_t(1));
 
-    // Delete the whole series.
+    // Another collection: the series' file moves there whole.
+    {
+        TTerminSpeicher store(StandardOrte());
+        std::string message;
+        QVERIFY(store.SammlungAnlegen({ "chor", "Chor", "#aa3355" }, message));
+    }
+    QTest::qWait(2 * TDayAppointments::RefreshMs); // the window's look at the folders finds it
     answer = TUserDialogs::TSeriesScope::AllOfSeries;
+    editor = OpenEditor(shown);
+    QVERIFY(editor);
+    auto* collection = Child<QComboBox>(*editor, "TerminSammlung");
+    QVERIFY(collection->isEnabled());
+    collection->setCurrentIndex(collection->findText(QStringLiteral("Chor")));
+    editor->accept();
+    QCOMPARE(shown.Messages, QStringList());
+    QVERIFY(FilesOf(folder).isEmpty());
+    QCOMPARE(FilesOf(FPlaces->AppointmentsFolder() + QStringLiteral("/chor")).size(), 1);
+    QCOMPARE(StoredOn(dec30).Instanzen.at(0).Sammlung, std::string("chor"));
+
+    // Delete the whole series (the window active again after the editor).
+    answer = TUserDialogs::TSeriesScope::AllOfSeries;
+    shown.Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&shown.Window));
+    list->setFocus();
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Delete);
-    QVERIFY(FilesOf(folder).isEmpty());
+    QVERIFY(FilesOf(FPlaces->AppointmentsFolder() + QStringLiteral("/chor")).isEmpty());
     QCOMPARE(shown.Messages, QStringList());
 }
 

@@ -251,6 +251,57 @@ TEST_F(Speicher, SchnellerErsterBlickVomIndex)
     EXPECT_EQ(neu.Tag(Tag18).Instanzen.size(), 3u);
 }
 
+// An appointment moved to another collection: the very file there and gone
+// here; refused, with nothing lost or doubled, when it changed meanwhile, when
+// a file of its name is there already, or into a read-only collection.
+TEST_F(Speicher, VerschiebenInEineAndereSammlung)
+{
+    TTerminSpeicher s(Orte);
+    const TSchreibergebnis neu = s.Neu(Zahnarzt()); // into "Persönlich", made by it
+    ASSERT_TRUE(neu.Ok) << neu.Meldung;
+    ASSERT_EQ(neu.Sammlung, "persoenlich");
+    std::string meldung;
+    ASSERT_TRUE(s.SammlungAnlegen({ "arbeit", "Arbeit", "#3366cc" }, meldung)) << meldung;
+    ASSERT_TRUE(s.SammlungAnlegen({ "ferien", "Ferien", "#cc6633" }, meldung)) << meldung;
+    Schreib(Orte.Wurzel / "ferien" / "nur-lesen", "");
+    const std::string text = Lies(Sammlung() / neu.Datei);
+    s.Aktualisieren();
+    const auto zaehle = [&] {
+        std::size_t n = 0;
+        for (const char* o : { "persoenlich", "arbeit", "ferien" })
+            n += fs::exists(Orte.Wurzel / o / neu.Datei) ? 1U : 0U;
+        return n;
+    };
+
+    // Changed by another program since it was read: refused, nothing moved.
+    TVersion alt = neu.Version;
+    alt.Groesse += 1;
+    TSchreibergebnis r = s.Verschieben(neu.Uid, alt, "Arbeit");
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Konflikt);
+    // Read-only, or the name taken there: refused, the one file stays.
+    EXPECT_FALSE(s.Verschieben(neu.Uid, neu.Version, "Ferien").Ok);
+    Schreib(Orte.Wurzel / "arbeit" / neu.Datei, "fremd");
+    s.Aktualisieren();
+    EXPECT_FALSE(s.Verschieben(neu.Uid, neu.Version, "arbeit").Ok);
+    EXPECT_EQ(Lies(Orte.Wurzel / "arbeit" / neu.Datei), "fremd");
+    fs::remove(Orte.Wurzel / "arbeit" / neu.Datei);
+    s.Aktualisieren();
+    EXPECT_EQ(zaehle(), 1u);
+    EXPECT_EQ(Lies(Sammlung() / neu.Datei), text);
+
+    r = s.Verschieben(neu.Uid, neu.Version, "Arbeit");
+    ASSERT_TRUE(r.Ok) << r.Meldung;
+    EXPECT_EQ(r.Sammlung, "arbeit");
+    EXPECT_EQ(zaehle(), 1u);
+    EXPECT_EQ(Lies(Orte.Wurzel / "arbeit" / neu.Datei), text);
+    std::string m;
+    const auto eintrag = s.Finden(neu.Uid, m);
+    ASSERT_TRUE(eintrag) << m;
+    EXPECT_EQ(eintrag->Sammlung, "arbeit");
+    EXPECT_EQ(s.Tag(Tag18).Instanzen.size(), 1u);
+}
+
 // One instance of a weekly series changed and one removed; everything another program wrote stays.
 TEST_F(Speicher, SerieEinzelnAendernBewahrtFremdes)
 {
