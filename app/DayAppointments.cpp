@@ -339,6 +339,16 @@ void TDayAppointments::ForgetDeleted()
     FUndoButton->hide();
 }
 
+QString TDayAppointments::ReadOnlyReason(const std::string& Sammlung) const
+{
+    for (const TSammlung& s : FSpeicher->Sammlungen())
+        if (s.Ordner == Sammlung && s.NurLesen)
+            return QStringLiteral("Die Sammlung „%1“ kann nur gelesen werden (ein Abonnement); ihre Termine "
+                                  "lassen sich hier nicht ändern oder löschen.")
+                .arg(Q(s.Anzeigename));
+    return {};
+}
+
 std::optional<TInstanz> TDayAppointments::InstanceOf(const QListWidgetItem* Item) const
 {
     if (Item == nullptr || Item->data(Qt::UserRole).toString().isEmpty())
@@ -361,6 +371,10 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
         Refresh(true);
+        return;
+    }
+    if (const QString reason = ReadOnlyReason(eintrag->Sammlung); !reason.isEmpty()) {
+        FDialogs.ShowMessage(reason);
         return;
     }
     bool onlyThis = false;
@@ -449,6 +463,10 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
     if (!eintrag->Schreibbar) {
         FDialogs.ShowMessage(QStringLiteral(
             "Dieser Termin enthält Teile, die Kalender nicht wieder schreiben kann; er bleibt unverändert."));
+        return;
+    }
+    if (const QString reason = ReadOnlyReason(eintrag->Sammlung); !reason.isEmpty()) {
+        FDialogs.ShowMessage(reason);
         return;
     }
     const std::string uid = instanz->Uid;

@@ -135,6 +135,9 @@ private:
         std::string Text;
         std::optional<TVersion> Since;
     };
+    // Why the appointments of a collection cannot be changed here (a
+    // subscription, read-only); empty when they can.
+    [[nodiscard]] QString ReadOnlyReason(const std::string& Sammlung) const;
     // The instance an item of the list shows, read from the store.
     [[nodiscard]] std::optional<TInstanz> InstanceOf(const QListWidgetItem* Item) const;
     // Opens the editor; Saved writes what it gives and returns the result.

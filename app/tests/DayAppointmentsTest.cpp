@@ -134,6 +134,7 @@ private slots:
     void newAppointmentRepeatsAndReminds();
     void searchFindsAndShowsTheDay();
     void importExportAndHelpFromTheMenu();
+    void subscribedAppointmentsStayAsTheyAre();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -789,6 +790,34 @@ void DayAppointmentsTest::importExportAndHelpFromTheMenu()
     QVERIFY(help && help->isVisible());
     for (const char* key : { "Strg+F", "Strg+N", "Strg+Z", "Umschalt+F10", "Strg+Q", "F1" })
         QVERIFY2(help->toPlainText().contains(QString::fromUtf8(key)), key);
+}
+
+// A subscribed (read-only) collection's appointment: Return and Delete say
+// why nothing changes, and the file stays byte for byte.
+void DayAppointmentsTest::subscribedAppointmentsStayAsTheyAre()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        std::string message;
+        QVERIFY(store.SammlungAnlegen({ "ferien", "Ferien NRW", "#cc6633" }, message));
+        QVERIFY(store.Neu(Timed("Ferienbeginn", "", 8, 0, 60), "ferien").Ok);
+    }
+    const QString folder = FPlaces->AppointmentsFolder() + QStringLiteral("/ferien");
+    QFile marker(folder + QStringLiteral("/nur-lesen"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QMap<QString, QByteArray> before = FilesOf(folder);
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QVERIFY(OpenEditor(shown) == nullptr);
+    QListWidget* list = shown.List();
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(shown.Messages.size(), 2);
+    QVERIFY2(shown.Messages[0].startsWith(QStringLiteral("Die Sammlung „Ferien NRW“ kann nur gelesen werden")),
+        qPrintable(shown.Messages[0]));
+    QCOMPARE(FilesOf(folder), before);
 }
 
 QTEST_MAIN(DayAppointmentsTest)
