@@ -415,7 +415,8 @@ TEST_F(Speicher, ImportUndExport)
 }
 
 // A reminder at a fixed moment (TRIGGER;VALUE=DATE-TIME, RFC 5545 3.8.6.3) comes
-// once for the whole series, beside the relative one of every instance.
+// once for the whole series, beside the relative ones of every instance
+// (before the start, and before the end: RELATED=END).
 TEST_F(Speicher, FesteErinnerungEinerSerieKommtEinmal)
 {
     fs::create_directories(Sammlung());
@@ -425,6 +426,7 @@ TEST_F(Speicher, FesteErinnerungEinerSerieKommtEinmal)
         "DTSTART;TZID=Europe/Berlin:20261203T190000\r\nDURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
         "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Anmelden\r\nTRIGGER;VALUE=DATE-TIME:20261201T090000Z\r\nEND:VALARM\r\n"
         "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Kurs\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Ende\r\nTRIGGER;RELATED=END:-PT5M\r\nEND:VALARM\r\n"
         "END:VEVENT\r\nEND:VCALENDAR\r\n");
     TTerminSpeicher s(Orte);
     s.Aktualisieren();
@@ -433,7 +435,9 @@ TEST_F(Speicher, FesteErinnerungEinerSerieKommtEinmal)
     for (const TFaelligeErinnerung& e : s.Erinnerungen(dezember))
         ist.push_back(Iso8601Berlin(e.Erinnerung.Zeitpunkt) + " " + e.Erinnerung.Text);
     EXPECT_EQ(ist, (std::vector<std::string> { "2026-12-01T10:00:00+01:00 Anmelden", "2026-12-03T18:30:00+01:00 Kurs",
-                       "2026-12-10T18:30:00+01:00 Kurs", "2026-12-17T18:30:00+01:00 Kurs", "2026-12-24T18:30:00+01:00 Kurs" }));
+                       "2026-12-03T19:55:00+01:00 Ende", "2026-12-10T18:30:00+01:00 Kurs", "2026-12-10T19:55:00+01:00 Ende",
+                       "2026-12-17T18:30:00+01:00 Kurs", "2026-12-17T19:55:00+01:00 Ende", "2026-12-24T18:30:00+01:00 Kurs",
+                       "2026-12-24T19:55:00+01:00 Ende" }));
 }
 
 // A subscription's collection (NurLesenMarke): the appointment calls refuse
