@@ -19,6 +19,18 @@ std::string_view TOption::Wert()
     return FArgs[++FStelle];
 }
 
+bool TOption::EinmalIn(std::initializer_list<TWertOption> Werte)
+{
+    for (const auto& [name, ziel] : Werte)
+        if (Name == name) {
+            if (ziel->has_value())
+                throw EEingabe("die Option " + std::string(name) + " ist doppelt angegeben");
+            *ziel = Wert();
+            return true;
+        }
+    return false;
+}
+
 TBefehlszeile::TBefehlszeile(const TBefehl& Befehl, const std::vector<std::string>& Args, std::ostream& Ausgabe,
     std::ostream& Fehlerausgabe, const TCliKontext& Umgebung)
     : Out(Ausgabe)

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr std::string_view CliProgramm = "kalender-cli"; // the first word of every message
@@ -49,6 +51,11 @@ public:
     // Its value: after '=' ("--land=BY") or the next argument ("--land BY");
     // EEingabe when there is none.
     std::string_view Wert();
+    // When this is one of the options of Werte (name, where its value goes):
+    // its value taken, true; EEingabe when it was given before. False for
+    // any other option.
+    using TWertOption = std::pair<std::string_view, std::optional<std::string_view>*>;
+    bool EinmalIn(std::initializer_list<TWertOption> Werte);
 
     std::string_view Text; // the whole argument: "--land=BY"; a switch compares this
     std::string_view Name; // the part before '=': "--land"; an option with a value compares this

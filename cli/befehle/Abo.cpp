@@ -147,14 +147,7 @@ int Entfernen(TBefehlszeile& Zeile)
 int Ausfuehren(TBefehlszeile& Zeile)
 {
     std::optional<std::string_view> name;
-    const auto option = [&](TOption& Option) {
-        if (Option.Name != "--name")
-            return false;
-        if (name)
-            throw EEingabe("die Option --name ist doppelt angegeben");
-        name = Option.Wert();
-        return true;
-    };
+    const auto option = [&](TOption& Option) { return Option.EinmalIn({ { "--name", &name } }); };
     if (!Zeile.Lies(option))
         return ExitOk;
     const std::string_view was = Zeile.Angaben.empty() ? std::string_view() : Zeile.Angaben[0];

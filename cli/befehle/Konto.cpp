@@ -287,15 +287,9 @@ int Ausfuehren(TBefehlszeile& Zeile)
 {
     TOptionen o;
     const auto option = [&](TOption& Option) {
-        const std::pair<std::string_view, std::optional<std::string_view>*> werte[] { { "--benutzer", &o.Benutzer },
-            { "--passwort-datei", &o.PasswortDatei }, { "--name", &o.Name }, { "--fingerabdruck", &o.Fingerabdruck } };
-        for (const auto& [name, ziel] : werte)
-            if (Option.Name == name) {
-                if (ziel->has_value())
-                    throw EEingabe("die Option " + std::string(name) + " ist doppelt angegeben");
-                *ziel = Option.Wert();
-                return true;
-            }
+        if (Option.EinmalIn({ { "--benutzer", &o.Benutzer }, { "--passwort-datei", &o.PasswortDatei },
+                { "--name", &o.Name }, { "--fingerabdruck", &o.Fingerabdruck } }))
+            return true;
         if (Option.Name == "--kalender")
             o.Kalender.push_back(Option.Wert());
         else if (Option.Text == "--lokal-loeschen")

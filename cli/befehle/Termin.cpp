@@ -285,16 +285,10 @@ int Ausfuehren(TBefehlszeile& Zeile)
 {
     TOptionen o;
     const auto option = [&](TOption& Option) {
-        const std::pair<std::string_view, std::optional<std::string_view>*> werte[] { { "--datum", &o.Datum },
-            { "--bis", &o.Bis }, { "--ort", &o.Ort }, { "--notiz", &o.Notiz }, { "--wiederholung", &o.Wiederholung },
-            { "--sammlung", &o.Sammlung }, { "--titel", &o.Titel }, { "--nur", &o.Nur } };
-        for (const auto& [name, ziel] : werte)
-            if (Option.Name == name) {
-                if (ziel->has_value())
-                    throw EEingabe("die Option " + std::string(name) + " ist doppelt angegeben");
-                *ziel = Option.Wert();
-                return true;
-            }
+        if (Option.EinmalIn({ { "--datum", &o.Datum }, { "--bis", &o.Bis }, { "--ort", &o.Ort },
+                { "--notiz", &o.Notiz }, { "--wiederholung", &o.Wiederholung }, { "--sammlung", &o.Sammlung },
+                { "--titel", &o.Titel }, { "--nur", &o.Nur } }))
+            return true;
         if (Option.Name == "--erinnerung")
             o.Erinnerungen.push_back(Option.Wert());
         else if (Option.Text == "--json")
