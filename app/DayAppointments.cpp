@@ -258,15 +258,22 @@ void TDayAppointments::ShowDay()
     FList->setAccessibleName(QStringLiteral("Termine am ") + Q(FormatDateTime("dddd, d. mmmm yyyy", date)));
 
     std::map<std::string, QString> colours;
-    for (const TSammlung& sammlung : FSpeicher->Sammlungen())
+    std::map<std::string, QString> subscribed; // read-only collections by folder: their display names
+    for (const TSammlung& sammlung : FSpeicher->Sammlungen()) {
         colours[sammlung.Ordner] = Q(sammlung.Farbe);
+        if (sammlung.NurLesen)
+            subscribed[sammlung.Ordner] = Q(sammlung.Anzeigename);
+    }
     FList->clear();
     const TAbfrage abfrage = FSpeicher->Tag(day);
     QStringList files;
     for (const TInstanz& instanz : abfrage.Instanzen) {
         files << FWurzel + QLatin1Char('/') + Q(instanz.Sammlung) + QLatin1Char('/') + Q(instanz.Datei);
         auto* item = new QListWidgetItem(ItemText(instanz, day), FList);
-        const QString spoken = SpokenText(instanz, day);
+        QString spoken = SpokenText(instanz, day);
+        // Said where it cannot be changed: "…, Abonnement Ferien NRW, nur zum Lesen".
+        if (const auto s = subscribed.find(instanz.Sammlung); s != subscribed.end())
+            spoken += QStringLiteral(", Abonnement %1, nur zum Lesen").arg(s->second);
         item->setData(Qt::AccessibleTextRole, spoken);
         item->setToolTip(spoken);
         item->setIcon(ColourIcon(colours[instanz.Sammlung]));

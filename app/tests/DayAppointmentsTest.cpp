@@ -792,8 +792,9 @@ void DayAppointmentsTest::importExportAndHelpFromTheMenu()
         QVERIFY2(help->toPlainText().contains(QString::fromUtf8(key)), key);
 }
 
-// A subscribed (read-only) collection's appointment: Return and Delete say
-// why nothing changes, and the file stays byte for byte.
+// A subscribed (read-only) collection's appointment: the list says so (its
+// spoken name and tooltip), Return and Delete say why nothing changes, and
+// the file stays byte for byte.
 void DayAppointmentsTest::subscribedAppointmentsStayAsTheyAre()
 {
     {
@@ -809,6 +810,8 @@ void DayAppointmentsTest::subscribedAppointmentsStayAsTheyAre()
     const QMap<QString, QByteArray> before = FilesOf(folder);
     TWindowOnDec16 shown;
     QVERIFY(shown.Active);
+    QCOMPARE(shown.List()->item(0)->data(Qt::AccessibleTextRole).toString(),
+        QStringLiteral("08:00 bis 09:00, Ferienbeginn, Abonnement Ferien NRW, nur zum Lesen"));
     QVERIFY(OpenEditor(shown) == nullptr);
     QListWidget* list = shown.List();
     list->setFocus();
