@@ -71,6 +71,16 @@ TInstant AusBerlinZeit(std::chrono::sys_days Tag, int Stunde, int Minute, int Se
         if (z.Datum == Tag && z.Stunde == Stunde && z.Minute == Minute && z.Sekunde == Sekunde)
             return kandidat;
     }
+    // An offset of no whole hour (local mean time, +0:53:28, before 1893):
+    // moved back by the offset in seconds that the zone has there.
+    for (const sys_seconds probe : { wand - hours { 3 }, wand }) {
+        const TBerlinZeit p = BerlinZeit(probe);
+        const sys_seconds probeWand = p.Datum + hours { p.Stunde } + minutes { p.Minute } + seconds { p.Sekunde };
+        const sys_seconds kandidat = wand - (probeWand - probe);
+        const TBerlinZeit z = BerlinZeit(kandidat);
+        if (z.Datum == Tag && z.Stunde == Stunde && z.Minute == Minute && z.Sekunde == Sekunde)
+            return kandidat;
+    }
     // Skipped in spring: the offset before the change.
     return wand - minutes { BerlinZeit(wand - hours { 3 }).VersatzMinuten };
 }

@@ -90,6 +90,15 @@ TEST(BerlinZeit, UmstellungenUndRueckweg)
         EXPECT_EQ(Iso8601Berlin(AusBerlinZeit(tag, f.Stunde, f.Minute)), f.Erwartet)
             << f.Jahr << "-" << f.Monat << "-" << f.Tag << " " << f.Stunde << ":" << f.Minute;
     }
+    // Before 1893 local mean time (+0:53:28): the start of a day reads back as
+    // its midnight, to the second, and the last second of a day is on that day.
+    for (const sys_days tag : { sys_days { year { 1880 } / 6 / 11 }, sys_days { year { 1013 } / 6 / 11 } }) {
+        const TBerlinZeit mitternacht = BerlinZeit(BerlinTagesbeginn(tag));
+        EXPECT_TRUE(mitternacht.Datum == tag && mitternacht.Stunde == 0 && mitternacht.Minute == 0
+            && mitternacht.Sekunde == 0)
+            << Iso8601Berlin(BerlinTagesbeginn(tag));
+        EXPECT_EQ(BerlinDatum(BerlinTagesbeginn(tag + days { 1 }) - seconds { 1 }), tag);
+    }
     EXPECT_EQ(BerlinTag(sys_days { year { 2026 } / 3 / 29 }).Bis - BerlinTag(sys_days { year { 2026 } / 3 / 29 }).Von, hours { 23 });
     EXPECT_EQ(BerlinTag(sys_days { year { 2026 } / 10 / 25 }).Bis - BerlinTag(sys_days { year { 2026 } / 10 / 25 }).Von, hours { 25 });
 }
