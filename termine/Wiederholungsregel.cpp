@@ -179,6 +179,8 @@ std::optional<TWiederholungsform> FormAusRegel(std::string_view Regel, sys_days 
         form.Art = TArt::Woechentlich;
         if (!byday) {
             form.Wochentage = 1U << starttag;
+        } else if (byday->empty()) {
+            return std::nullopt; // no weekday: nothing the form can show
         } else {
             std::string_view rest = *byday;
             while (!rest.empty()) {
