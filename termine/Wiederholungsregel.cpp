@@ -22,7 +22,9 @@ std::string Zweistellig(unsigned Zahl)
 std::string DatumText(sys_days Tag)
 {
     const year_month_day ymd { Tag };
-    return std::to_string(int(ymd.year())) + Zweistellig(unsigned(ymd.month())) + Zweistellig(unsigned(ymd.day()));
+    const int jahr = int(ymd.year());
+    return Zweistellig(unsigned(jahr / 100)) + Zweistellig(unsigned(jahr % 100)) + Zweistellig(unsigned(ymd.month()))
+        + Zweistellig(unsigned(ymd.day()));
 }
 
 std::string ZeitText(TInstant Zeitpunkt)
@@ -56,7 +58,7 @@ std::optional<sys_days> BisAus(std::string_view Text)
     if (Text.size() < 8)
         return std::nullopt;
     const auto j = Zahl(Text.substr(0, 4)), m = Zahl(Text.substr(4, 2)), t = Zahl(Text.substr(6, 2));
-    if (!j || !m || !t)
+    if (!j || !m || !t || *j < 1 || *m < 1 || *t < 1)
         return std::nullopt;
     const year_month_day ymd { year { *j }, month { unsigned(*m) }, day { unsigned(*t) } };
     if (!ymd.ok())
@@ -66,7 +68,7 @@ std::optional<sys_days> BisAus(std::string_view Text)
     if (Text.size() != 16 || Text[8] != 'T' || Text[15] != 'Z')
         return std::nullopt;
     const auto h = Zahl(Text.substr(9, 2)), mi = Zahl(Text.substr(11, 2)), s = Zahl(Text.substr(13, 2));
-    if (!h || !mi || !s)
+    if (!h || !mi || !s || *h > 23 || *mi > 59 || *s > 60) // 60: a leap second
         return std::nullopt;
     return BerlinDatum(TInstant { sys_days { ymd } + hours { *h } + minutes { *mi } + seconds { *s } });
 }

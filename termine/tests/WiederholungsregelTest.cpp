@@ -76,7 +76,8 @@ TEST(Wiederholungsregel, WasDieFormNichtZeigt)
     for (const char* regel : { "FREQ=WEEKLY;INTERVAL=2", "FREQ=MONTHLY;BYDAY=3TU", "FREQ=MONTHLY;BYDAY=-1TU",
              "FREQ=MONTHLY;BYMONTHDAY=1", "FREQ=YEARLY;BYMONTH=6", "FREQ=HOURLY", "FREQ=DAILY;COUNT=0",
              "FREQ=DAILY;COUNT=2;UNTIL=20270101", "FREQ=DAILY;UNTIL=2027", "FREQ=WEEKLY;BYDAY=XX", "FREQ=DAILY;;",
-             "FREQ=DAILY;FREQ=WEEKLY", "COUNT=3", "FREQ=DAILY;BYDAY=MO", "FREQ=WEEKLY;WKST=SU", "FREQ=WEEKLY;BYDAY=" })
+             "FREQ=DAILY;FREQ=WEEKLY", "COUNT=3", "FREQ=DAILY;BYDAY=MO", "FREQ=WEEKLY;WKST=SU", "FREQ=WEEKLY;BYDAY=", "FREQ=DAILY;UNTIL=20270101T246000Z",
+             "FREQ=DAILY;UNTIL=20270101T225962Z" })
         EXPECT_EQ(FormAusRegel(regel, Di08), std::nullopt) << regel;
     // The second Tuesday is not the last one: -1TU names another day.
     EXPECT_FALSE(LetzterWochentagImMonat(Di08));
