@@ -22,14 +22,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def antwort(self, status, body=b"", kopf=()):
         self.send_response(status)
+        # Logged before the answer goes out: a client that has its answer finds the line.
+        with open(os.path.join(ordner, "anfragen.log"), "a") as log:
+            log.write("%s %s %d\n" % (self.command, self.path, status))
         for k, v in kopf:
             self.send_header(k, v)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
-        with open(os.path.join(ordner, "anfragen.log"), "a") as log:
-            log.write("%s %s %d\n" % (self.command, self.path, status))
 
     def do_GET(self):
         pfad = os.path.join(ordner, os.path.basename(self.path.split("?")[0]))
