@@ -2,6 +2,7 @@
 #include "Abo.h"
 #include "Befehl.h"
 #include "CalDavKonto.h"
+#include "KontoPflege.h"
 #include "KontoSync.h"
 #include "KontoZeile.h"
 #include "TerminText.h"
@@ -62,41 +63,18 @@ int Hinzufuegen(TBefehlszeile& Zeile, std::optional<std::string_view> Name)
 
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
-    std::string ordner, m;
-    TKalenderInfo info;
-    info.Anzeigename = abo.Name;
-    if (!SammlungFuerKalender(speicher, info, ordner, m)) {
-        Zeile.Err << CliProgramm << ": " << m << '\n';
+    TAboBericht b;
+    QString hinweis;
+    meldung.clear();
+    const bool angelegt = AboAnlegen(konten, abo, speicher, b, meldung, hinweis);
+    if (!hinweis.isEmpty())
+        Zeile.Err << CliProgramm << ": Hinweis: " << U8(hinweis) << '\n';
+    if (!angelegt) {
+        for (const QString& m : meldung.split(u'\n'))
+            Zeile.Err << CliProgramm << ": " << U8(m) << '\n';
         return ExitFehler;
     }
-    // Made read-only before anything is written into it.
-    TSammlung s;
-    for (const TSammlung& x : speicher.Sammlungen())
-        if (x.Ordner == ordner)
-            s = x;
-    s.NurLesen = true;
-    if (!speicher.SammlungAnlegen(s, m)) {
-        Zeile.Err << CliProgramm << ": " << m << '\n';
-        speicher.SammlungEntfernen(ordner, m);
-        return ExitFehler;
-    }
-    abo.Ordner = ordner;
-    std::error_code ec;
-    std::filesystem::remove(AboStatusPfad(ordner), ec); // a former subscription's, in a folder of the same name
-    const TAboBericht b = AboAktualisieren(abo, speicher);
-    if (!b.Ok) {
-        for (const std::string& x : b.Meldungen)
-            Zeile.Err << CliProgramm << ": " << x << '\n';
-        speicher.SammlungEntfernen(ordner, m);
-        std::filesystem::remove(AboStatusPfad(ordner), ec);
-        return ExitFehler;
-    }
-    konten.Abos.push_back(abo);
-    if (!KontenSichern(konten, Zeile.Err)) {
-        speicher.SammlungEntfernen(ordner, m);
-        std::filesystem::remove(AboStatusPfad(ordner), ec);
-        return ExitFehler;
-    }
+    const std::string& ordner = abo.Ordner;
     Zeile.Out << "Abonnement " << Zitat(U8(abo.Name)) << " in der Sammlung " << Zitat(ordner) << " (nur zu lesen): "
               << b.Neu << (b.Neu == 1 ? " Termin" : " Termine");
     if (b.Unlesbar > 0)
@@ -127,17 +105,16 @@ int Entfernen(TBefehlszeile& Zeile)
     const TAbo* a = konten.Abo(Q8(Zeile.Angaben[1]));
     if (!a)
         throw EEingabe("kein Abonnement " + Zitat(Zeile.Angaben[1]) + " (kalender-cli abo liste)");
-    const TAbo abo = *a;
-    std::erase_if(konten.Abos, [&](const TAbo& x) { return x.Name == abo.Name; });
-    if (!KontenSichern(konten, Zeile.Err))
-        return ExitFehler;
-    std::error_code ec;
-    std::filesystem::remove(AboStatusPfad(abo.Ordner), ec);
+    const QString name = a->Name;
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
-    std::string m;
-    if (!speicher.SammlungEntfernen(abo.Ordner, m) && speicher.SammlungFinden(abo.Ordner)) {
-        Zeile.Err << CliProgramm << ": " << m << '\n';
+    TAbo abo;
+    QString meldung, hinweis;
+    const bool ok = AboEntfernen(konten, name, speicher, abo, meldung, hinweis);
+    if (!hinweis.isEmpty())
+        Zeile.Err << CliProgramm << ": Hinweis: " << U8(hinweis) << '\n';
+    if (!ok) {
+        Zeile.Err << CliProgramm << ": " << U8(meldung) << '\n';
         return ExitFehler;
     }
     Zeile.Out << "Abonnement " << Zitat(U8(abo.Name)) << " mit der Sammlung " << Zitat(abo.Ordner) << " entfernt.\n";

@@ -1,6 +1,7 @@
 // konto: CalDAV accounts: hinzufuegen, liste, entfernen.
 #include "Befehl.h"
 #include "CalDavKonto.h"
+#include "KontoPflege.h"
 #include "KontoSync.h"
 #include "KontoZeile.h"
 #include "Passwort.h"
@@ -51,31 +52,12 @@ struct TOptionen {
     bool LokalLoeschen = false;
 };
 
-// "anna@cloud.example.org", with the port when it is not the scheme's own.
-QString StandardName(const QUrl& Adresse, const QString& Benutzer)
-{
-    const int standard = Adresse.scheme() == QLatin1String("https") ? 443 : 80;
-    QString host = Adresse.host();
-    if (Adresse.port(standard) != standard)
-        host += u':' + QString::number(Adresse.port());
-    return Benutzer.isEmpty() ? host : Benutzer + u'@' + host;
-}
-
 QUrl KontoAdresse(std::string_view Text)
 {
-    QUrl u(Q8(Text).trimmed(), QUrl::StrictMode);
-    if (!u.isValid() || u.host().isEmpty()
-        || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http")))
-        throw EEingabe(Zitat(Text) + " ist keine Adresse eines Servers (https://…)");
-    if (!u.password().isEmpty())
-        throw EEingabe("die Adresse enthält ein Passwort; es gehört in den Schlüsselbund oder --passwort-datei, nicht "
-                       "in die Adresse");
-    const QString host = u.host().toLower();
-    if (u.scheme() == QLatin1String("http") && host != QLatin1String("localhost")
-        && host != QLatin1String("127.0.0.1") && host != QLatin1String("::1"))
-        throw EEingabe(Zitat(Text) + " ist unverschlüsselt (http://); das geht nur für diesen Rechner, sonst https://");
-    if (u.path().isEmpty())
-        u.setPath(QStringLiteral("/"));
+    QString meldung;
+    const QUrl u = ::KontoAdresse(Q8(Text), false, meldung);
+    if (u.isEmpty())
+        throw EEingabe(U8(meldung));
     return u;
 }
 
@@ -109,7 +91,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
     if (O.Fingerabdruck)
         z.Fingerabdruck = Fingerabdruck(*O.Fingerabdruck);
     TKonto konto;
-    konto.Name = O.Name ? Q8(*O.Name) : StandardName(z.Adresse, z.Benutzer);
+    konto.Name = O.Name ? Q8(*O.Name) : KontoStandardName(z.Adresse, z.Benutzer);
     if (const QString f = NamensFehler(konto.Name); !f.isEmpty())
         throw EEingabe(AlsZeile(U8(f)));
     if (const QString f = NamensFehler(z.Benutzer); !f.isEmpty() && !z.Benutzer.isEmpty())
@@ -178,26 +160,12 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
     konto.Fingerabdruck = z.Fingerabdruck;
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
-    std::vector<std::string> angelegt;
-    const auto zurueck = [&] {
-        for (const std::string& o : angelegt) {
-            std::string m;
-            speicher.SammlungEntfernen(o, m); // made just now and still empty
-        }
-    };
-    for (const TKalenderInfo& k : gewaehlt) {
-        std::string ordner, m;
-        if (!SammlungFuerKalender(speicher, k, ordner, m)) {
-            Zeile.Err << CliProgramm << ": " << m << '\n';
-            zurueck();
-            return ExitFehler;
-        }
-        angelegt.push_back(ordner);
-        konto.Kalender.push_back({ ordner, k.Url });
-    }
-    konten.Konten.push_back(konto);
-    if (!KontenSichern(konten, Zeile.Err)) {
-        zurueck();
+    QString meldungAnlegen, hinweis;
+    const bool angelegt = KontoAnlegen(konten, konto, gewaehlt, speicher, meldungAnlegen, hinweis);
+    if (!hinweis.isEmpty())
+        Zeile.Err << CliProgramm << ": Hinweis: " << U8(hinweis) << '\n';
+    if (!angelegt) {
+        Zeile.Err << CliProgramm << ": " << U8(meldungAnlegen) << '\n';
         return ExitFehler;
     }
 
@@ -247,40 +215,37 @@ int Entfernen(TBefehlszeile& Zeile, const TOptionen& O)
     TQtKern qt;
     TKonten konten = KontenLaden(Zeile.Err);
     const QString name = Q8(Zeile.Angaben[1]);
-    const TKonto* k = konten.Konto(name);
-    if (!k)
+    if (!konten.Konto(name))
         throw EEingabe("kein Konto " + Zitat(Zeile.Angaben[1]) + " (kalender-cli konto liste)");
-    const TKonto konto = *k;
-    std::erase_if(konten.Konten, [&](const TKonto& x) { return x.Name == name; });
-    if (!KontenSichern(konten, Zeile.Err))
+    TTerminSpeicher speicher(StandardOrte());
+    if (O.LokalLoeschen)
+        LiesSpeicher(speicher, Zeile.Err);
+    TKonto konto;
+    QString meldung, hinweis;
+    const bool ok = KontoEntfernen(konten, name, O.LokalLoeschen, speicher, konto, meldung, hinweis);
+    if (!hinweis.isEmpty())
+        Zeile.Err << CliProgramm << ": Hinweis: " << U8(hinweis) << '\n';
+    if (konto.Name.isEmpty()) { // konten.ini not written: nothing changed
+        Zeile.Err << CliProgramm << ": " << U8(meldung) << '\n';
         return ExitFehler;
-    int status = ExitOk;
+    }
     if (const TPasswortAntwort p = PasswortLoeschen(konto.Name); !p.Ok)
         Zeile.Err << CliProgramm << ": Hinweis: " << U8(p.Meldung) << '\n';
     std::string ordner;
-    for (const TKontoKalender& c : konto.Kalender) {
-        std::error_code ec;
-        std::filesystem::remove(StatusPfad(c.Ordner), ec); // what the sync knew: without the account, nothing
+    for (const TKontoKalender& c : konto.Kalender)
         ordner += (ordner.empty() ? "" : ", ") + Zitat(c.Ordner);
-    }
     if (!O.LokalLoeschen) {
         Zeile.Out << "Konto " << Zitat(U8(konto.Name)) << " entfernt; "
                   << (konto.Kalender.size() == 1 ? "die Sammlung " : "die Sammlungen ") << ordner
                   << " bleib" << (konto.Kalender.size() == 1 ? "t" : "en") << " als eigene.\n";
         return ExitOk;
     }
-    TTerminSpeicher speicher(StandardOrte());
-    LiesSpeicher(speicher, Zeile.Err);
-    for (const TKontoKalender& c : konto.Kalender) {
-        std::string m;
-        if (!speicher.SammlungEntfernen(c.Ordner, m) && speicher.SammlungFinden(c.Ordner)) {
-            Zeile.Err << CliProgramm << ": " << m << '\n';
-            status = ExitFehler;
-        }
-    }
+    if (!ok)
+        for (const QString& m : meldung.split(u'\n'))
+            Zeile.Err << CliProgramm << ": " << U8(m) << '\n';
     Zeile.Out << "Konto " << Zitat(U8(konto.Name)) << " mit " << (konto.Kalender.size() == 1 ? "der Sammlung " : "den Sammlungen ")
               << ordner << " entfernt.\n";
-    return status;
+    return ok ? ExitOk : ExitFehler;
 }
 
 int Ausfuehren(TBefehlszeile& Zeile)

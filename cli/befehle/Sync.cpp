@@ -2,6 +2,7 @@
 #include "Abo.h"
 #include "Befehl.h"
 #include "CliJson.h"
+#include "KontoPflege.h"
 #include "KontoSync.h"
 #include "KontoZeile.h"
 #include "Passwort.h"
@@ -87,11 +88,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
         alleOk = false;
     };
     for (const TKonto& k : auswahl) {
-        TZugang z;
-        z.Adresse = k.Adresse;
-        z.Benutzer = k.Benutzer;
-        z.Fingerabdruck = k.Fingerabdruck;
-        z.HttpErlaubt = k.HttpErlaubt;
+        TZugang z = KontoZugang(k, {});
         if (dateiPasswort) {
             z.Passwort = Q8(*dateiPasswort);
         } else if (const TPasswortAntwort p = PasswortLesen(k.Name); p.Ok) {
@@ -102,10 +99,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
             Zeile.Err << CliProgramm << ": Hinweis: kein Passwort für " << Zitat(U8(k.Name)) << " (" << U8(p.Meldung)
                       << "); es geht ohne weiter\n";
         }
-        std::vector<TSyncAuftrag> auftraege;
-        for (const TKontoKalender& c : k.Kalender)
-            auftraege.push_back({ c.Url, c.Ordner, {}, 100 });
-        const std::vector<TSyncBericht> berichte = KontoSynchronisieren(z, StandardOrte(), auftraege);
+        const std::vector<TSyncBericht> berichte = KontoSynchronisieren(z, StandardOrte(), KontoAuftraege(k));
         TJson jsonSammlungen = TJson::array();
         for (const TSyncBericht& b : berichte) {
             if (!o.Json) {
