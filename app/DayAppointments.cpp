@@ -192,6 +192,7 @@ void TDayAppointments::StoreChanged()
     ShowDay();
     if (row >= 0 && FList->count() > 0)
         FList->setCurrentRow(std::min(row, FList->count() - 1));
+    emit Changed();
 }
 
 QWidget* TDayAppointments::JoinTabOrder(QWidget* After)

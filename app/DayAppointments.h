@@ -79,6 +79,11 @@ public:
     [[nodiscard]] static QString ItemText(const TInstanz& Instanz, std::chrono::sys_days Day);
     [[nodiscard]] static QString SpokenText(const TInstanz& Instanz, std::chrono::sys_days Day);
 
+signals:
+    // The store shows a new generation: the window changed it, or another
+    // program's change on disk was seen.
+    void Changed();
+
 public slots:
     void EntryReturn();
     // Delete on a listed appointment that does not repeat: removes its file

@@ -4,6 +4,7 @@
 #include "AppointmentSearch.h"
 #include "AssistiveTechnology.h"
 #include "BackgroundMode.h"
+#include "CalendarSync.h"
 #include "DayAppointments.h"
 #include "DayTexts.h"
 #include "Feiertag.h"
@@ -211,6 +212,11 @@ void TMainForm::AddPanels()
     command(QStringLiteral("Suchen …"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowSearch(); });
     command(QStringLiteral("Termine importieren …"), {}, [this] { FAppointments->ImportFile(); });
     command(QStringLiteral("Termine exportieren …"), {}, [this] { FAppointments->ExportFile(); });
+    commands.addSeparator();
+    auto sync = std::make_unique<TCalendarSync>(*this, *FAppointments, *this);
+    sync->AddTo(commands);
+    FSync = sync.get();
+    FPanels.push_back(std::move(sync));
     commands.addSeparator();
     command(QStringLiteral("Drucken …"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintMonthSheet(); });
     command(QStringLiteral("Als PDF speichern …"), {}, [this] { SaveMonthSheetPdf(); });

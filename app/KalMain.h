@@ -27,6 +27,7 @@ class TAppointmentReminders;
 class TAppointmentSearch;
 class TAssistiveTechnology;
 class TBackgroundMode;
+class TCalendarSync;
 class TDayAppointments;
 class TFeiertag;
 class TKeptSettings;
@@ -79,6 +80,8 @@ public:
     void ShowSearch();
     // What the window keeps between runs (KeptState.h).
     [[nodiscard]] TKeptState& Kept() const;
+    // The sync with the CalDAV accounts and the subscriptions (CalendarSync.h).
+    [[nodiscard]] TCalendarSync& Sync() const { return *FSync; }
 
     // The place the Sun and Moon are computed for; nothing for the state's
     // described point. The holiday state stays as it is.
@@ -168,6 +171,7 @@ private:
     TDayAppointments* FAppointments = nullptr; // one of FPanels
     TAppointmentReminders* FReminders = nullptr; // one of FPanels
     TBackgroundMode* FBackground = nullptr; // one of FPanels
+    TCalendarSync* FSync = nullptr; // one of FPanels
     TAppointmentSearch* FSearch = nullptr; // owned by the form, made when first asked for
     std::unique_ptr<TAssistiveTechnology> FAssistive;
     std::unique_ptr<TSheetMenus> FSheetMenus;

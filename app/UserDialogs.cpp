@@ -4,6 +4,8 @@
 #include "PrintSheets.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -50,6 +52,35 @@ void SetStandardQuestions(TUserDialogs& Dialogs, QWidget& Window)
         return box.clickedButton() == only ? TUserDialogs::TSeriesScope::OnlyThis
             : box.clickedButton() == all   ? TUserDialogs::TSeriesScope::AllOfSeries
                                            : TUserDialogs::TSeriesScope::Cancel;
+    };
+    Dialogs.AskPassword = [parent](const QString& Konto, const QString& Wofuer, bool Kept) -> std::optional<QString> {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(QStringLiteral("Passwort für „%1“").arg(Konto));
+        dialog.setLabelText(QStringLiteral("Passwort für %1:").arg(Wofuer)
+            + (Kept ? QString()
+                    : QStringLiteral("\n\nEs gibt keinen Schlüsselbund: das Passwort bleibt nur bis zum Ende dieser "
+                                     "Sitzung im Speicher.")));
+        dialog.setTextEchoMode(QLineEdit::Password);
+        dialog.setOkButtonText(QStringLiteral("Anmelden"));
+        dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    };
+    Dialogs.AskLocalCopies = [parent](const QString& Konto) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Konto entfernen"),
+            QStringLiteral("Das Konto „%1“ entfernen? Die Termine auf dem Server bleiben dort. Sollen die Kalender des "
+                           "Kontos hier als eigene Sammlungen bleiben?")
+                .arg(Konto),
+            QMessageBox::NoButton, parent);
+        QPushButton* keep = box.addButton(QStringLiteral("Termine hier behalten"), QMessageBox::AcceptRole);
+        QPushButton* drop = box.addButton(QStringLiteral("Auch hier löschen"), QMessageBox::DestructiveRole);
+        box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.exec();
+        return box.clickedButton() == keep ? TUserDialogs::TLocalCopies::KeepLocal
+            : box.clickedButton() == drop  ? TUserDialogs::TLocalCopies::DeleteLocal
+                                           : TUserDialogs::TLocalCopies::Cancel;
     };
     Dialogs.AskPdfFile = [parent](const QString& Suggested) {
         return QFileDialog::getSaveFileName(

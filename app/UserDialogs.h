@@ -34,6 +34,15 @@ struct TUserDialogs {
     enum class TSeriesScope { Cancel, OnlyThis, AllOfSeries };
     std::function<TSeriesScope(const QString& Action)> AskSeriesScope;
 
+    // Asks for the password of the account Konto (Wofuer: "anna@cloud.example.org");
+    // nothing when cancelled. Kept: false where there is no keyring, and the
+    // dialog says the password stays in memory for this session only.
+    std::function<std::optional<QString>(const QString& Konto, const QString& Wofuer, bool Kept)> AskPassword;
+    // Asks, before an account is removed, whether its collections stay here
+    // as collections of their own (KeepLocal) or go with it (DeleteLocal).
+    enum class TLocalCopies { Cancel, KeepLocal, DeleteLocal };
+    std::function<TLocalCopies(const QString& Konto)> AskLocalCopies;
+
     // Asks for the PDF file of a printed sheet; empty for none.
     std::function<QString(const QString& Suggested)> AskPdfFile;
     // Draws a sheet onto a page rectangle of any paint device.

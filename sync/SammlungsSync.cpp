@@ -257,6 +257,7 @@ void TLauf::Laufen()
 bool TLauf::ServerFehler(const THttpAntwort& Antwort, const QUrl& Url)
 {
     B.Meldungen.push_back(T(TDavKlient::Meldung(Antwort, Url)));
+    B.Abgewiesen = B.Abgewiesen || Antwort.Status == 401;
     Vollstaendig = false;
     return false;
 }

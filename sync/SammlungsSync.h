@@ -51,6 +51,7 @@ struct TSyncBericht {
     int WeiterAbgelehnt = 0; // items refused earlier and unchanged since (still marked, no new line)
     int Unlesbar = 0; // local files the store cannot read, left alone (the store names them)
     std::vector<std::string> Meldungen; // German: why the run stopped early or skipped an item
+    bool Abgewiesen = false; // the server refused the user name or password (401)
     bool Ok = false; // the run went through; false: Meldungen say why, the next run goes on from here
 };
 

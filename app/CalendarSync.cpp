@@ -1,0 +1,658 @@
+#include "CalendarSync.h"
+
+#include "AccountDialog.h"
+#include "DayAppointments.h"
+#include "KeptSettings.h"
+#include "KeptState.h"
+#include "KontoPflege.h"
+#include "KontoSync.h"
+#include "Passwort.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr const char* MinutesKey = "Abgleich/Minuten";
+constexpr int MinuteChoices[] = { 5, 15, 30, 60, 0 };
+constexpr qint64 SubscriptionsEverySecs = 24 * 60 * 60;
+
+QString Hm(const QDateTime& Time)
+{
+    return Time.toString(QStringLiteral("HH:mm"));
+}
+
+QString MinutesText(int Minutes)
+{
+    if (Minutes == 0)
+        return QStringLiteral("Nur von Hand");
+    if (Minutes == 60)
+        return QStringLiteral("Jede Stunde");
+    return QStringLiteral("Alle %1 Minuten").arg(Minutes);
+}
+
+TKonten ReadAccounts(QString* Meldung = nullptr)
+{
+    TKonten konten;
+    QString m;
+    if (!KontenLesen(KontenPfad(), konten, m) && Meldung)
+        *Meldung = m;
+    return konten;
+}
+
+// A notice that does not block the window: made once, its text replaced while it is open.
+QMessageBox* Notice(QWidget& Form, const QString& Name, const QString& Title, QMessageBox::Icon Icon)
+{
+    auto* box = new QMessageBox(Icon, Title, QString(), QMessageBox::Ok, &Form);
+    box->setObjectName(Name);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
+// "Abonnement hinzufügen …": the feed's address and, if wished, a name; the
+// feed is checked and fetched on a thread of its own.
+class TSubscriptionDialog : public QDialog {
+public:
+    TSubscriptionDialog(std::function<void(const TAbo&, const TAboBericht&)> Added, QWidget* Parent)
+        : QDialog(Parent)
+        , FAdded(std::move(Added))
+        , FStop(std::make_shared<std::atomic<bool>>(false))
+    {
+        setObjectName(QStringLiteral("AbonnementHinzufuegen"));
+        setWindowTitle(QStringLiteral("Abonnement hinzufügen"));
+        auto* layout = new QVBoxLayout(this);
+        auto* intro = new QLabel(QStringLiteral("Ein Kalender zum Abonnieren (https://… oder webcal://…), etwa die "
+                                                "Schulferien eines Landes oder die Spiele eines Vereins. Seine Termine "
+                                                "sind hier nur zu lesen und werden täglich neu geholt."),
+            this);
+        intro->setWordWrap(true);
+        layout->addWidget(intro);
+        auto* form = new QFormLayout;
+        FAddress = new QLineEdit(this);
+        FAddress->setObjectName(QStringLiteral("Aboadresse"));
+        FAddress->setPlaceholderText(QStringLiteral("webcal://example.org/ferien.ics"));
+        FName = new QLineEdit(this);
+        FName->setObjectName(QStringLiteral("Aboname"));
+        FName->setPlaceholderText(QStringLiteral("wie der Kalender sich nennt"));
+        form->addRow(QStringLiteral("&Adresse:"), FAddress);
+        form->addRow(QStringLiteral("&Name (frei lassen: wie der Kalender sich nennt):"), FName);
+        layout->addLayout(form);
+        FStatus = new QLabel(this);
+        FStatus->setObjectName(QStringLiteral("AboStatus"));
+        FStatus->setWordWrap(true);
+        layout->addWidget(FStatus);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        FOk = new QPushButton(QStringLiteral("A&bonnieren"), this);
+        FOk->setObjectName(QStringLiteral("Abonnieren"));
+        FOk->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+        buttons->addWidget(FOk);
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        connect(FOk, &QPushButton::clicked, this, [this] { Subscribe(); });
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        resize(520, 220);
+    }
+    ~TSubscriptionDialog() override
+    {
+        if (FThread) {
+            *FStop = true;
+            FThread->wait();
+        }
+    }
+    TSubscriptionDialog(const TSubscriptionDialog&) = delete;
+    TSubscriptionDialog& operator=(const TSubscriptionDialog&) = delete;
+
+private:
+    void Status(const QString& Text)
+    {
+        FStatus->setText(Text);
+        FStatus->setAccessibleName(Text);
+    }
+    void Subscribe()
+    {
+        if (FThread)
+            return;
+        QString meldung;
+        const QUrl url = AboAdresse(FAddress->text().trimmed(), meldung);
+        if (url.isEmpty()) {
+            Status(meldung);
+            FAddress->setFocus();
+            return;
+        }
+        const QString name = FName->text().trimmed();
+        if (!name.isEmpty())
+            if (const QString f = NamensFehler(name); !f.isEmpty()) {
+                Status(f);
+                FName->setFocus();
+                return;
+            }
+        FOk->setEnabled(false);
+        Status(QStringLiteral("Hole den Kalender von %1 …").arg(url.host()));
+        const std::shared_ptr<std::atomic<bool>> stop = FStop;
+        FThread.reset(QThread::create([this, url, name, stop] {
+            TAbo abo;
+            abo.Adresse = url;
+            TAboBericht bericht;
+            QString m, hinweis, eigenerName;
+            bool ok = AboPruefen(url, eigenerName, m);
+            if (ok && !stop->load()) {
+                TKonten konten = ReadAccounts();
+                const QString basis = !name.isEmpty() ? name
+                    : NamensFehler(eigenerName).isEmpty() ? eigenerName
+                                                          : url.host() + url.path();
+                abo.Name = basis;
+                for (int n = 2; name.isEmpty() && konten.Abo(abo.Name); ++n)
+                    abo.Name = basis + QStringLiteral(" (%1)").arg(n);
+                if (konten.Abo(abo.Name)) {
+                    ok = false;
+                    m = QStringLiteral("Ein Abonnement „%1“ gibt es schon; bitte einen anderen Namen.").arg(abo.Name);
+                } else {
+                    TTerminSpeicher speicher(StandardOrte());
+                    speicher.Aktualisieren(false);
+                    ok = AboAnlegen(konten, abo, speicher, bericht, m, hinweis);
+                }
+            }
+            QMetaObject::invokeMethod(
+                this, [this, ok, abo, bericht, m] { Done(ok, abo, bericht, m); }, Qt::QueuedConnection);
+        }));
+        connect(FThread.get(), &QThread::finished, this, [this] {
+            FThread->wait();
+            FThread.reset();
+            FOk->setEnabled(true);
+        });
+        FThread->start();
+    }
+    void Done(bool Ok, const TAbo& Abo, const TAboBericht& Bericht, const QString& Meldung)
+    {
+        if (!Ok) {
+            Status(Meldung);
+            return;
+        }
+        FAdded(Abo, Bericht);
+        accept();
+    }
+
+    std::function<void(const TAbo&, const TAboBericht&)> FAdded;
+    QLineEdit* FAddress = nullptr;
+    QLineEdit* FName = nullptr;
+    QLabel* FStatus = nullptr;
+    QPushButton* FOk = nullptr;
+    std::unique_ptr<QThread> FThread;
+    std::shared_ptr<std::atomic<bool>> FStop;
+};
+
+} // namespace
+
+TCalendarSync::TCalendarSync(QWidget& Form, TDayAppointments& Appointments, const TUserDialogs& Dialogs)
+    : FForm(Form)
+    , FAppointments(Appointments)
+    , FDialogs(Dialogs)
+    , FDienst(new TSyncDienst(this))
+    , FInterval(new QTimer(this))
+    , FDebounce(new QTimer(this))
+    , FRetry(new QTimer(this))
+{
+    FDebounce->setSingleShot(true);
+    FRetry->setSingleShot(true);
+    connect(FInterval, &QTimer::timeout, this, [this] { Start(false); });
+    connect(FDebounce, &QTimer::timeout, this, [this] { Start(false); });
+    connect(FRetry, &QTimer::timeout, this, [this] { Start(false); });
+    connect(FDienst, &TSyncDienst::Fertig, this, &TCalendarSync::AccountDone);
+    connect(FDienst, &TSyncDienst::AbosFertig, this, &TCalendarSync::SubscriptionsDone);
+    connect(&FAppointments, &TDayAppointments::Changed, this, &TCalendarSync::LocalChange);
+
+    FSyncNow = new QAction(QStringLiteral("Jetzt synchronisieren"), &Form);
+    FSyncNow->setShortcut(QKeySequence(Qt::Key_F5));
+    FSyncNow->setShortcutContext(Qt::WindowShortcut);
+    Form.addAction(FSyncNow);
+    connect(FSyncNow, &QAction::triggered, this, &TCalendarSync::SyncNow);
+    FState = new QAction(&Form);
+    FState->setObjectName(QStringLiteral("AbgleichStand"));
+    FState->setEnabled(false);
+    FMinutesGroup = new QActionGroup(this);
+    for (const int m : MinuteChoices) {
+        QAction* a = FMinutesGroup->addAction(MinutesText(m));
+        a->setCheckable(true);
+        a->setData(m);
+        a->setChecked(m == FMinutes);
+        connect(a, &QAction::triggered, this, [this, m] { SetMinutes(m); });
+    }
+    Rearm();
+    UpdateState();
+    // After the window's first paint: the first run must not delay it.
+    QTimer::singleShot(StartDelayMs, this, [this] {
+        if (FMinutes > 0)
+            Start(false);
+    });
+}
+
+TCalendarSync::~TCalendarSync()
+{
+    FDienst->Abbrechen();
+}
+
+void TCalendarSync::AddTo(QMenu& Menu)
+{
+    Menu.addAction(FSyncNow);
+    Menu.addAction(FState);
+    QMenu* every = Menu.addMenu(QStringLiteral("Automatisch abgleichen"));
+    every->setObjectName(QStringLiteral("AutomatischAbgleichen"));
+    every->addActions(FMinutesGroup->actions());
+    QAction* account = Menu.addAction(QStringLiteral("Konto hinzufügen …"));
+    connect(account, &QAction::triggered, this, [this] { AddAccount(); });
+    QAction* subscription = Menu.addAction(QStringLiteral("Abonnement hinzufügen …"));
+    connect(subscription, &QAction::triggered, this, &TCalendarSync::AddSubscription);
+    FRemoveMenu = Menu.addMenu(QStringLiteral("Konto oder Abonnement entfernen"));
+    FRemoveMenu->setObjectName(QStringLiteral("Entfernen"));
+    // Filled when it opens: konten.ini may have changed (the command line).
+    connect(FRemoveMenu, &QMenu::aboutToShow, this, [this] {
+        FRemoveMenu->clear();
+        const TKonten konten = ReadAccounts();
+        for (const TKonto& k : konten.Konten) {
+            QAction* a = FRemoveMenu->addAction(QStringLiteral("Konto „%1“ …").arg(k.Name));
+            a->setEnabled(!FRunning);
+            connect(a, &QAction::triggered, this, [this, name = k.Name] { RemoveAccount(name); });
+        }
+        for (const TAbo& b : konten.Abos) {
+            QAction* a = FRemoveMenu->addAction(QStringLiteral("Abonnement „%1“").arg(b.Name));
+            a->setEnabled(!FRunning);
+            connect(a, &QAction::triggered, this, [this, name = b.Name] { RemoveSubscription(name); });
+        }
+        if (FRemoveMenu->isEmpty())
+            FRemoveMenu->addAction(QStringLiteral("Keine Konten und keine Abonnements"))->setEnabled(false);
+    });
+}
+
+void TCalendarSync::Keep(TKeptSettings& Kept)
+{
+    Kept.AddValue({ MinutesKey, [this] { return QString::number(FMinutes); },
+        [](const QString& Value) {
+            return std::find(std::begin(MinuteChoices), std::end(MinuteChoices), Value.toInt()) != std::end(MinuteChoices)
+                && !Value.isEmpty();
+        },
+        [this](const QString& Value) { SetMinutes(Value.toInt()); } });
+    for (QAction* a : FMinutesGroup->actions())
+        connect(a, &QAction::triggered, &Kept.State(), &TKeptState::Touch);
+}
+
+void TCalendarSync::SetMinutes(int Minutes)
+{
+    FMinutes = Minutes;
+    for (QAction* a : FMinutesGroup->actions())
+        a->setChecked(a->data().toInt() == Minutes);
+    Rearm();
+    UpdateState();
+}
+
+void TCalendarSync::Rearm()
+{
+    if (FMinutes > 0)
+        FInterval->start(FMinutes * 60 * 1000);
+    else
+        FInterval->stop();
+}
+
+bool TCalendarSync::Running() const
+{
+    return FRunning;
+}
+
+QString TCalendarSync::StateText() const
+{
+    return FState->text();
+}
+
+void TCalendarSync::UpdateState()
+{
+    QString text;
+    if (FRunning)
+        text = QStringLiteral("Abgleich läuft …");
+    else if (FRetryAt.isValid())
+        text = QStringLiteral("Abgleich fehlgeschlagen, nächster Versuch um %1").arg(Hm(FRetryAt));
+    else if (FLastOk.isValid())
+        text = QStringLiteral("Zuletzt abgeglichen um %1").arg(Hm(FLastOk));
+    else
+        text = QStringLiteral("Noch nicht abgeglichen");
+    FState->setText(text);
+    FSyncNow->setEnabled(!FRunning);
+}
+
+void TCalendarSync::SyncNow()
+{
+    FDeclined.clear();
+    Start(true);
+}
+
+void TCalendarSync::LocalChange()
+{
+    if (FIgnoreChange || FMinutes == 0)
+        return;
+    if (FAppointments.Speicher().Generation() == FSyncedGeneration)
+        return;
+    if (FRunning) {
+        FAgain = true; // what changed during the run goes at the next
+        return;
+    }
+    if (ReadAccounts().Konten.empty())
+        return;
+    FDebounce->start(DebounceMs);
+}
+
+void TCalendarSync::Start(bool Explicit)
+{
+    if (FRunning) {
+        FAgain = true;
+        FExplicit = FExplicit || Explicit;
+        return;
+    }
+    FDebounce->stop();
+    FRetry->stop();
+    QString damaged;
+    const TKonten konten = ReadAccounts(&damaged);
+    FJobs.clear();
+    for (const TKonto& k : konten.Konten)
+        FJobs.push_back({ false, k.Name });
+    const bool subscriptionsDue = Explicit || !FLastSubscriptions.isValid()
+        || FLastSubscriptions.secsTo(QDateTime::currentDateTime()) >= SubscriptionsEverySecs;
+    if (!konten.Abos.empty() && subscriptionsDue)
+        FJobs.push_back({ true, {} });
+    if (FJobs.empty()) {
+        if (Explicit && FDialogs.ShowMessage)
+            FDialogs.ShowMessage(damaged.isEmpty()
+                    ? QStringLiteral("Es gibt noch kein Konto und kein Abonnement zum Abgleichen: „Konto hinzufügen …“ "
+                                     "oder „Abonnement hinzufügen …“ im Menü.")
+                    : damaged);
+        return;
+    }
+    FRunning = true;
+    FExplicit = Explicit;
+    FAgain = false;
+    FFailures.clear();
+    FConflicts.clear();
+    if (!damaged.isEmpty())
+        FFailures << damaged;
+    UpdateState();
+    Next();
+}
+
+void TCalendarSync::Next()
+{
+    if (FJobs.empty()) {
+        Finish();
+        return;
+    }
+    const TJob job = FJobs.front();
+    FJobs.erase(FJobs.begin());
+    const TKonten konten = ReadAccounts();
+    if (job.Subscriptions) {
+        if (!FDienst->AbosStarten(konten.Abos, StandardOrte()))
+            Next();
+        return;
+    }
+    const TKonto* k = konten.Konto(job.Konto);
+    if (k == nullptr) { // removed meanwhile
+        Next();
+        return;
+    }
+    const TKonto konto = *k;
+    if (const auto p = FPasswords.find(konto.Name); p != FPasswords.end()) {
+        RunAccount(konto, p->second);
+        return;
+    }
+    if (konto.Benutzer.isEmpty()) {
+        RunAccount(konto, {});
+        return;
+    }
+    if (FDeclined.count(konto.Name) > 0) { // not asked again until "Jetzt synchronisieren"
+        Next();
+        return;
+    }
+    PasswortLesenDann(konto.Name, this, [this, konto](const TPasswortAntwort& Antwort) {
+        if (Antwort.Ok) {
+            FPasswords[konto.Name] = Antwort.Passwort;
+            RunAccount(konto, Antwort.Passwort);
+            return;
+        }
+        // Fehlt: the keyring answered and has none; else there is no keyring.
+        const bool kept = Antwort.Fehlt;
+        const std::optional<QString> p = FDialogs.AskPassword
+            ? FDialogs.AskPassword(konto.Name, konto.Benutzer + u'@' + konto.Adresse.host(), kept)
+            : std::nullopt;
+        if (!p) {
+            FDeclined.insert(konto.Name);
+            Next();
+            return;
+        }
+        FPasswords[konto.Name] = *p;
+        if (kept)
+            PasswortSpeichernDann(konto.Name, *p, this, [](const TPasswortAntwort&) {});
+        RunAccount(konto, *p);
+    });
+}
+
+void TCalendarSync::RunAccount(const TKonto& Konto, const QString& Passwort)
+{
+    FCurrent = Konto.Name;
+    if (!FDienst->Starten(KontoZugang(Konto, Passwort), StandardOrte(), KontoAuftraege(Konto)))
+        Next();
+}
+
+void TCalendarSync::AccountDone(const std::vector<TSyncBericht>& Berichte)
+{
+    for (const TSyncBericht& b : Berichte) {
+        const QString where = QStringLiteral("Konto „%1“, Sammlung „%2“: ").arg(FCurrent, QString::fromStdString(b.Sammlung));
+        if (b.Abgewiesen) {
+            // The password is wrong: asked for again at the next "Jetzt synchronisieren".
+            FPasswords.erase(FCurrent);
+            FDeclined.insert(FCurrent);
+        }
+        if (!b.Ok)
+            for (const std::string& m : b.Meldungen)
+                FFailures << where + QString::fromStdString(m);
+        if (!b.Ok && b.Meldungen.empty())
+            FFailures << where + QStringLiteral("nicht abgeschlossen");
+        for (const std::string& c : b.Konflikte)
+            FConflicts << QString::fromStdString(c);
+        for (const std::string& r : b.Abgelehnt)
+            FConflicts << QString::fromStdString(r);
+    }
+    Next();
+}
+
+void TCalendarSync::SubscriptionsDone(const std::vector<TAboBericht>& Berichte)
+{
+    bool allOk = true;
+    for (const TAboBericht& b : Berichte) {
+        allOk = allOk && b.Ok;
+        for (const std::string& m : b.Meldungen)
+            FFailures << QStringLiteral("Abonnement „%1“: ").arg(QString::fromStdString(b.Sammlung))
+                    + QString::fromStdString(m);
+    }
+    if (allOk)
+        FLastSubscriptions = QDateTime::currentDateTime();
+    Next();
+}
+
+void TCalendarSync::Finish()
+{
+    FRunning = false;
+    FCurrent.clear();
+    // What the run wrote shows now; it is no local change to send back.
+    FIgnoreChange = true;
+    FAppointments.Refresh(false);
+    FIgnoreChange = false;
+    FSyncedGeneration = FAppointments.Speicher().Generation();
+    const bool ok = FFailures.isEmpty();
+    if (ok) {
+        FFailedRuns = 0;
+        FRetryAt = {};
+        FLastOk = QDateTime::currentDateTime();
+        FFailureClosed = false;
+        if (FFailureBox)
+            FFailureBox->close();
+    } else {
+        ++FFailedRuns;
+        const int minutes = std::min(1 << std::min(FFailedRuns - 1, 6), FMinutes > 0 ? FMinutes : 60);
+        FRetryAt = QDateTime::currentDateTime().addSecs(minutes * 60);
+        if (FMinutes > 0)
+            FRetry->start(minutes * 60 * 1000);
+        ShowFailure();
+    }
+    if (!FConflicts.isEmpty())
+        ShowConflicts(FConflicts);
+    UpdateState();
+    emit Finished(ok);
+    if (FAgain) {
+        const bool explicitAgain = FExplicit;
+        FAgain = false;
+        if (explicitAgain)
+            Start(true);
+        else
+            FDebounce->start(DebounceMs);
+    }
+}
+
+void TCalendarSync::ShowFailure()
+{
+    const QString text = QStringLiteral("Der Abgleich ist fehlgeschlagen:\n") + FFailures.join(u'\n')
+        + (FMinutes > 0 ? QStringLiteral("\n\nNächster Versuch um %1; Änderungen hier bleiben erhalten und gehen "
+                                         "beim nächsten Abgleich mit.")
+                              .arg(Hm(FRetryAt))
+                        : QStringLiteral("\n\nÄnderungen hier bleiben erhalten und gehen beim nächsten Abgleich mit."));
+    if (FFailureBox) {
+        FFailureBox->setText(text);
+        return;
+    }
+    // One notice for a streak of failures: closed by the user, it comes
+    // again only after a run went through.
+    if (FFailureClosed && !FExplicit)
+        return;
+    FFailureBox = Notice(FForm, QStringLiteral("Abgleich"), QStringLiteral("Abgleich fehlgeschlagen"), QMessageBox::Warning);
+    FFailureBox->setText(text);
+    connect(FFailureBox, &QObject::destroyed, this, [this] {
+        FFailureBox = nullptr;
+        FFailureClosed = FFailedRuns > 0;
+    });
+    FFailureBox->show();
+}
+
+void TCalendarSync::ShowConflicts(const QStringList& Lines)
+{
+    QString lines;
+    for (const QString& line : Lines)
+        lines += QStringLiteral("\n• ") + line;
+    if (FConflictBox) {
+        FConflictBox->setText(FConflictBox->text() + lines);
+        return;
+    }
+    const QString text = QStringLiteral("Beim Abgleich ging nichts verloren; bitte sehen Sie nach:") + lines;
+    FConflictBox = Notice(FForm, QStringLiteral("Abgleichkonflikt"), QStringLiteral("Abgleich: bitte nachsehen"),
+        QMessageBox::Information);
+    FConflictBox->setText(text);
+    connect(FConflictBox, &QObject::destroyed, this, [this] { FConflictBox = nullptr; });
+    FConflictBox->show();
+}
+
+TAccountDialog* TCalendarSync::AddAccount()
+{
+    if (auto* open = FForm.findChild<TAccountDialog*>()) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new TAccountDialog(
+        FAppointments.Speicher(),
+        [this](const TKonto& Konto, const QString& Passwort) {
+            FPasswords[Konto.Name] = Passwort;
+            FDeclined.erase(Konto.Name);
+            PasswortSpeichernDann(Konto.Name, Passwort, this, [this, name = Konto.Name](const TPasswortAntwort& A) {
+                if (!A.Ok && FDialogs.ShowMessage)
+                    FDialogs.ShowMessage(QStringLiteral("Das Konto „%1“ ist angelegt. Das Passwort liegt nicht im "
+                                                        "Schlüsselbund (%2); es bleibt nur bis zum Ende dieser Sitzung "
+                                                        "im Speicher, danach fragt Kalender einmal danach.")
+                                             .arg(name, A.Meldung));
+            });
+            FAppointments.Refresh(false);
+            Start(true);
+        },
+        &FForm);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+    return dialog;
+}
+
+void TCalendarSync::AddSubscription()
+{
+    auto* dialog = new TSubscriptionDialog(
+        [this](const TAbo& Abo, const TAboBericht& Bericht) {
+            FLastSubscriptions = {}; // the others at the next run too
+            FAppointments.Refresh(false);
+            if (FDialogs.ShowMessage)
+                FDialogs.ShowMessage(QStringLiteral("Abonnement „%1“: %2 in der Sammlung „%3“, nur zu lesen.")
+                                         .arg(Abo.Name,
+                                             Bericht.Neu == 1 ? QStringLiteral("1 Termin")
+                                                              : QStringLiteral("%1 Termine").arg(Bericht.Neu),
+                                             QString::fromStdString(Abo.Ordner)));
+        },
+        &FForm);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
+void TCalendarSync::RemoveAccount(const QString& Name)
+{
+    if (FRunning || !FDialogs.AskLocalCopies)
+        return;
+    const TUserDialogs::TLocalCopies answer = FDialogs.AskLocalCopies(Name);
+    if (answer == TUserDialogs::TLocalCopies::Cancel)
+        return;
+    TKonten konten = ReadAccounts();
+    TKonto removed;
+    QString meldung, hinweis;
+    const bool ok = KontoEntfernen(konten, Name, answer == TUserDialogs::TLocalCopies::DeleteLocal,
+        FAppointments.Speicher(), removed, meldung, hinweis);
+    if (!removed.Name.isEmpty()) {
+        FPasswords.erase(Name);
+        (void)PasswortLoeschen(Name);
+    }
+    FAppointments.Refresh(false);
+    FSyncedGeneration = FAppointments.Speicher().Generation();
+    if ((!ok || !hinweis.isEmpty()) && FDialogs.ShowMessage)
+        FDialogs.ShowMessage((hinweis + u'\n' + meldung).trimmed());
+}
+
+void TCalendarSync::RemoveSubscription(const QString& Name)
+{
+    if (FRunning)
+        return;
+    TKonten konten = ReadAccounts();
+    TAbo removed;
+    QString meldung, hinweis;
+    const bool ok = AboEntfernen(konten, Name, FAppointments.Speicher(), removed, meldung, hinweis);
+    FAppointments.Refresh(false);
+    FSyncedGeneration = FAppointments.Speicher().Generation();
+    if ((!ok || !hinweis.isEmpty()) && FDialogs.ShowMessage)
+        FDialogs.ShowMessage((hinweis + u'\n' + meldung).trimmed());
+}
