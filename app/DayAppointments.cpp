@@ -16,6 +16,7 @@
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <QIcon>
+#include <QPainter>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
@@ -63,11 +64,28 @@ QString DayName(std::chrono::sys_days Day)
     return Q(FormatDateTime("dddd, d. mmmm", TagNummer(Day)));
 }
 
-QIcon ColourIcon(const QString& Colour)
+// The collection's colour as a square; for a collection that can only be
+// read (a subscription), a padlock in that colour: seen without the colour too.
+QIcon ColourIcon(const QString& Colour, bool ReadOnly)
 {
     QPixmap square(12, 12);
-    const QColor colour(Colour);
-    square.fill(colour.isValid() ? colour : QColor(Q(StandardSammlungFarbe)));
+    const QColor given(Colour);
+    const QColor colour = given.isValid() ? given : QColor(Q(StandardSammlungFarbe));
+    if (!ReadOnly) {
+        square.fill(colour);
+        return QIcon(square);
+    }
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(3, 0.8, 6, 7), 0, 180 * 16); // the shackle
+    painter.drawLine(QPointF(3, 4.3), QPointF(3, 6));
+    painter.drawLine(QPointF(9, 4.3), QPointF(9, 6));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRect(QRectF(1.5, 5.5, 9, 6.5)); // the body
     return QIcon(square);
 }
 
@@ -277,7 +295,7 @@ void TDayAppointments::ShowDay()
             spoken += QStringLiteral(", Abonnement %1, nur zum Lesen").arg(s->second);
         item->setData(Qt::AccessibleTextRole, spoken);
         item->setToolTip(spoken);
-        item->setIcon(ColourIcon(colours[instanz.Sammlung]));
+        item->setIcon(ColourIcon(colours[instanz.Sammlung], subscribed.count(instanz.Sammlung) > 0));
         item->setData(Qt::UserRole, Q(instanz.Uid));
         item->setData(Qt::UserRole + 1, Q(instanz.RecurrenceId));
     }

@@ -812,6 +812,10 @@ void DayAppointmentsTest::subscribedAppointmentsStayAsTheyAre()
     QVERIFY(shown.Active);
     QCOMPARE(shown.List()->item(0)->data(Qt::AccessibleTextRole).toString(),
         QStringLiteral("08:00 bis 09:00, Ferienbeginn, Abonnement Ferien NRW, nur zum Lesen"));
+    // Seen too, not only by its colour: a padlock, where a changeable one has a full square.
+    const QImage mark = shown.List()->item(0)->icon().pixmap(12, 12).toImage();
+    QCOMPARE(qAlpha(mark.pixel(0, 0)), 0);
+    QCOMPARE(QColor::fromRgba(mark.pixel(6, 9)).name(), QStringLiteral("#cc6633"));
     QVERIFY(OpenEditor(shown) == nullptr);
     QListWidget* list = shown.List();
     list->setFocus();
