@@ -21,6 +21,19 @@ void StatusVergessen(const std::filesystem::path& Pfad)
     std::filesystem::remove(Pfad, ec);
 }
 
+// A colour for a new subscription that no collection has yet, so that its
+// appointments stand apart; after the palette, it starts again.
+std::string FreieFarbe(const TTerminSpeicher& Speicher)
+{
+    static constexpr const char* Palette[]
+        = { "#cc6633", "#8e44ad", "#16a085", "#c0392b", "#2c7fb8", "#7f8c2d", "#d35400", "#6d4c41" };
+    const std::vector<TSammlung>& sammlungen = Speicher.Sammlungen();
+    for (const char* f : Palette)
+        if (std::none_of(sammlungen.begin(), sammlungen.end(), [&](const TSammlung& S) { return S.Farbe == f; }))
+            return f;
+    return Palette[sammlungen.size() % std::size(Palette)];
+}
+
 } // namespace
 
 QString KontoStandardName(const QUrl& Adresse, const QString& Benutzer)
@@ -149,6 +162,8 @@ bool AboAnlegen(TKonten& Konten, TAbo& Abo, TTerminSpeicher& Speicher, TAboBeric
     std::string ordner, m;
     TKalenderInfo info;
     info.Anzeigename = Abo.Name;
+    Speicher.Aktualisieren(false);
+    info.Farbe = QString::fromStdString(FreieFarbe(Speicher));
     if (!SammlungFuerKalender(Speicher, info, ordner, m)) {
         Meldung = QString::fromStdString(m);
         return false;

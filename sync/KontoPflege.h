@@ -47,7 +47,8 @@ bool KontoAnlegen(TKonten& Konten, TKonto& Konto, const std::vector<TKalenderInf
 bool KontoEntfernen(TKonten& Konten, const QString& Name, bool LokalLoeschen, TTerminSpeicher& Speicher,
     TKonto& Entfernt, QString& Meldung, QString& Hinweis);
 
-// Makes Abo's read-only collection (a folder named after Abo.Name), fetches
+// Makes Abo's read-only collection (a folder named after Abo.Name, a colour
+// no other collection has while there are free ones), fetches
 // the feed into it and adds the subscription to Konten and konten.ini.
 // Waits for the network in the calling thread. When a step fails, the
 // collection is removed again: false with a German Meldung. Bericht: the

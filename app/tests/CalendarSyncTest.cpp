@@ -21,6 +21,7 @@
 #include "WindowTest.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -183,6 +185,7 @@ private slots:
     void conflictIsToldAndBothVersionsKept();
     void removeAccountKeepsOrDeletesTheLocalCopies();
     void untrustedCertificateIsPinnedOnlyWhenChosen();
+    void subscriptionFromTheMenuIsReadOnlyAndRefreshed();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -486,6 +489,59 @@ void CalendarSyncTest::untrustedCertificateIsPinnedOnlyWhenChosen()
     QCOMPARE(konten.Konten[0].Fingerabdruck.size(), 64);
     QVERIFY(done.wait(NetworkMs));
     QVERIFY(done.first().first().toBool());
+}
+
+void CalendarSyncTest::subscriptionFromTheMenuIsReadOnlyAndRefreshed()
+{
+    std::string m;
+    auto feeds = TCalDavServer::Starten("abo", m);
+    QVERIFY2(feeds, m.c_str());
+    const auto feed = [&](const std::vector<std::pair<const char*, const char*>>& Events) {
+        std::string t = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Verein//DE\r\nX-WR-CALNAME:Spiele TSV\r\n";
+        for (const auto& [uid, title] : Events)
+            t += std::string("BEGIN:VEVENT\r\nUID:") + uid
+                + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261216T140000Z\r\nDURATION:PT2H\r\nSUMMARY:" + title
+                + "\r\nEND:VEVENT\r\n";
+        std::ofstream(feeds->Ordner / "spiele.ics", std::ios::binary | std::ios::trunc) << t << "END:VCALENDAR\r\n";
+    };
+    feed({ { "a", "Derby" }, { "b", "Pokal" } });
+    TWindow w;
+    w.Sync().AddSubscription();
+    auto* dialog = w.Window.findChild<QDialog*>(QStringLiteral("AbonnementHinzufuegen"));
+    QVERIFY(dialog);
+    Child<QLineEdit>(*dialog, "Aboadresse")->setText(feeds->Adresse.resolved(QUrl(QStringLiteral("/spiele.ics"))).toString());
+    QTest::mouseClick(Child<QPushButton>(*dialog, "Abonnieren"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Window.findChild<QDialog*>(QStringLiteral("AbonnementHinzufuegen")) == nullptr, NetworkMs);
+    QVERIFY2(w.Messages.join(u'\n').contains(QStringLiteral("Abonnement „Spiele TSV“: 2 Termine")),
+        qPrintable(w.Messages.join(u'\n')));
+    QCOMPARE(WindowTitles(w.Window), (std::vector<std::string> { "Derby", "Pokal" }));
+    TKonten konten;
+    QString meldung;
+    QVERIFY(KontenLesen(KontenPfad(), konten, meldung));
+    QCOMPARE(int(konten.Abos.size()), 1);
+    {
+        TTerminSpeicher store(StandardOrte());
+        store.Aktualisieren();
+        const auto s = std::find_if(store.Sammlungen().begin(), store.Sammlungen().end(),
+            [&](const TSammlung& S) { return S.Ordner == konten.Abos[0].Ordner; });
+        QVERIFY(s != store.Sammlungen().end());
+        QVERIFY(s->NurLesen);
+        QVERIFY(!s->Farbe.empty()); // its own colour
+    }
+    auto* list = Child<QListWidget>(w.Window, "TerminListe");
+    QTRY_COMPARE(list->count(), 2);
+    QVERIFY(list->item(0)->data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("nur zum Lesen")));
+
+    // The feed changes; "Jetzt synchronisieren" fetches it.
+    feed({ { "a", "Derby (verlegt)" } });
+    QVERIFY(w.SyncNow());
+    QCOMPARE(WindowTitles(w.Window), std::vector<std::string> { "Derby (verlegt)" });
+    QTRY_COMPARE(list->count(), 1);
+
+    w.Sync().RemoveSubscription(QStringLiteral("Spiele TSV"));
+    QVERIFY(KontenLesen(KontenPfad(), konten, meldung));
+    QCOMPARE(int(konten.Abos.size()), 0);
+    QCOMPARE(WindowTitles(w.Window), std::vector<std::string> {});
 }
 
 QTEST_MAIN(CalendarSyncTest)
