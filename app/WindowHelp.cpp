@@ -37,12 +37,16 @@ QString WindowHelpText()
         "<tr><td><b>F4, Alt+Pfeil ab</b></td><td>den Kalender eines Datumsfelds öffnen</td></tr>"
         "<tr><td><b>Strg++, Strg+-, Strg+0</b></td><td>das Fenster vergrößern, verkleinern, zurücksetzen</td></tr>"
         "<tr><td><b>Strg+P</b></td><td>das Monatsblatt drucken</td></tr>"
+        "<tr><td><b>F5</b></td><td>jetzt mit den Kalenderkonten abgleichen</td></tr>"
         "<tr><td><b>F1</b></td><td>diese Hilfe</td></tr>"
         "<tr><td><b>Strg+Q</b></td><td>Beenden</td></tr>"
         "</table>"
         "<h3>Menü</h3>"
         "<p>Der Knopf „Menü“ neben „Heute“ enthält alle Befehle: Neuer Termin, Suchen, Termine importieren und "
-        "exportieren (iCalendar), Drucken, Als PDF speichern, Kalenderwochen anzeigen, Kräftige Farben, Im "
+        "exportieren (iCalendar), Jetzt synchronisieren, Automatisch abgleichen (alle 5, 15, 30 Minuten, jede Stunde "
+        "oder nur von Hand), Konto hinzufügen (ein CalDAV-Konto wie Nextcloud, mailbox.org, Posteo, GMX oder "
+        "Radicale: seine Kalender werden in beide Richtungen abgeglichen), Abonnement hinzufügen (ein Kalender zum "
+        "Lesen, etwa die Schulferien), Konto oder Abonnement entfernen, Drucken, Als PDF speichern, Kalenderwochen anzeigen, Kräftige Farben, Im "
         "Hintergrund weiterlaufen (der Kalender erinnert weiter an Termine, wenn das Fenster geschlossen ist), Beim "
         "Anmelden starten, Hilfe und Beenden.</p>");
 }

@@ -788,7 +788,7 @@ void DayAppointmentsTest::importExportAndHelpFromTheMenu()
     QTest::keyClick(&shown.Window, Qt::Key_F1);
     auto* help = shown.Window.findChild<QTextBrowser*>(QStringLiteral("HilfeText"));
     QVERIFY(help && help->isVisible());
-    for (const char* key : { "Strg+F", "Strg+N", "Strg+Z", "Umschalt+F10", "Strg+Q", "F1" })
+    for (const char* key : { "Strg+F", "Strg+N", "Strg+Z", "Umschalt+F10", "Strg+Q", "F1", "F5" })
         QVERIFY2(help->toPlainText().contains(QString::fromUtf8(key)), key);
 }
 
