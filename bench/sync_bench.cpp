@@ -10,6 +10,7 @@
 // a sync with nothing changed at least 10 times faster than vdirsyncer's.
 #include "CalDavServer.h"
 #include "SammlungsSync.h"
+#include "ServerTermine.h"
 #include "TerminSpeicher.h"
 
 #include <QCoreApplication>
@@ -68,17 +69,7 @@ TUmgebung& Umgebung()
         if (!x.Server)
             return x;
         x.Ordner = x.Server->Ordner / "bench";
-        const fs::path kalender = x.Server->Ordner / "daten" / "collection-root" / "anna" / "termine";
-        for (int i = 0; i < Anzahl; ++i) {
-            const std::string uid = "termin-" + std::to_string(i) + "@bench";
-            char beginn[32];
-            std::snprintf(beginn, sizeof beginn, "2026%02d%02dT%02d0000Z", 1 + i % 12, 1 + i % 28, 8 + i % 10);
-            Schreib(kalender / (uid + ".ics"),
-                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//DE\r\nBEGIN:VEVENT\r\nUID:" + uid
-                    + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" + beginn + "\r\nDURATION:PT1H\r\nSUMMARY:Termin "
-                    + std::to_string(i) + "\r\nLOCATION:Raum " + std::to_string(i % 40)
-                    + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-        }
+        ServerKalenderFuellen(*x.Server, Anzahl);
         const TSyncBericht b = Kalender(*x.Server, x.Ordner / "aufwaermen"); // Radicale builds its cache of the items
         if (b.Geholt != Anzahl)
             x.Fehler = "Aufwärmen holte " + std::to_string(b.Geholt) + " Termine";
