@@ -49,9 +49,12 @@ struct TDatei {
     mutable int Abfragen = 0; // queries that expanded this series
 };
 
+// A folder's time that no folder has: files are left to read (LeseHappen).
+constexpr std::int64_t NochZuLesen = -3;
+
 struct TOrdner {
     TSammlung Info;
-    std::int64_t MtimeNs = -1;
+    std::int64_t MtimeNs = -1; // -1: not looked at yet; NochZuLesen
     std::map<std::string, TDatei> Dateien;
 };
 
@@ -268,6 +271,12 @@ struct TTerminSpeicher::TImpl {
     std::map<std::string, std::map<std::string, TDatei>> AusIndex;
     std::map<std::string, std::int64_t> IndexOrdnerZeit; // collection -> its folder's time when the index was written
     std::string IndexText; // as read; the rows of TDatei::Zeilen point into it
+    // At most this many new or changed files are read by one look (0: all);
+    // a folder with more is read on at the next look (Rest).
+    std::size_t Happen = 0;
+    std::size_t HappenGelesen = 0; // by the look under way
+    bool Rest = false; // the last look left files to read
+    [[nodiscard]] bool HappenVoll() const { return Happen > 0 && HappenGelesen >= Happen; }
 
     void IndexLesen();
     void IndexSchreiben() const;
@@ -303,6 +312,8 @@ TTerminSpeicher::TTerminSpeicher(TSpeicherOrte Orte)
 TTerminSpeicher::~TTerminSpeicher() = default;
 
 std::uint64_t TTerminSpeicher::Generation() const { return FImpl->Generation; }
+void TTerminSpeicher::LeseHappen(std::size_t Dateien) { FImpl->Happen = Dateien; }
+bool TTerminSpeicher::AllesGelesen() const { return !FImpl->Rest; }
 const std::vector<TDateiFehler>& TTerminSpeicher::Fehler() const { return FImpl->Fehler; }
 
 void TTerminSpeicher::TImpl::IndexLesen()
@@ -515,6 +526,15 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
             ++alt;
             continue;
         }
+        if (HappenVoll()) {
+            // Left as it was (a changed file in its last version read, a new
+            // one not yet there) until the next look.
+            Rest = true;
+            if (bekannt)
+                ++alt;
+            continue;
+        }
+        ++HappenGelesen;
         geaendert = true;
         IndexVeraltet = true;
         if (bekannt) {
@@ -563,6 +583,8 @@ bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
     bool geaendert = false;
     std::set<std::string> da;
     std::error_code ec;
+    s.HappenGelesen = 0;
+    s.Rest = false;
     for (fs::directory_iterator it(s.Orte.Wurzel, ec), ende; !ec && it != ende; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || !it->is_directory(ec))
@@ -587,7 +609,12 @@ bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
             }
         }
         o.MtimeNs = zeit;
+        const bool restVorher = s.Rest;
+        s.Rest = false;
         geaendert = s.OrdnerLesen(name, o) || geaendert;
+        if (s.Rest)
+            o.MtimeNs = NochZuLesen; // the next look, thorough or not, reads on
+        s.Rest = s.Rest || restVorher;
     }
     for (auto it = s.Ordner.begin(); it != s.Ordner.end();)
         if (!da.count(it->first)) {
@@ -602,7 +629,8 @@ bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
         s.Verzeichnen();
         ++s.Generation;
     }
-    if (s.IndexVeraltet) {
+    // Not while files are left to read: the index would claim a folder whole.
+    if (s.IndexVeraltet && !s.Rest) {
         s.IndexSchreiben();
         s.IndexVeraltet = false;
     }
@@ -1000,7 +1028,8 @@ void TTerminSpeicher::TImpl::DateiNeuLesen(const std::string& Sammlung, const st
         o->second.Dateien[Datei] = DateiEinlesen(pfad, Sammlung, Datei);
     else
         o->second.Dateien.erase(Datei);
-    o->second.MtimeNs = OrdnerZeit(Orte.Wurzel / Sammlung);
+    if (o->second.MtimeNs != NochZuLesen) // else the next look reads on
+        o->second.MtimeNs = OrdnerZeit(Orte.Wurzel / Sammlung);
     IndexVeraltet = true;
     Verzeichnen();
     ++Generation;
@@ -1140,7 +1169,8 @@ std::vector<TSchreibergebnis> TTerminSpeicher::DateienSchreiben(
         if (!UidsVon(d).empty())
             r.Uid = d.Uids.front();
     }
-    o->second.MtimeNs = OrdnerZeit(ordner);
+    if (o->second.MtimeNs != NochZuLesen) // else the next look reads on
+        o->second.MtimeNs = OrdnerZeit(ordner);
     FImpl->IndexVeraltet = true;
     FImpl->Verzeichnen();
     ++FImpl->Generation;

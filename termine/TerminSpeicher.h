@@ -132,6 +132,13 @@ public:
     // True when anything changed; then Generation() counts up.
     bool Aktualisieren(bool Gruendlich = true);
     [[nodiscard]] std::uint64_t Generation() const;
+    // At most Dateien new or changed files read by one Aktualisieren (0, the
+    // default: all), so that a window reading thousands of files a sync just
+    // wrote does it in bites with its events between; AllesGelesen() is false
+    // while files are left, and the next Aktualisieren, thorough or not,
+    // reads on. The index is written only once everything is read.
+    void LeseHappen(std::size_t Dateien);
+    [[nodiscard]] bool AllesGelesen() const;
 
     [[nodiscard]] std::vector<TSammlung> Sammlungen() const;
     // The folder of a collection named by folder or display name; nullopt if none.

@@ -251,6 +251,41 @@ TEST_F(Speicher, SchnellerErsterBlickVomIndex)
     EXPECT_EQ(neu.Tag(Tag18).Instanzen.size(), 3u);
 }
 
+// Reading in bites (a window after a sync wrote thousands of files): each
+// look reads at most so many new files, the next reads on, also when the
+// folder did not change again or the store itself wrote meanwhile; the index
+// is written only once everything is read, so that the next start's quick
+// look never takes a folder as whole that was not.
+TEST_F(Speicher, LesenInHappen)
+{
+    fs::create_directories(Sammlung());
+    for (int i = 0; i < 5; ++i)
+        Schreib(Sammlung() / ("t" + std::to_string(i) + ".ics"),
+            Ereignis("t" + std::to_string(i) + "@test", "SUMMARY:T" + std::to_string(i) + "\r\nDTSTART:20261218T1" + std::to_string(i) + "0000Z\r\n"));
+    TTerminSpeicher s(Orte);
+    s.LeseHappen(2);
+    const auto anzahl = [&] { return s.Tag(Tag18).Instanzen.size(); };
+    EXPECT_TRUE(s.Aktualisieren(false));
+    EXPECT_EQ(anzahl(), 2u);
+    EXPECT_FALSE(s.AllesGelesen());
+    EXPECT_FALSE(fs::exists(Orte.Index));
+    // The store's own write in between: the rest is still read on.
+    ASSERT_TRUE(s.Neu(Zahnarzt(), "persoenlich").Ok);
+    EXPECT_TRUE(s.Aktualisieren(false));
+    EXPECT_FALSE(s.AllesGelesen());
+    EXPECT_FALSE(fs::exists(Orte.Index));
+    EXPECT_TRUE(s.Aktualisieren(false));
+    EXPECT_TRUE(s.AllesGelesen());
+    EXPECT_EQ(anzahl(), 6u); // the five and the one written here
+    EXPECT_TRUE(fs::exists(Orte.Index));
+    EXPECT_FALSE(s.Aktualisieren(false));
+
+    // A later start takes all from the index.
+    TTerminSpeicher neu(Orte);
+    neu.Aktualisieren(false);
+    EXPECT_EQ(neu.Tag(Tag18).Instanzen.size(), 6u);
+}
+
 // An appointment moved to another collection: the very file there and gone
 // here; refused, with nothing lost or doubled, when it changed meanwhile, when
 // a file of its name is there already, or into a read-only collection.
