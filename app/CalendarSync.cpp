@@ -343,14 +343,22 @@ void TCalendarSync::SyncNow()
     Start(true);
 }
 
-void TCalendarSync::LocalChange()
+void TCalendarSync::LocalChange(bool Here)
 {
     if (FIgnoreChange || FMinutes == 0)
         return;
-    if (FAppointments.Speicher().Generation() == FSyncedGeneration)
-        return;
     if (FRunning) {
-        FAgain = true; // what changed during the run goes at the next
+        // The window's own change goes at the next run; one seen on disk
+        // now is most likely the run's own writing.
+        FAgain = FAgain || Here;
+        return;
+    }
+    if (!Here && FAppointments.Speicher().Generation() == FSyncedGeneration)
+        return;
+    // What the last run wrote, read in bites after it: no change to send back.
+    if (!Here && FCatchingUp) {
+        FCatchingUp = !FAppointments.Speicher().AllesGelesen();
+        FSyncedGeneration = FAppointments.Speicher().Generation();
         return;
     }
     if (ReadAccounts().Konten.empty())
@@ -502,6 +510,7 @@ void TCalendarSync::Finish()
     FAppointments.Refresh(false);
     FIgnoreChange = false;
     FSyncedGeneration = FAppointments.Speicher().Generation();
+    FCatchingUp = !FAppointments.Speicher().AllesGelesen();
     const bool ok = FFailures.isEmpty();
     if (ok) {
         FFailedRuns = 0;

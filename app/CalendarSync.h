@@ -101,7 +101,7 @@ private:
     void AccountDone(const std::vector<TSyncBericht>& Berichte);
     void SubscriptionsDone(const std::vector<TAboBericht>& Berichte);
     void Finish();
-    void LocalChange();
+    void LocalChange(bool Here);
     void ShowFailure();
     void ShowConflicts(const QStringList& Lines);
     void UpdateState();
@@ -126,6 +126,7 @@ private:
     bool FExplicit = false;
     bool FAgain = false;
     bool FIgnoreChange = false;
+    bool FCatchingUp = false; // the window reads what the last run wrote, in bites
     QStringList FFailures; // of this run
     QStringList FConflicts; // of this run
     int FFailedRuns = 0; // in a row

@@ -141,6 +141,7 @@ TDayAppointments::TDayAppointments(
     // Quick from the index for the first paint; every file looked at right after it.
     FSpeicher->Aktualisieren(false);
     FShownGeneration = FSpeicher->Generation();
+    FSpeicher->LeseHappen(ReadBite);
     FCalendar.SetDayEntries(FDays.get());
 
     FWatcher = new QFileSystemWatcher(this);
@@ -191,9 +192,21 @@ void TDayAppointments::Refresh(bool Gruendlich)
     // The reminders look at the same store: what changed is told by its
     // generation, not by who looked first.
     FSpeicher->Aktualisieren(Gruendlich);
-    if (FSpeicher->Generation() != FShownGeneration)
+    if (FSpeicher->Generation() != FShownGeneration) {
+        FLooking = true;
         StoreChanged();
+        FLooking = false;
+    }
     WatchFolders();
+    // Thousands of files at once (a sync's first download): read in bites,
+    // the window's events between them.
+    if (!FSpeicher->AllesGelesen() && !FReadOn) {
+        FReadOn = true;
+        QTimer::singleShot(0, this, [this] {
+            FReadOn = false;
+            Refresh(false);
+        });
+    }
 }
 
 TDayAppointments::~TDayAppointments()
@@ -210,7 +223,7 @@ void TDayAppointments::StoreChanged()
     ShowDay();
     if (row >= 0 && FList->count() > 0)
         FList->setCurrentRow(std::min(row, FList->count() - 1));
-    emit Changed();
+    emit Changed(!FLooking);
 }
 
 QWidget* TDayAppointments::JoinTabOrder(QWidget* After)

@@ -55,6 +55,9 @@ public:
     static constexpr int FormWidth = 1412;
     // How often the folders' times are looked at, in milliseconds.
     static constexpr int RefreshMs = 1000;
+    // How many new or changed files one look reads (TTerminSpeicher::LeseHappen):
+    // about 10 ms, so the window answers while a sync writes thousands.
+    static constexpr std::size_t ReadBite = 150;
 
     // Its controls on Form, the store at Orte (read once here); hands the
     // calendar the markers of the days with appointments.
@@ -80,9 +83,9 @@ public:
     [[nodiscard]] static QString SpokenText(const TInstanz& Instanz, std::chrono::sys_days Day);
 
 signals:
-    // The store shows a new generation: the window changed it, or another
-    // program's change on disk was seen.
-    void Changed();
+    // The store shows a new generation: Here, the window wrote it; else a
+    // change on disk was seen (another program, a sync).
+    void Changed(bool Here);
 
 public slots:
     void EntryReturn();
@@ -122,6 +125,8 @@ private:
     std::unique_ptr<TTerminSpeicher> FSpeicher;
     QString FWurzel; // the store's folder
     std::uint64_t FShownGeneration = 0; // the store's generation the grid and the list show
+    bool FLooking = false; // a look at the disk is under way: what changed is not the window's
+    bool FReadOn = false; // a look to read on is due (the store reads in bites)
     std::unique_ptr<TAppointmentDays> FDays; // the calendar's provider
     QLabel* FHeading = nullptr; // owned by the form
     QLineEdit* FEntry = nullptr;

@@ -291,6 +291,16 @@ void CalendarSyncTest::localChangeGoesUpAfterTheDebounce()
     QVERIFY(w.SyncNow());
     QVERIFY(phone.Sync().Ok);
     QCOMPARE(phone.Titles(), (std::vector<std::string> { "Chor", "Kino", "Zahnarzt" }));
+
+    // What a run fetches is seen on disk while it runs: no run after it for that.
+    w.Sync().SetMinutes(15);
+    phone.Add("Elternabend", 19);
+    QVERIFY(phone.Sync().Ok);
+    QSignalSpy later(&w.Sync(), &TCalendarSync::Finished);
+    QVERIFY(w.SyncNow());
+    QCOMPARE(WindowTitles(w.Window), (std::vector<std::string> { "Chor", "Elternabend", "Kino", "Zahnarzt" }));
+    QTest::qWait(1500);
+    QCOMPARE(later.count(), 1);
 }
 
 void CalendarSyncTest::passwordAskedOncePerSessionWithoutKeyring()
@@ -522,9 +532,10 @@ void CalendarSyncTest::subscriptionFromTheMenuIsReadOnlyAndRefreshed()
     {
         TTerminSpeicher store(StandardOrte());
         store.Aktualisieren();
-        const auto s = std::find_if(store.Sammlungen().begin(), store.Sammlungen().end(),
+        const std::vector<TSammlung> sammlungen = store.Sammlungen();
+        const auto s = std::find_if(sammlungen.begin(), sammlungen.end(),
             [&](const TSammlung& S) { return S.Ordner == konten.Abos[0].Ordner; });
-        QVERIFY(s != store.Sammlungen().end());
+        QVERIFY(s != sammlungen.end());
         QVERIFY(s->NurLesen);
         QVERIFY(!s->Farbe.empty()); // its own colour
     }
