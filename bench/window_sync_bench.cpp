@@ -101,8 +101,11 @@ void BM_ChangeOnServerAfterDebounce(benchmark::State& State)
         if (!Abgleichen(window))
             return State.SkipWithError("der Abgleich schlug fehl");
         State.PauseTiming();
-        if (s.Server->Anfragen("PUT") != puts + 1)
-            return State.SkipWithError("nicht genau ein PUT");
+        if (const int jetzt = s.Server->Anfragen("PUT"); jetzt != puts + 1) {
+            static std::string fehler;
+            fehler = "nicht genau ein PUT, sondern " + std::to_string(jetzt - puts);
+            return State.SkipWithError(fehler.c_str());
+        }
         State.ResumeTiming();
     }
 }

@@ -206,6 +206,12 @@ void CalendarSyncTest::addAccountFindsTheCalendarsAndSyncs()
         if (a->text() == QStringLiteral("Konto hinzufügen …"))
             add = a;
     QVERIFY(add);
+    if (!qEnvironmentVariableIsEmpty("KAL_SCREENSHOTS")) {
+        menu->popup(w.Window.mapToGlobal(QPoint(900, 100)));
+        QTest::qWait(100);
+        Shot(*menu, "menue");
+        menu->hide();
+    }
     add->trigger();
     auto* dialog = w.Window.findChild<TAccountDialog*>();
     QVERIFY(dialog);
