@@ -82,6 +82,7 @@ public:
     void Laufen();
 
 private:
+    void VorabSenden();
     bool Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken);
     bool VollAuflisten(std::map<QString, std::string>& Dort, QString& NeuToken);
     bool Holen(const std::vector<TPosten*>& Liste);
@@ -168,10 +169,14 @@ void TLauf::Laufen()
         return;
     }
 
+    VorabSenden();
     std::map<QString, std::string> dort;
     QString neuToken;
-    if (!Auflisten(dort, neuToken))
+    if (!Auflisten(dort, neuToken)) {
+        if (B.Gesendet > 0)
+            StatusSichern(false); // what went up is known, or the next run would take it for a conflict
         return;
+    }
 
     for (const auto& [datei, e] : Alt.Eintraege) {
         TPosten& p = Posten[datei];
@@ -413,6 +418,65 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
         return Konflikt(P);
     }
     return true;
+}
+
+// A few changes made here since the last run go up before the server's
+// list is asked for (which takes a busy server a while): a change typed in
+// the window is on the server a moment after it. Safe without the list: a
+// changed item is sent with If-Match on the ETag of the last run, a new one
+// with If-None-Match: *, so a server copy changed or made meanwhile is never
+// overwritten (412) and is left to the run's decision after the list, as is
+// every failure here. What went up is known to the status, so the list's
+// entry for it (the ETag the server just gave) is nothing new.
+void TLauf::VorabSenden()
+{
+    constexpr std::size_t Hoechstens = 20; // more: the first run, or many changes: the normal order
+    if (Alt.Token.empty() && Alt.Eintraege.empty())
+        return;
+    std::set<std::string> unlesbar;
+    for (const TDateiFehler& f : S.Fehler())
+        if (f.Sammlung == A.Sammlung)
+            unlesbar.insert(f.Datei);
+    std::vector<TDateiStand> geaendert;
+    for (const TDateiStand& d : S.Dateien(A.Sammlung)) {
+        const auto e = Alt.Eintraege.find(d.Datei);
+        if ((e != Alt.Eintraege.end() && e->second.Version == d.Version) || unlesbar.count(d.Datei))
+            continue;
+        if (const auto a = Alt.Abgelehnt.find(d.Datei); a != Alt.Abgelehnt.end() && a->second == d.Version)
+            continue;
+        geaendert.push_back(d);
+        if (geaendert.size() > Hoechstens)
+            return;
+    }
+    const QString basis = A.Kalender.path(QUrl::FullyDecoded);
+    for (const TDateiStand& d : geaendert) {
+        if (Abbrechen && Abbrechen->load())
+            return;
+        const auto e = Alt.Eintraege.find(d.Datei);
+        std::string text, m;
+        TVersion v;
+        if (!S.DateiLesen(A.Sammlung, d.Datei, text, v, m) || !(v == d.Version))
+            continue;
+        TKopfzeilen kopf { { "Content-Type", "text/calendar; charset=utf-8" } };
+        if (e == Alt.Eintraege.end())
+            kopf.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
+        else if (!e->second.Etag.empty())
+            kopf.append(qMakePair(QByteArray("If-Match"), QByteArray::fromStdString(e->second.Etag)));
+        else
+            continue; // no ETag to hold the server's copy to: the list decides
+        const QString href = e != Alt.Eintraege.end() ? Pfad(QString::fromStdString(e->second.Href))
+                                                      : basis + QString::fromStdString(d.Datei);
+        const THttpAntwort a = K.Anfrage("PUT", UrlVon(href), QByteArray::fromStdString(text), kopf);
+        if (!a.Ok())
+            continue;
+        const TStatusEintrag eintrag { d.Datei, T(href), a.Etag.toStdString(), v };
+        Alt.Eintraege[d.Datei] = eintrag;
+        Neu.Eintraege[d.Datei] = eintrag;
+        Alt.Abgelehnt.erase(d.Datei);
+        Neu.Abgelehnt.erase(d.Datei);
+        ++B.Gesendet;
+        Erledigt();
+    }
 }
 
 bool TLauf::Abgebrochen()

@@ -536,6 +536,52 @@ TEST_P(ServerSync, ServerStirbtMittenImAbgleich)
               << runter.Geholt << " of " << Anzahl << "\n";
 }
 
+// A change made here goes up before the run asks for the server's list; the
+// server gone when that list is asked for (after the upload was answered):
+// the status knows it went up, so the next run sends nothing again and finds
+// no conflict, and the other device gets it.
+TEST_P(ServerSync, VorabGesendetDannServerWegOhneKonflikt)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    const std::string x = Neu(a, "Zahnarzt", 3);
+    Sauber(Sync(a));
+    Sauber(Sync(b));
+    Umbenennen(a, x, "Zahnarzt (verlegt)");
+    TSyncDienst dienst;
+    std::vector<TSyncBericht> berichte;
+    QEventLoop schleife;
+    QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
+        berichte = B;
+        schleife.quit();
+    });
+    const int basis = Server->Anfragen("REPORT");
+    QTimer wache;
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (Server->Anfragen("REPORT") > basis) {
+            Server->Abschiessen();
+            wache.stop();
+        }
+    });
+    wache.start(1);
+    dienst.Starten(Zugang(), { a.Ordner / "termine", a.Ordner / "index" }, { { Server->Kalender, std::string(Sammlung), a.Status(), 100 } });
+    schleife.exec();
+    EXPECT_EQ(berichte.at(0).Gesendet, 1);
+    // Radicale logs a request as it comes (the run fails at the list);
+    // Xandikos once it answered it (the run may get through).
+    if (GetParam() == "radicale")
+        EXPECT_FALSE(berichte.at(0).Ok);
+    std::string m;
+    ASSERT_TRUE(Server->Neustarten(m)) << m;
+    const TSyncBericht wieder = Sync(a);
+    Sauber(wieder);
+    EXPECT_TRUE(wieder.Konflikte.empty());
+    EXPECT_EQ(wieder.Gesendet, 0);
+    EXPECT_EQ(Titel(a), std::vector<std::string> { "Zahnarzt (verlegt)" });
+    Sauber(Sync(b));
+    EXPECT_EQ(Titel(b), std::vector<std::string> { "Zahnarzt (verlegt)" });
+}
+
 // A local file no program can read (here: cut off) is left alone and not
 // spread to the other devices; the rest syncs.
 TEST_P(ServerSync, UnlesbareDateiBleibtUnberuehrt)
