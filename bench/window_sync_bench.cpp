@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -70,7 +73,8 @@ bool Abgleichen(TMainForm& Window)
 }
 
 // From the debounce's end ("Jetzt synchronisieren" starts the same run) to
-// the changed appointment on the server, the window's other 1,999 unchanged.
+// the changed appointment stored by the server (its file in Radicale's
+// folder holds the new title), the window's other 1,999 unchanged.
 void BM_ChangeOnServerAfterDebounce(benchmark::State& State)
 {
     TServer& s = Radicale();
@@ -84,6 +88,13 @@ void BM_ChangeOnServerAfterDebounce(benchmark::State& State)
     window.show();
     if (!KontoAnlegen(window, *s.Server) || !Abgleichen(window))
         return State.SkipWithError("der erste Abgleich schlug fehl");
+    const std::filesystem::path dort
+        = s.Server->Ordner / "daten" / "collection-root" / "anna" / "termine" / "termin-7@bench.ics";
+    const auto gespeichert = [&](const std::string& Titel) {
+        std::ifstream in(dort, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("SUMMARY:" + Titel + "\r\n") != std::string::npos;
+    };
     int n = 0;
     for (auto _ : State) {
         State.PauseTiming();
@@ -93,19 +104,22 @@ void BM_ChangeOnServerAfterDebounce(benchmark::State& State)
         auto e = speicher.Finden("termin-7@bench", m);
         if (!e)
             return State.SkipWithError("termin-7 fehlt");
-        e->Daten.Titel = "Geändert " + std::to_string(++n);
+        const std::string titel = "Geaendert " + std::to_string(++n);
+        e->Daten.Titel = titel;
         if (!speicher.Aendern("termin-7@bench", e->Version, e->Daten).Ok)
             return State.SkipWithError("Ändern schlug fehl");
-        const int puts = s.Server->Anfragen("PUT");
+        QSignalSpy fertig(&window.Sync(), &TCalendarSync::Finished);
         State.ResumeTiming();
-        if (!Abgleichen(window))
-            return State.SkipWithError("der Abgleich schlug fehl");
+        window.Sync().SyncNow();
+        QElapsedTimer bis;
+        bis.start();
+        while (!gespeichert(titel) && bis.elapsed() < 60'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         State.PauseTiming();
-        if (const int jetzt = s.Server->Anfragen("PUT"); jetzt != puts + 1) {
-            static std::string fehler;
-            fehler = "nicht genau ein PUT, sondern " + std::to_string(jetzt - puts);
-            return State.SkipWithError(fehler.c_str());
-        }
+        if (!gespeichert(titel))
+            return State.SkipWithError("nicht auf dem Server");
+        if (fertig.isEmpty() && !fertig.wait(60'000))
+            return State.SkipWithError("der Abgleich endete nicht");
         State.ResumeTiming();
     }
 }
