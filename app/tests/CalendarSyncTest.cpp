@@ -20,6 +20,7 @@
 #include "WindowLook.h"
 #include "WindowTest.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -217,6 +218,18 @@ void CalendarSyncTest::addAccountFindsTheCalendarsAndSyncs()
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(!Child<QPushButton>(*dialog, "KontoAnlegen")->isEnabled());
+
+    // A screen reader hears each field by its label, and never the password.
+    Child<QLineEdit>(*dialog, "Passwort")->setText(QStringLiteral("geheim-xyz"));
+    for (const auto& [field, label] : { std::pair { "Serveradresse", "Serveradresse:" }, { "Benutzername", "Benutzername:" },
+             { "Passwort", "Passwort oder App-Passwort:" }, { "Kontoname", "Name des Kontos:" } }) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Child<QLineEdit>(*dialog, field));
+        QVERIFY(iface);
+        QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(label));
+        QVERIFY(!iface->text(QAccessible::Value).contains(QStringLiteral("geheim")));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(Child<QListWidget>(*dialog, "GefundeneKalender"))->text(QAccessible::Name),
+        QStringLiteral("Gefundene Kalender"));
 
     // A wrong password first: the server's answer, nothing made.
     Child<QLineEdit>(*dialog, "Serveradresse")->setText(FServer->Adresse.toString());
