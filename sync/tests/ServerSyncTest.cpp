@@ -569,8 +569,9 @@ TEST_P(ServerSync, VorabGesendetDannServerWegOhneKonflikt)
     EXPECT_EQ(berichte.at(0).Gesendet, 1);
     // Radicale logs a request as it comes (the run fails at the list);
     // Xandikos once it answered it (the run may get through).
-    if (GetParam() == "radicale")
+    if (GetParam() == "radicale") {
         EXPECT_FALSE(berichte.at(0).Ok);
+    }
     std::string m;
     ASSERT_TRUE(Server->Neustarten(m)) << m;
     const TSyncBericht wieder = Sync(a);
