@@ -295,7 +295,10 @@ void ErinnerungsTest::zurZeitMitTitelZeitUndOrt()
     QVERIFY2(zuSpaet >= 0 && zuSpaet < 1.0, qPrintable(QString::number(zuSpaet)));
     // The title is plain text; the service reads markup in the text: escaped there.
     QCOMPARE(a.Titel, "Zahnarzt <Berger>");
-    QCOMPARE(a.Text, QtZeit(beginn) + "–" + QtZeit(beginn + hours { 1 }).right(5) + "\nPraxis &lt;Berger&gt; &amp; Co");
+    // The end with its date only where it falls on the next day (a run between 23:00 and midnight).
+    const QString von = QtZeit(beginn), bis = QtZeit(beginn + hours { 1 });
+    const QString spanne = von.left(13) == bis.left(13) ? von + "–" + bis.right(5) : von + " – " + bis;
+    QCOMPARE(a.Text, spanne + "\nPraxis &lt;Berger&gt; &amp; Co");
     QCOMPARE(a.Aktionen,
         QStringList({ "default", "Anzeigen", "spaeter", "In 10 Minuten erinnern", "anzeigen", "Anzeigen" }));
     QCOMPARE(a.DesktopEintrag, "de.kalender.Kalender");
