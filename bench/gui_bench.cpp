@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -138,7 +139,10 @@ private:
     QByteArray FOldData, FOldCache;
 };
 
-// The window built, shown and painted once with its month's markers.
+// The window built, shown and painted once with its month's markers. The
+// paint goes into a picture at once: repaint() before the platform has
+// exposed the window paints nothing, and waiting for the exposure runs the
+// window's queued work (the thorough look at the files) first.
 void BM_FirstPaintWithAppointments(benchmark::State& state)
 {
     TMainForm::FitToScreen = false;
@@ -147,7 +151,8 @@ void BM_FirstPaintWithAppointments(benchmark::State& state)
         TMainForm window;
         window.ShowMessage = [](const QString&) {};
         window.show();
-        window.repaint();
+        const QPixmap painted = window.grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
     }
 }
 BENCHMARK(BM_FirstPaintWithAppointments)->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);
