@@ -1,5 +1,6 @@
 #include "TerminSpeicher.h"
 
+#include "DateServices.h"
 #include "FileErrors.h"
 
 #include "TerminZeit.h"
@@ -24,7 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view IndexKopf = "kalender-termine-index 2";
+constexpr std::string_view IndexKopf = "kalender-termine-index 3";
+
+// The months around today whose instances of each series the index keeps
+// (TDatei::Vorrat): the window's first look (the day, its month, the
+// reminders due) is answered without parsing the series' files.
+constexpr int VorratMonateVorher = 2; // months before the current one
+constexpr int VorratMonateNachher = 3; // months after the current one
 
 // One file of a collection as last read.
 struct TDatei {
@@ -37,12 +44,21 @@ struct TDatei {
     // Taken from the index, they stay its rows (Zeilen, checked when read)
     // until a query's span meets Frueheste..Spaeteste.
     mutable std::vector<TInstanz> Einzeln;
-    mutable std::string_view Zeilen; // "I" and "A" rows in TImpl::IndexText, not yet in Einzeln
+    // "I" and "A" rows in TImpl::IndexText, not yet in Einzeln (or, for a series, in VorratInstanzen)
+    mutable std::string_view Zeilen;
     TInstant Frueheste = TInstant::max(); // earliest Beginn of these instances
     TInstant Spaeteste = TInstant::min(); // latest Ende
     bool Wiederholt = false;
-    std::shared_ptr<const TKalenderDatei> Geparst; // kept for series
+    // A series' file, parsed; one taken from the index is parsed when a query
+    // needs more than its Vorrat (TImpl::SerieVon).
+    mutable std::shared_ptr<const TKalenderDatei> Geparst;
+    mutable bool Unlesbar = false; // that parse failed (the file changed since): the next look reads it
     seconds Vorlauf { 0 }; // farthest reminder from its start
+    // A series' instances over the months around today (VorratSpanne), kept in
+    // the index: queries inside Vorrat take them without the file.
+    std::optional<TSpanne> Vorrat;
+    mutable std::vector<TInstanz> VorratInstanzen;
+    std::optional<TSpanne> VorratVersucht; // the span expanded for Vorrat last (cut: no Vorrat)
     // Expansion of the series kept for queries inside Fenster.
     mutable std::optional<TSpanne> Fenster;
     mutable std::vector<TInstanz> FensterInstanzen;
@@ -165,7 +181,7 @@ std::string Maskiert(std::string_view T)
 
 // A line cut at its tabs; the fields stay escaped (a backslash takes the
 // next character with it). Returns the number of fields, also beyond F's size.
-using TFelder = std::array<std::string_view, 13>;
+using TFelder = std::array<std::string_view, 16>;
 std::size_t Teilen(std::string_view Zeile, TFelder& F)
 {
     std::size_t n = 0, von = 0;
@@ -224,20 +240,23 @@ bool NaechsteZeile(std::string_view& Rest, std::string_view& Zeile)
     return true;
 }
 
-// The instances of a file's index rows ("I" with its "A" rows; checked by IndexLesen).
+// The instances of a file's index rows ("I" with its "A" rows; checked by
+// IndexLesen): a single appointment's into Einzeln, a series' into VorratInstanzen.
 void Entpacken(const TDatei& D, const std::string& Sammlung, const std::string& Name)
 {
+    std::vector<TInstanz>& ziel = D.Wiederholt ? D.VorratInstanzen : D.Einzeln;
     std::string_view rest = D.Zeilen, zeile;
     TFelder f;
     while (NaechsteZeile(rest, zeile)) {
         const std::size_t n = Teilen(zeile, f);
-        if (f[0] == "A" && n == 4 && !D.Einzeln.empty()) {
-            D.Einzeln.back().Erinnerungen.push_back({ TInstant { seconds { Zahl(f[1]) } }, Klartext(f[2]), Klartext(f[3]) });
+        if (f[0] == "A" && n == 5 && !ziel.empty()) {
+            ziel.back().Erinnerungen.push_back(
+                { TInstant { seconds { Zahl(f[1]) } }, Klartext(f[2]), Klartext(f[3]), f[4] == "1" });
             continue;
         }
-        if (f[0] != "I" || n != 13)
+        if (f[0] != "I" || n != 16)
             continue;
-        TInstanz& i = D.Einzeln.emplace_back();
+        TInstanz& i = ziel.emplace_back();
         i.Uid = Klartext(f[1]);
         i.Sammlung = Sammlung;
         i.Datei = Name;
@@ -251,8 +270,46 @@ void Entpacken(const TDatei& D, const std::string& Sammlung, const std::string& 
         i.LetzterTag = sys_days { days { Zahl(f[9]) } };
         i.Schwebend = Klartext(f[10]) == "1";
         i.Zeitzone = Klartext(f[11]);
+        i.Wiederholung = Klartext(f[12]);
+        i.RecurrenceId = Klartext(f[13]);
+        i.Abweichend = f[14] == "1";
     }
     D.Zeilen = {};
+}
+
+// One instance as index rows: "I" and one "A" row per reminder.
+void InstanzZeilen(const TInstanz& I, std::string& Text)
+{
+    Text += "I\t" + Maskiert(I.Uid) + "\t" + Maskiert(I.Titel) + "\t" + Maskiert(I.Ort) + "\t" + Maskiert(I.Notiz) + "\t"
+        + (I.Ganztaegig ? "1" : "0") + "\t" + std::to_string(I.Beginn.time_since_epoch().count()) + "\t"
+        + std::to_string(I.Ende.time_since_epoch().count()) + "\t"
+        + std::to_string(I.ErsterTag.time_since_epoch().count()) + "\t"
+        + std::to_string(I.LetzterTag.time_since_epoch().count()) + "\t" + (I.Schwebend ? "1" : "0") + "\t"
+        + Maskiert(I.Zeitzone) + "\t" + Maskiert(I.Wiederholung) + "\t" + Maskiert(I.RecurrenceId) + "\t"
+        + (I.Abweichend ? "1" : "0") + "\t" + std::to_string(I.Erinnerungen.size()) + "\n";
+    for (const TErinnerung& e : I.Erinnerungen)
+        Text += "A\t" + std::to_string(e.Zeitpunkt.time_since_epoch().count()) + "\t" + Maskiert(e.Aktion) + "\t"
+            + Maskiert(e.Text) + "\t" + (e.Absolut ? "1" : "0") + "\n";
+}
+
+// The span of TDatei::Vorrat on Heute: from the first of the month
+// VorratMonateVorher before to the first of the month after the last kept one.
+TSpanne VorratSpanne(sys_days Heute)
+{
+    const year_month_day t(Heute);
+    const year_month monat = t.year() / t.month();
+    return { BerlinTagesbeginn(sys_days((monat - months { VorratMonateVorher }) / 1)),
+        BerlinTagesbeginn(sys_days((monat + months { VorratMonateNachher + 1 }) / 1)) };
+}
+
+bool Enthaelt(const std::optional<TSpanne>& Aussen, const TSpanne& Innen)
+{
+    return Aussen && Innen.Von >= Aussen->Von && Innen.Bis <= Aussen->Bis;
+}
+
+bool Ueberlappt(const TInstanz& I, const TSpanne& S)
+{
+    return I.Beginn < S.Bis && (I.Ende > S.Von || (I.Ende == I.Beginn && I.Beginn >= S.Von));
 }
 
 } // namespace
@@ -291,6 +348,12 @@ struct TTerminSpeicher::TImpl {
     [[nodiscard]] TSchreibergebnis NurLesenFehler(const std::string& Sammlung) const;
     TSchreibergebnis Umschreiben(std::string_view Uid, const TVersion& Gelesen,
         const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung);
+    // A series' file parsed, read now when the index gave only its Vorrat;
+    // nullptr when it cannot be read (then the next look reads it again).
+    const TKalenderDatei* SerieVon(const TDatei& D, const std::string& Sammlung, const std::string& Datei) const;
+    // Each series' Vorrat over the months around today, expanded where it
+    // does not hold them; the index is written anew when one was.
+    void VorratAnlegen();
     // The instances of Spanne (of one collection, or all), sorted; with
     // Passt, only those it accepts, tested before they are copied.
     void Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A,
@@ -358,8 +421,13 @@ void TTerminSpeicher::TImpl::IndexLesen()
                 datei->Vorlauf = seconds { Zahl(f[6]) };
             } else if (f[0] == "F" && n == 3 && datei)
                 datei->Fehler = TLesefehler { static_cast<int>(Zahl(f[1])), Klartext(f[2]) };
-            else if (f[0] == "R" && datei)
-                datei->Wiederholt = true; // parsed again when loaded
+            else if (f[0] == "R" && (n == 1 || n == 3) && datei && !datei->Fehler && !datei->Wiederholt) {
+                datei->Wiederholt = true; // parsed when a query needs more than its Vorrat
+                if (n == 3) {
+                    datei->Vorrat = TSpanne { TInstant { seconds { Zahl(f[1]) } }, TInstant { seconds { Zahl(f[2]) } } };
+                    datei->VorratVersucht = datei->Vorrat;
+                }
+            }
             else if (f[0] == "U" && n == 2 && datei) {
                 // A file's "U" rows come together.
                 if (!datei->UidZeilen.empty() && datei->UidZeilen.data() + datei->UidZeilen.size() + 1 != zeile.data())
@@ -367,14 +435,14 @@ void TTerminSpeicher::TImpl::IndexLesen()
                 const char* von = datei->UidZeilen.empty() ? zeile.data() : datei->UidZeilen.data();
                 datei->UidZeilen = std::string_view(von, static_cast<std::size_t>(zeile.data() + zeile.size() - von));
             }
-            else if (f[0] == "I" && n == 13 && datei) {
+            else if (f[0] == "I" && n == 16 && datei && !datei->Fehler && (!datei->Wiederholt || datei->Vorrat)) {
                 const TInstant beginn { seconds { Zahl(f[6]) } }, endeI { seconds { Zahl(f[7]) } };
                 Zahl(f[8]);
                 Zahl(f[9]);
-                const std::int64_t alarme = Zahl(f[12]);
+                const std::int64_t alarme = Zahl(f[15]);
                 for (std::int64_t k = 0; k < alarme; ++k) {
                     std::string_view a;
-                    if (!NaechsteZeile(rest, a) || Teilen(a, f) != 4 || f[0] != "A")
+                    if (!NaechsteZeile(rest, a) || Teilen(a, f) != 5 || f[0] != "A")
                         throw TIndexFehler {};
                     Zahl(f[1]);
                 }
@@ -417,33 +485,27 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
                 text += "F\t" + std::to_string(d.Fehler->Zeile) + "\t" + Maskiert(d.Fehler->Grund) + "\n";
                 continue;
             }
-            if (d.Wiederholt) {
-                text += "R\n";
-                continue;
-            }
             if (!d.UidZeilen.empty()) {
                 text += d.UidZeilen;
                 text += '\n';
             } else
                 for (const std::string& u : d.Uids)
                     text += "U\t" + Maskiert(u) + "\n";
+            if (d.Wiederholt) {
+                if (!d.Vorrat) {
+                    text += "R\n";
+                    continue;
+                }
+                text += "R\t" + std::to_string(d.Vorrat->Von.time_since_epoch().count()) + "\t"
+                    + std::to_string(d.Vorrat->Bis.time_since_epoch().count()) + "\n";
+            }
             if (!d.Zeilen.empty()) {
                 text += d.Zeilen;
                 text += '\n';
                 continue;
             }
-            for (const TInstanz& i : d.Einzeln) {
-                text += "I\t" + Maskiert(i.Uid) + "\t" + Maskiert(i.Titel) + "\t" + Maskiert(i.Ort) + "\t"
-                    + Maskiert(i.Notiz) + "\t" + (i.Ganztaegig ? "1" : "0") + "\t"
-                    + std::to_string(i.Beginn.time_since_epoch().count()) + "\t"
-                    + std::to_string(i.Ende.time_since_epoch().count()) + "\t"
-                    + std::to_string(i.ErsterTag.time_since_epoch().count()) + "\t"
-                    + std::to_string(i.LetzterTag.time_since_epoch().count()) + "\t" + (i.Schwebend ? "1" : "0") + "\t"
-                    + Maskiert(i.Zeitzone) + "\t" + std::to_string(i.Erinnerungen.size()) + "\n";
-                for (const TErinnerung& e : i.Erinnerungen)
-                    text += "A\t" + std::to_string(e.Zeitpunkt.time_since_epoch().count()) + "\t" + Maskiert(e.Aktion)
-                        + "\t" + Maskiert(e.Text) + "\n";
-            }
+            for (const TInstanz& i : d.Wiederholt ? d.VorratInstanzen : d.Einzeln)
+                InstanzZeilen(i, text);
         }
     text += "E\n";
     std::error_code ec;
@@ -460,9 +522,6 @@ void TTerminSpeicher::TImpl::OrdnerVomIndex(const std::string& Name, TOrdner& O,
     O.Info.Anzeigename = anzeige.empty() ? Name : anzeige;
     O.Info.Farbe = ErsteZeile(pfad / "color");
     O.Dateien = std::move(Dateien);
-    for (auto& [name, d] : O.Dateien)
-        if (d.Wiederholt && !d.Fehler)
-            d = DateiEinlesen(pfad / name, Name, name); // a series is parsed anyway
 }
 
 bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
@@ -516,13 +575,8 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
             IndexVeraltet = true;
         }
         const bool bekannt = alt != O.Dateien.end() && alt->first == name;
-        if (bekannt && alt->second.Version == v) {
-            TDatei& d = alt->second;
-            if (vomIndex) {
-                geaendert = true;
-                if (d.Wiederholt && !d.Fehler)
-                    d = DateiEinlesen(pfad / name, Name, name); // a series is parsed anyway
-            }
+        if (bekannt && alt->second.Version == v && !alt->second.Unlesbar) {
+            geaendert = geaendert || vomIndex;
             ++alt;
             continue;
         }
@@ -625,6 +679,8 @@ bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
     for (const auto& [sname, dateien] : s.AusIndex)
         s.IndexVeraltet = s.IndexVeraltet || !dateien.empty(); // files gone since
     s.AusIndex.clear();
+    if (Gruendlich)
+        s.VorratAnlegen();
     if (geaendert) {
         s.Verzeichnen();
         ++s.Generation;
@@ -656,6 +712,55 @@ std::optional<std::string> TTerminSpeicher::SammlungFinden(std::string_view Name
     return std::nullopt;
 }
 
+const TKalenderDatei* TTerminSpeicher::TImpl::SerieVon(
+    const TDatei& D, const std::string& Sammlung, const std::string& Datei) const
+{
+    if (!D.Geparst && !D.Unlesbar) {
+        // The file as it is now; when it changed since the index, the next
+        // look finds its version changed and reads it in full.
+        std::string text, meldung;
+        TVersion v;
+        TLesefehler f;
+        std::optional<TKalenderDatei> datei;
+        if (::DateiLesen(Orte.Wurzel / Sammlung / Datei, MaxDateiBytes, text, v, meldung))
+            datei = TKalenderDatei::Lesen(text, f);
+        if (datei)
+            D.Geparst = std::make_shared<const TKalenderDatei>(std::move(*datei));
+        else
+            D.Unlesbar = true;
+    }
+    return D.Geparst.get();
+}
+
+void TTerminSpeicher::TImpl::VorratAnlegen()
+{
+    const TSpanne spanne = VorratSpanne(DatumAusTagNummer(static_cast<int>(Trunc(Date()))));
+    for (auto& [sname, o] : Ordner)
+        for (auto& [dname, d] : o.Dateien) {
+            if (!d.Wiederholt || d.Fehler || Enthaelt(d.Vorrat, spanne) || d.VorratVersucht == spanne)
+                continue;
+            const TKalenderDatei* serie = SerieVon(d, sname, dname);
+            if (!serie)
+                continue;
+            TAbfrage a;
+            std::size_t u = MaxInstanzenJeAbfrage;
+            serie->Instanzen(spanne, a, u);
+            d.VorratVersucht = spanne;
+            d.Vorrat.reset();
+            d.VorratInstanzen.clear();
+            d.Zeilen = {};
+            if (!a.Gekuerzt) { // a cut one would answer differently from its file: none kept
+                for (TInstanz& i : a.Instanzen) {
+                    i.Sammlung = sname;
+                    i.Datei = dname;
+                }
+                d.Vorrat = spanne;
+                d.VorratInstanzen = std::move(a.Instanzen);
+            }
+            IndexVeraltet = true;
+        }
+}
+
 void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sammlung, TAbfrage& A,
     const std::function<bool(const TInstanz&)>& Passt) const
 {
@@ -664,31 +769,45 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
         if (!Sammlung.empty() && sname != Sammlung)
             continue;
         for (const auto& [dname, d] : o.Dateien) {
-            const bool trifft = d.Frueheste < Spanne.Bis && d.Spaeteste >= Spanne.Von;
-            if (trifft && !d.Zeilen.empty())
-                Entpacken(d, sname, dname);
-            for (const TInstanz& i : trifft ? std::span<const TInstanz>(d.Einzeln) : std::span<const TInstanz>()) {
-                if (i.Beginn >= Spanne.Bis || !(i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von)))
-                    continue;
-                if (Passt && !Passt(i))
-                    continue;
-                if (uebrig == 0) {
-                    A.Gekuerzt = true;
-                    break;
+            if (!d.Wiederholt) {
+                const bool trifft = d.Frueheste < Spanne.Bis && d.Spaeteste >= Spanne.Von;
+                if (trifft && !d.Zeilen.empty())
+                    Entpacken(d, sname, dname);
+                for (const TInstanz& i : trifft ? std::span<const TInstanz>(d.Einzeln) : std::span<const TInstanz>()) {
+                    if (!Ueberlappt(i, Spanne))
+                        continue;
+                    if (Passt && !Passt(i))
+                        continue;
+                    if (uebrig == 0) {
+                        A.Gekuerzt = true;
+                        break;
+                    }
+                    A.Instanzen.push_back(i);
+                    --uebrig;
                 }
-                A.Instanzen.push_back(i);
-                --uebrig;
-            }
-            if (!d.Geparst)
                 continue;
-            // A series: from its kept expansion when the span lies inside it.
+            }
+            // A series: from its Vorrat or its kept expansion when the span lies inside.
+            if (Enthaelt(d.Vorrat, Spanne)) {
+                if (!d.Zeilen.empty())
+                    Entpacken(d, sname, dname);
+                for (const TInstanz& i : d.VorratInstanzen)
+                    if (Ueberlappt(i, Spanne) && uebrig > 0 && (!Passt || Passt(i))) {
+                        A.Instanzen.push_back(i);
+                        --uebrig;
+                    }
+                continue;
+            }
+            const TKalenderDatei* serie = SerieVon(d, sname, dname);
+            if (!serie)
+                continue;
             // The first query of a series expands just its span (a single look, as
             // on the command line); from the second on, a window around it is kept.
-            if ((!d.Fenster || Spanne.Von < d.Fenster->Von || Spanne.Bis > d.Fenster->Bis) && d.Abfragen++ > 0) {
+            if (!Enthaelt(d.Fenster, Spanne) && d.Abfragen++ > 0) {
                 const TSpanne fenster { Spanne.Von - days { 120 }, Spanne.Bis + days { 120 } };
                 TAbfrage f;
                 std::size_t u = MaxInstanzenJeAbfrage;
-                d.Geparst->Instanzen(fenster, f, u);
+                serie->Instanzen(fenster, f, u);
                 if (f.Gekuerzt)
                     d.Fenster.reset();
                 else {
@@ -702,15 +821,14 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
             }
             if (d.Fenster) {
                 for (const TInstanz& i : d.FensterInstanzen)
-                    if (i.Beginn < Spanne.Bis && (i.Ende > Spanne.Von || (i.Ende == i.Beginn && i.Beginn >= Spanne.Von))
-                        && uebrig > 0 && (!Passt || Passt(i))) {
+                    if (Ueberlappt(i, Spanne) && uebrig > 0 && (!Passt || Passt(i))) {
                         A.Instanzen.push_back(i);
                         --uebrig;
                     }
                 continue;
             }
             const std::size_t vorher = A.Instanzen.size();
-            d.Geparst->Instanzen(Spanne, A, uebrig);
+            serie->Instanzen(Spanne, A, uebrig);
             if (Passt) {
                 const auto weg = std::remove_if(A.Instanzen.begin() + std::ptrdiff_t(vorher), A.Instanzen.end(),
                     [&Passt](const TInstanz& I) { return !Passt(I); });

@@ -1,8 +1,9 @@
 // The store of appointments: a vdir, the folder format khal and vdirsyncer
 // use. Wurzel/<collection>/<name>.ics, one UID per file, with the
 // collection's "displayname" and "color" files. The files are the truth; the
-// index in the cache folder only spares parsing unchanged files and is
-// rebuilt when missing, stale or damaged.
+// index in the cache folder only spares parsing unchanged files (and, for a
+// series, expanding the months around today) and is rebuilt when missing,
+// stale, damaged or of another format.
 //
 // Every write states the version of the file it read and is refused when the
 // file changed since (another program, a sync): the caller reads again and
@@ -129,6 +130,9 @@ public:
     // on the first look it takes a collection whose folder did not change
     // since the index was written from the index as it is, without a look at
     // each file (a quick start; a thorough look soon after checks them).
+    // A series taken from the index answers the months around today from it
+    // and is parsed when a query reaches beyond them; the thorough look
+    // expands those months for the index where it does not hold them.
     // True when anything changed; then Generation() counts up.
     bool Aktualisieren(bool Gruendlich = true);
     [[nodiscard]] std::uint64_t Generation() const;

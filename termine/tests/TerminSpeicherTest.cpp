@@ -1,11 +1,13 @@
 // The vdir store in a temporary folder: first write, versions and conflicts,
 // damaged files, changes by other programs, the index, series edits that
 // keep what others wrote, import and export, reminders.
+#include "DateServices.h"
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -240,7 +242,7 @@ TEST_F(Speicher, SchnellerErsterBlickVomIndex)
     std::vector<std::string> titel;
     for (const TInstanz& i : schnell.Tag(Tag18).Instanzen)
         titel.push_back(i.Titel);
-    EXPECT_EQ(titel, (std::vector<std::string> { "Eins", "Chor" })); // the series from its file
+    EXPECT_EQ(titel, (std::vector<std::string> { "Eins", "Chor" }));
     EXPECT_TRUE(schnell.Aktualisieren(true));
     EXPECT_EQ(schnell.Tag(Tag18).Instanzen.at(0).Titel, "Eins neu");
 
@@ -284,6 +286,287 @@ TEST_F(Speicher, LesenInHappen)
     TTerminSpeicher neu(Orte);
     neu.Aktualisieren(false);
     EXPECT_EQ(neu.Tag(Tag18).Instanzen.size(), 6u);
+}
+
+namespace {
+
+// A date as iCalendar writes it: "20261217".
+std::string IcalTag(sys_days Tag)
+{
+    const year_month_day t(Tag);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02u%02u", int(t.year()), unsigned(t.month()), unsigned(t.day()));
+    return text;
+}
+
+sys_days Heute()
+{
+    return DatumAusTagNummer(static_cast<int>(Trunc(Date())));
+}
+
+// Every field of an instance, reminders included, as one line.
+std::string AlsZeile(const TInstanz& I)
+{
+    std::ostringstream z;
+    z << I.Uid << '|' << I.Sammlung << '|' << I.Datei << '|' << I.Titel << '|' << I.Ort << '|' << I.Notiz << '|'
+      << I.Ganztaegig << '|' << I.Beginn.time_since_epoch().count() << '|' << I.Ende.time_since_epoch().count() << '|'
+      << I.ErsterTag.time_since_epoch().count() << '|' << I.LetzterTag.time_since_epoch().count() << '|' << I.Schwebend
+      << '|' << I.Zeitzone << '|' << I.Wiederholung << '|' << I.RecurrenceId << '|' << I.Abweichend;
+    for (const TErinnerung& e : I.Erinnerungen)
+        z << "|A " << e.Zeitpunkt.time_since_epoch().count() << ' ' << e.Aktion << ' ' << e.Text << ' ' << e.Absolut;
+    return z.str();
+}
+
+std::vector<std::string> AlsZeilen(const TAbfrage& A)
+{
+    std::vector<std::string> out;
+    for (const TInstanz& i : A.Instanzen)
+        out.push_back(AlsZeile(i));
+    if (A.Gekuerzt)
+        out.push_back("gekürzt");
+    out.insert(out.end(), A.Hinweise.begin(), A.Hinweise.end());
+    return out;
+}
+
+// Series of the kinds other programs write, around today (so that the
+// index keeps their instances of the coming months), and one appointment
+// that does not repeat, with a reminder at a fixed moment.
+std::vector<std::pair<std::string, std::string>> SerienUmHeute()
+{
+    const sys_days heute = Heute();
+    const sys_days anfang = heute - days { 400 };
+    const sys_days verlegt = anfang + days { (heute - anfang).count() / 3 * 3 }; // an instance of the 3-day rhythm, <= today
+    const year_month_day t(heute);
+    const std::string ersterVor20Jahren = IcalTag(sys_days((t.year() - years { 20 }) / t.month() / 1));
+    return {
+        // weekly, Berlin time, a reminder before each instance and one at a fixed moment
+        { "chor.ics",
+            Ereignis("chor@test",
+                "SUMMARY:Chor\r\nLOCATION:Gemeindehaus\r\nDESCRIPTION:Noten mitbringen\r\nDTSTART;TZID=Europe/Berlin:" + IcalTag(anfang)
+                    + "T190000\r\nDURATION:PT2H\r\nRRULE:FREQ=WEEKLY\r\n"
+                      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Chor\r\nTRIGGER:-PT30M\r\nEND:VALARM\r\n"
+                      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Beitrag\r\nTRIGGER;VALUE=DATE-TIME:"
+                    + IcalTag(heute) + "T080000Z\r\nEND:VALARM\r\n") },
+        // every third day in UTC, one instance moved a day on and retitled, the next one removed
+        { "rhythmus.ics",
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:rhythmus@test\r\n"
+            "DTSTAMP:20260101T000000Z\r\nSUMMARY:Gießen\r\nDTSTART:"
+                + IcalTag(anfang) + "T063000Z\r\nDURATION:PT15M\r\nRRULE:FREQ=DAILY;INTERVAL=3\r\nEXDATE:"
+                + IcalTag(verlegt + days { 3 }) + "T063000Z\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:rhythmus@test\r\n"
+                  "DTSTAMP:20260101T000000Z\r\nRECURRENCE-ID:"
+                + IcalTag(verlegt) + "T063000Z\r\nSUMMARY:Gießen (verlegt)\r\nDTSTART:" + IcalTag(verlegt + days { 1 })
+                + "T070000Z\r\nDURATION:PT15M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n" },
+        // a birthday (whole day, yearly, on the first of this month)
+        { "geburtstag.ics",
+            Ereignis("geburtstag@test", "SUMMARY:Geburtstag Anna\r\nDTSTART;VALUE=DATE:" + ersterVor20Jahren
+                    + "\r\nRRULE:FREQ=YEARLY\r\n") },
+        // whole days over two weeks, monthly, counted
+        { "ferien.ics",
+            Ereignis("ferien@test", "SUMMARY:Ferienlager\r\nDTSTART;VALUE=DATE:" + IcalTag(anfang) + "\r\nDTEND;VALUE=DATE:"
+                    + IcalTag(anfang + days { 14 }) + "\r\nRRULE:FREQ=MONTHLY;COUNT=30\r\n") },
+        // floating time (no zone), twice a week
+        { "lauf.ics",
+            Ereignis("lauf@test", "SUMMARY:Laufen\r\nDTSTART:" + IcalTag(anfang) + "T073000\r\nDURATION:PT45M\r\n"
+                    "RRULE:FREQ=WEEKLY;BYDAY=MO,TH\r\n") },
+        // a rule cut at its limits: no instances kept, every query reads the file
+        { "sekunden.ics",
+            Ereignis("sekunden@test", "SUMMARY:Jede Sekunde\r\nDTSTART:" + IcalTag(heute - days { 1 }) + "T000000Z\r\n"
+                    "RRULE:FREQ=SECONDLY\r\n") },
+        { "einzeln.ics",
+            Ereignis("einzeln@test", "SUMMARY:Zahnarzt\r\nDTSTART;TZID=Europe/Berlin:" + IcalTag(heute)
+                    + "T143000\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Zahnarzt\r\n"
+                      "TRIGGER;VALUE=DATE-TIME:"
+                    + IcalTag(heute - days { 1 }) + "T180000Z\r\nEND:VALARM\r\n") },
+    };
+}
+
+// The spans a start asks (the day, its month, the reminders due) and others
+// beyond the months the index keeps.
+std::vector<std::pair<std::string, TSpanne>> Spannen()
+{
+    const sys_days heute = Heute();
+    const year_month_day t(heute);
+    const sys_days monat = sys_days(t.year() / t.month() / 1);
+    return {
+        { "heute", BerlinTag(heute) },
+        { "dieser Monat", { BerlinTagesbeginn(monat), BerlinTagesbeginn(sys_days((t.year() / t.month() + months { 1 }) / 1)) } },
+        { "zwei Monate um heute", { BerlinTagesbeginn(heute - days { 30 }), BerlinTagesbeginn(heute + days { 30 }) } },
+        { "über den Rand hinaus", { BerlinTagesbeginn(heute - days { 10 }), BerlinTagesbeginn(heute + days { 200 }) } },
+        { "in fünf Jahren", { BerlinTagesbeginn(heute + days { 1826 }), BerlinTagesbeginn(heute + days { 1857 }) } },
+        { "vor einem Jahr", { BerlinTagesbeginn(heute - days { 380 }), BerlinTagesbeginn(heute - days { 350 }) } },
+    };
+}
+
+} // namespace
+
+// The index keeps each series' instances of the months around today: a
+// start answers them without the files, exactly as the files do, and reads
+// a series' file for a span beyond them.
+TEST_F(Speicher, SerienAusDemIndexWieAusDenDateien)
+{
+    fs::create_directories(Sammlung());
+    for (const auto& [name, text] : SerienUmHeute())
+        Schreib(Sammlung() / name, text);
+    TTerminSpeicher dateien(Orte); // no index yet: every file parsed
+    dateien.Aktualisieren();
+    const std::string index = Lies(Orte.Index);
+    std::size_t mitVorrat = 0;
+    for (std::size_t p = index.find("\nR\t"); p != std::string::npos; p = index.find("\nR\t", p + 1))
+        ++mitVorrat;
+    EXPECT_EQ(mitVorrat, 5u) << "every series but the cut one keeps its coming months";
+
+    TTerminSpeicher vomIndex(Orte);
+    vomIndex.Aktualisieren(false);
+    for (const auto& [name, spanne] : Spannen()) {
+        const std::vector<std::string> soll = AlsZeilen(dateien.Instanzen(spanne));
+        EXPECT_FALSE(soll.empty()) << name;
+        EXPECT_EQ(AlsZeilen(vomIndex.Instanzen(spanne)), soll) << name;
+    }
+    const TSpanne monat = Spannen()[1].second;
+    std::vector<std::string> soll, ist;
+    for (const TFaelligeErinnerung& e : dateien.Erinnerungen(monat))
+        soll.push_back(AlsZeile(e.Instanz) + " @" + std::to_string(e.Erinnerung.Zeitpunkt.time_since_epoch().count()));
+    for (const TFaelligeErinnerung& e : vomIndex.Erinnerungen(monat))
+        ist.push_back(AlsZeile(e.Instanz) + " @" + std::to_string(e.Erinnerung.Zeitpunkt.time_since_epoch().count()));
+    EXPECT_FALSE(soll.empty());
+    EXPECT_EQ(ist, soll);
+    std::string meldung;
+    ASSERT_TRUE(vomIndex.Finden("rhythmus@test", meldung)) << meldung;
+    EXPECT_FALSE(vomIndex.Aktualisieren(true)) << "nothing changed";
+}
+
+// A series changed between two runs: replaced (a new file renamed into
+// place, as other programs and the sync write) it shows its new days at the
+// first look; rewritten in place (the folder's time stays) at the thorough
+// look right after it, and at once for a span beyond what the index keeps.
+TEST_F(Speicher, SerieZwischenZweiLaeufenGeaendert)
+{
+    const sys_days heute = Heute();
+    const sys_days anfang = heute - days { 400 };
+    auto serie = [&](const std::string& Titel, int Tage) {
+        return Ereignis("s@test", "SUMMARY:" + Titel + "\r\nDTSTART;TZID=Europe/Berlin:" + IcalTag(anfang)
+                + "T100000\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY;INTERVAL=" + std::to_string(Tage) + "\r\n");
+    };
+    // Which of the days around today have an instance, and with which title.
+    auto tage = [&](const TTerminSpeicher& S, sys_days Von) {
+        std::vector<std::string> out;
+        for (const TTagesZahl& z : S.TageMitTerminen(Von, 14))
+            if (z.Anzahl > 0)
+                out.push_back(IcalTag(z.Datum) + " " + S.Tag(z.Datum).Instanzen.at(0).Titel);
+        return out;
+    };
+    auto erwartet = [&](const std::string& Titel, int Tage, sys_days Von) {
+        std::vector<std::string> out;
+        for (sys_days d = Von; d < Von + days { 14 }; d += days { 1 })
+            if ((d - anfang).count() % Tage == 0)
+                out.push_back(IcalTag(d) + " " + Titel);
+        return out;
+    };
+    const sys_days spaeter = heute + days { 1000 }; // beyond the months the index keeps
+    fs::create_directories(Sammlung());
+    Schreib(Sammlung() / "s.ics", serie("Alle zwei Tage", 2));
+    {
+        TTerminSpeicher s(Orte);
+        s.Aktualisieren();
+        ASSERT_EQ(tage(s, heute), erwartet("Alle zwei Tage", 2, heute));
+    }
+
+    // Replaced: a new file renamed over the old one.
+    Schreib(Sammlung() / ".s.ics.neu", serie("Alle drei Tage", 3));
+    fs::rename(Sammlung() / ".s.ics.neu", Sammlung() / "s.ics");
+    {
+        TTerminSpeicher s(Orte);
+        s.Aktualisieren(false);
+        EXPECT_EQ(tage(s, heute), erwartet("Alle drei Tage", 3, heute));
+        EXPECT_EQ(tage(s, spaeter), erwartet("Alle drei Tage", 3, spaeter));
+        s.Aktualisieren(true);
+        EXPECT_EQ(tage(s, heute), erwartet("Alle drei Tage", 3, heute));
+    }
+
+    // Rewritten in place, with the folder's time kept.
+    const auto ordnerZeit = fs::last_write_time(Sammlung());
+    {
+        std::ofstream inPlace(Sammlung() / "s.ics", std::ios::binary | std::ios::in | std::ios::out);
+        inPlace.seekp(0);
+        inPlace << serie("Alle fünf Tage", 5);
+    }
+    fs::last_write_time(Sammlung(), ordnerZeit);
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren(false);
+    EXPECT_EQ(tage(s, heute), erwartet("Alle drei Tage", 3, heute)) << "the quick look takes the index";
+    EXPECT_EQ(tage(s, spaeter), erwartet("Alle fünf Tage", 5, spaeter)) << "beyond it, the file as it is";
+    const auto g = s.Generation();
+    EXPECT_TRUE(s.Aktualisieren(true));
+    EXPECT_GT(s.Generation(), g);
+    EXPECT_EQ(tage(s, heute), erwartet("Alle fünf Tage", 5, heute));
+    EXPECT_EQ(tage(s, spaeter), erwartet("Alle fünf Tage", 5, spaeter));
+    TTerminSpeicher danach(Orte);
+    danach.Aktualisieren(false);
+    EXPECT_EQ(tage(danach, heute), erwartet("Alle fünf Tage", 5, heute)) << "the index written anew";
+}
+
+// An index of an older format or damaged in its series' rows is not
+// trusted: the files are read and the index is written anew. Each row
+// changes the series' title in the index to "Falsch" and damages it; the
+// first row only changes the title, to show that a whole index is used.
+TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
+{
+    fs::create_directories(Sammlung());
+    const sys_days heute = Heute();
+    Schreib(Sammlung() / "w.ics",
+        Ereignis("w@test", "SUMMARY:Chor\r\nDTSTART;TZID=Europe/Berlin:" + IcalTag(heute - days { 70 })
+                + "T190000\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Chor\r\n"
+                  "TRIGGER:-PT15M\r\nEND:VALARM\r\n"));
+    {
+        TTerminSpeicher s(Orte);
+        s.Aktualisieren();
+    }
+    const std::string gut = Lies(Orte.Index);
+    ASSERT_EQ(gut.rfind("kalender-termine-index 3\n", 0), 0u) << gut;
+    ASSERT_NE(gut.find("\nR\t"), std::string::npos) << gut;
+    auto ersetzt = [](std::string T, const std::string& Alt, const std::string& Neu) {
+        for (std::size_t p = T.find(Alt); p != std::string::npos; p = T.find(Alt, p + Neu.size()))
+            T.replace(p, Alt.size(), Neu);
+        return T;
+    };
+    const std::string falsch = ersetzt(gut, "\tChor\t", "\tFalsch\t");
+    const std::size_t r = falsch.find("\nR\t") + 1;
+    const std::size_t rEnde = falsch.find('\n', r);
+    const std::size_t a = falsch.find("\nA\t") + 1;
+    const std::size_t aEnde = falsch.find('\n', a);
+    struct TFall {
+        const char* Name;
+        std::string Index;
+        bool Vertraut;
+    };
+    // clang-format off
+    const std::vector<TFall> faelle {
+        { "ganz, nur ein anderer Titel", falsch, true },
+        { "das Format davor", ersetzt(falsch, "kalender-termine-index 3\n", "kalender-termine-index 2\n"), false },
+        { "R ohne Spanne, doch mit Instanzen", falsch.substr(0, r) + "R" + falsch.substr(rEnde), false },
+        { "R mit einer Spanne, die keine Zahl ist", falsch.substr(0, r) + "R\tx\t1" + falsch.substr(rEnde), false },
+        { "Erinnerung ohne ihr letztes Feld", falsch.substr(0, falsch.rfind('\t', aEnde)) + falsch.substr(aEnde), false },
+        { "Instanz mit einem Feld zu wenig", ersetzt(falsch, "\tFalsch\t", "\t"), false },
+        { "abgeschnitten", falsch.substr(0, falsch.size() - 2), false },
+    };
+    // clang-format on
+    const TSpanne heuteSpanne = BerlinTag(heute);
+    for (const TFall& f : faelle) {
+        Schreib(Orte.Index, f.Index);
+        TTerminSpeicher s(Orte);
+        s.Aktualisieren(false);
+        const TAbfrage q = s.Instanzen(heuteSpanne);
+        ASSERT_EQ(q.Instanzen.size(), 1u) << f.Name;
+        EXPECT_EQ(q.Instanzen[0].Titel, f.Vertraut ? "Falsch" : "Chor") << f.Name;
+        EXPECT_EQ(q.Instanzen[0].Erinnerungen.size(), 1u) << f.Name;
+        if (f.Vertraut)
+            continue;
+        const std::string neu = Lies(Orte.Index);
+        EXPECT_EQ(neu.rfind("kalender-termine-index 3\n", 0), 0u) << f.Name << ": written anew";
+        EXPECT_EQ(neu.find("Falsch"), std::string::npos) << f.Name << ": written anew from the files";
+        s.Aktualisieren(true); // the coming months of the series, expanded again
+        EXPECT_TRUE(Lies(Orte.Index) == gut) << f.Name;
+    }
 }
 
 // An appointment moved to another collection: the very file there and gone
