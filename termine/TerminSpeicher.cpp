@@ -15,7 +15,6 @@
 #include <functional>
 #include <limits>
 #include <set>
-#include <span>
 #include <sstream>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -318,6 +317,17 @@ struct TTerminSpeicher::TImpl {
     TSpeicherOrte Orte;
     std::map<std::string, TOrdner> Ordner; // by folder name
     std::vector<TDateiFehler> Fehler;
+    // Every file as the queries visit them (by collection, then name), with
+    // the bounds of its single instances (a series: all time): one array to
+    // read instead of the maps. Made by Verzeichnen after every change.
+    struct TSammelEintrag {
+        TInstant Frueheste;
+        TInstant Spaeteste;
+        const std::string* Sammlung;
+        const std::string* Name;
+        const TDatei* Datei;
+    };
+    std::vector<TSammelEintrag> Sammelliste;
     // uid -> collection, file; made when first asked after a change (Verzeichnen)
     mutable std::unordered_map<std::string, std::pair<std::string, std::string>> UidOrt;
     mutable bool UidOrtAktuell = false;
@@ -607,10 +617,16 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
 void TTerminSpeicher::TImpl::Verzeichnen()
 {
     Fehler.clear();
+    Sammelliste.clear();
     for (const auto& [sname, o] : Ordner)
-        for (const auto& [dname, d] : o.Dateien)
+        for (const auto& [dname, d] : o.Dateien) {
             if (d.Fehler)
                 Fehler.push_back({ sname, dname, d.Fehler->Zeile, d.Fehler->Grund });
+            else if (d.Wiederholt)
+                Sammelliste.push_back({ TInstant::min(), TInstant::max(), &sname, &dname, &d });
+            else if (d.Frueheste <= d.Spaeteste)
+                Sammelliste.push_back({ d.Frueheste, d.Spaeteste, &sname, &dname, &d });
+        }
     UidOrt.clear();
     UidOrtAktuell = false;
 }
@@ -765,80 +781,80 @@ void TTerminSpeicher::TImpl::Sammeln(const TSpanne& Spanne, std::string_view Sam
     const std::function<bool(const TInstanz&)>& Passt) const
 {
     std::size_t uebrig = MaxInstanzenJeAbfrage;
-    for (const auto& [sname, o] : Ordner) {
-        if (!Sammlung.empty() && sname != Sammlung)
+    for (const TSammelEintrag& e : Sammelliste) {
+        if (e.Frueheste >= Spanne.Bis || e.Spaeteste < Spanne.Von || (!Sammlung.empty() && *e.Sammlung != Sammlung))
             continue;
-        for (const auto& [dname, d] : o.Dateien) {
-            if (!d.Wiederholt) {
-                const bool trifft = d.Frueheste < Spanne.Bis && d.Spaeteste >= Spanne.Von;
-                if (trifft && !d.Zeilen.empty())
-                    Entpacken(d, sname, dname);
-                for (const TInstanz& i : trifft ? std::span<const TInstanz>(d.Einzeln) : std::span<const TInstanz>()) {
-                    if (!Ueberlappt(i, Spanne))
-                        continue;
-                    if (Passt && !Passt(i))
-                        continue;
-                    if (uebrig == 0) {
-                        A.Gekuerzt = true;
-                        break;
-                    }
+        const std::string& sname = *e.Sammlung;
+        const std::string& dname = *e.Name;
+        const TDatei& d = *e.Datei;
+        if (!d.Wiederholt) {
+            if (!d.Zeilen.empty())
+                Entpacken(d, sname, dname);
+            for (const TInstanz& i : d.Einzeln) {
+                if (!Ueberlappt(i, Spanne))
+                    continue;
+                if (Passt && !Passt(i))
+                    continue;
+                if (uebrig == 0) {
+                    A.Gekuerzt = true;
+                    break;
+                }
+                A.Instanzen.push_back(i);
+                --uebrig;
+            }
+            continue;
+        }
+        // A series: from its Vorrat or its kept expansion when the span lies inside.
+        if (Enthaelt(d.Vorrat, Spanne)) {
+            if (!d.Zeilen.empty())
+                Entpacken(d, sname, dname);
+            for (const TInstanz& i : d.VorratInstanzen)
+                if (Ueberlappt(i, Spanne) && uebrig > 0 && (!Passt || Passt(i))) {
                     A.Instanzen.push_back(i);
                     --uebrig;
                 }
-                continue;
-            }
-            // A series: from its Vorrat or its kept expansion when the span lies inside.
-            if (Enthaelt(d.Vorrat, Spanne)) {
-                if (!d.Zeilen.empty())
-                    Entpacken(d, sname, dname);
-                for (const TInstanz& i : d.VorratInstanzen)
-                    if (Ueberlappt(i, Spanne) && uebrig > 0 && (!Passt || Passt(i))) {
-                        A.Instanzen.push_back(i);
-                        --uebrig;
-                    }
-                continue;
-            }
-            const TKalenderDatei* serie = SerieVon(d, sname, dname);
-            if (!serie)
-                continue;
-            // The first query of a series expands just its span (a single look, as
-            // on the command line); from the second on, a window around it is kept.
-            if (!Enthaelt(d.Fenster, Spanne) && d.Abfragen++ > 0) {
-                const TSpanne fenster { Spanne.Von - days { 120 }, Spanne.Bis + days { 120 } };
-                TAbfrage f;
-                std::size_t u = MaxInstanzenJeAbfrage;
-                serie->Instanzen(fenster, f, u);
-                if (f.Gekuerzt)
-                    d.Fenster.reset();
-                else {
-                    d.Fenster = fenster;
-                    d.FensterInstanzen = std::move(f.Instanzen);
-                    for (TInstanz& i : d.FensterInstanzen) {
-                        i.Sammlung = sname;
-                        i.Datei = dname;
-                    }
+            continue;
+        }
+        const TKalenderDatei* serie = SerieVon(d, sname, dname);
+        if (!serie)
+            continue;
+        // The first query of a series expands just its span (a single look, as
+        // on the command line); from the second on, a window around it is kept.
+        if (!Enthaelt(d.Fenster, Spanne) && d.Abfragen++ > 0) {
+            const TSpanne fenster { Spanne.Von - days { 120 }, Spanne.Bis + days { 120 } };
+            TAbfrage f;
+            std::size_t u = MaxInstanzenJeAbfrage;
+            serie->Instanzen(fenster, f, u);
+            if (f.Gekuerzt)
+                d.Fenster.reset();
+            else {
+                d.Fenster = fenster;
+                d.FensterInstanzen = std::move(f.Instanzen);
+                for (TInstanz& i : d.FensterInstanzen) {
+                    i.Sammlung = sname;
+                    i.Datei = dname;
                 }
             }
-            if (d.Fenster) {
-                for (const TInstanz& i : d.FensterInstanzen)
-                    if (Ueberlappt(i, Spanne) && uebrig > 0 && (!Passt || Passt(i))) {
-                        A.Instanzen.push_back(i);
-                        --uebrig;
-                    }
-                continue;
-            }
-            const std::size_t vorher = A.Instanzen.size();
-            serie->Instanzen(Spanne, A, uebrig);
-            if (Passt) {
-                const auto weg = std::remove_if(A.Instanzen.begin() + std::ptrdiff_t(vorher), A.Instanzen.end(),
-                    [&Passt](const TInstanz& I) { return !Passt(I); });
-                uebrig += std::size_t(A.Instanzen.end() - weg);
-                A.Instanzen.erase(weg, A.Instanzen.end());
-            }
-            for (std::size_t k = vorher; k < A.Instanzen.size(); ++k) {
-                A.Instanzen[k].Sammlung = sname;
-                A.Instanzen[k].Datei = dname;
-            }
+        }
+        if (d.Fenster) {
+            for (const TInstanz& i : d.FensterInstanzen)
+                if (Ueberlappt(i, Spanne) && uebrig > 0 && (!Passt || Passt(i))) {
+                    A.Instanzen.push_back(i);
+                    --uebrig;
+                }
+            continue;
+        }
+        const std::size_t vorher = A.Instanzen.size();
+        serie->Instanzen(Spanne, A, uebrig);
+        if (Passt) {
+            const auto weg = std::remove_if(A.Instanzen.begin() + std::ptrdiff_t(vorher), A.Instanzen.end(),
+                [&Passt](const TInstanz& I) { return !Passt(I); });
+            uebrig += std::size_t(A.Instanzen.end() - weg);
+            A.Instanzen.erase(weg, A.Instanzen.end());
+        }
+        for (std::size_t k = vorher; k < A.Instanzen.size(); ++k) {
+            A.Instanzen[k].Sammlung = sname;
+            A.Instanzen[k].Datei = dname;
         }
     }
     if (uebrig == 0 && !A.Gekuerzt) {
