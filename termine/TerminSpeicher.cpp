@@ -100,6 +100,20 @@ std::int64_t OrdnerZeit(const fs::path& Pfad)
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
+// A collection's display name, colour and read-only mark, from its folder.
+TSammlung SammlungLesen(const fs::path& Pfad, const std::string& Name)
+{
+    TSammlung s;
+    s.Ordner = Name;
+    s.Anzeigename = ErsteZeile(Pfad / "displayname");
+    if (s.Anzeigename.empty())
+        s.Anzeigename = Name;
+    s.Farbe = ErsteZeile(Pfad / "color");
+    std::error_code nichtDa;
+    s.NurLesen = fs::exists(Pfad / NurLesenMarke, nichtDa);
+    return s;
+}
+
 bool IstIcs(const std::string& Name)
 {
     return Name.size() > 4 && Name[0] != '.' && Name.compare(Name.size() - 4, 4, ".ics") == 0;
@@ -526,11 +540,7 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
 
 void TTerminSpeicher::TImpl::OrdnerVomIndex(const std::string& Name, TOrdner& O, std::map<std::string, TDatei> Dateien)
 {
-    const fs::path pfad = Orte.Wurzel / Name;
-    O.Info.Ordner = Name;
-    const std::string anzeige = ErsteZeile(pfad / "displayname");
-    O.Info.Anzeigename = anzeige.empty() ? Name : anzeige;
-    O.Info.Farbe = ErsteZeile(pfad / "color");
+    O.Info = SammlungLesen(Orte.Wurzel / Name, Name);
     O.Dateien = std::move(Dateien);
 }
 
@@ -538,16 +548,10 @@ bool TTerminSpeicher::TImpl::OrdnerLesen(const std::string& Name, TOrdner& O)
 {
     const fs::path pfad = Orte.Wurzel / Name;
     bool geaendert = false;
-    O.Info.Ordner = Name;
-    const std::string anzeige = ErsteZeile(pfad / "displayname");
-    const std::string farbe = ErsteZeile(pfad / "color");
-    std::error_code nichtDa;
-    const bool nurLesen = fs::exists(pfad / NurLesenMarke, nichtDa);
-    if (O.Info.Anzeigename != (anzeige.empty() ? Name : anzeige) || O.Info.Farbe != farbe
-        || O.Info.NurLesen != nurLesen) {
-        O.Info.Anzeigename = anzeige.empty() ? Name : anzeige;
-        O.Info.Farbe = farbe;
-        O.Info.NurLesen = nurLesen;
+    TSammlung info = SammlungLesen(pfad, Name);
+    if (O.Info.Ordner != info.Ordner || O.Info.Anzeigename != info.Anzeigename || O.Info.Farbe != info.Farbe
+        || O.Info.NurLesen != info.NurLesen) {
+        O.Info = std::move(info);
         geaendert = true;
     }
     // The folder's files by name, each with one stat.

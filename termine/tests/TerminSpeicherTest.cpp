@@ -769,17 +769,22 @@ TEST_F(Speicher, AbonnementIstNurZuLesen)
     const TSchreibergebnis abo = s.DateiSchreiben("ferien", "herbst.ics",
         Ereignis("herbst@ferien", "DTSTART;VALUE=DATE:20261012\r\nSUMMARY:Herbstferien\r\n"), std::nullopt);
     ASSERT_TRUE(abo.Ok) << abo.Meldung;
-    ASSERT_EQ(s.Sammlungen().size(), 1u);
-    EXPECT_TRUE(s.Sammlungen()[0].NurLesen);
-
-    const auto herbst = s.Finden("herbst@ferien", m);
-    ASSERT_TRUE(herbst) << m;
-    TTerminDaten d = herbst->Daten;
-    d.Titel = "Eigene Ferien";
-    for (const TSchreibergebnis& r : { s.Neu(Zahnarzt(), "ferien"), s.Aendern("herbst@ferien", herbst->Version, d),
-             s.Loeschen("herbst@ferien", herbst->Version) }) {
-        EXPECT_FALSE(r.Ok);
-        EXPECT_NE(r.Meldung.find("ist ein Abonnement und nur zu lesen"), std::string::npos) << r.Meldung;
+    s.Aktualisieren();
+    // The same store, and another one's quick first look from the index.
+    TTerminSpeicher schnell(Orte);
+    schnell.Aktualisieren(false);
+    for (TTerminSpeicher* speicher : { &s, &schnell }) {
+        ASSERT_EQ(speicher->Sammlungen().size(), 1u);
+        EXPECT_TRUE(speicher->Sammlungen()[0].NurLesen);
+        const auto herbst = speicher->Finden("herbst@ferien", m);
+        ASSERT_TRUE(herbst) << m;
+        TTerminDaten d = herbst->Daten;
+        d.Titel = "Eigene Ferien";
+        for (const TSchreibergebnis& r : { speicher->Neu(Zahnarzt(), "ferien"),
+                 speicher->Aendern("herbst@ferien", herbst->Version, d), speicher->Loeschen("herbst@ferien", herbst->Version) }) {
+            EXPECT_FALSE(r.Ok);
+            EXPECT_NE(r.Meldung.find("ist ein Abonnement und nur zu lesen"), std::string::npos) << r.Meldung;
+        }
     }
     const TImportBericht imp = s.Importieren(Ereignis("neu@x", "DTSTART;VALUE=DATE:20261013\r\nSUMMARY:X\r\n"), "ferien");
     EXPECT_FALSE(imp.Ok);
