@@ -198,6 +198,17 @@ using TFelder = std::array<std::string_view, 16>;
 std::size_t Teilen(std::string_view Zeile, TFelder& F)
 {
     std::size_t n = 0, von = 0;
+    if (Zeile.find('\\') == std::string_view::npos) { // most lines: only the tabs to find
+        for (;;) {
+            const std::size_t tab = Zeile.find('\t', von);
+            if (n < F.size())
+                F[n] = Zeile.substr(von, (tab == std::string_view::npos ? Zeile.size() : tab) - von);
+            ++n;
+            if (tab == std::string_view::npos)
+                return n;
+            von = tab + 1;
+        }
+    }
     for (std::size_t i = 0; i <= Zeile.size(); ++i) {
         if (i < Zeile.size() && Zeile[i] == '\\') {
             ++i;
@@ -422,7 +433,7 @@ void TTerminSpeicher::TImpl::IndexLesen()
             throw TIndexFehler {};
         TDatei* datei = nullptr;
         std::map<std::string, TDatei>* sammlung = nullptr;
-        std::string sname;
+        std::string_view sname; // as written in the index
         bool ende = false;
         while (NaechsteZeile(rest, zeile)) {
             const std::size_t n = Teilen(zeile, f);
@@ -432,14 +443,15 @@ void TTerminSpeicher::TImpl::IndexLesen()
             if (f[0] == "O" && n == 3)
                 IndexOrdnerZeit[Klartext(f[1])] = Zahl(f[2]);
             else if (f[0] == "D" && n == 7) {
-                std::string s = Klartext(f[1]);
-                if (!sammlung || s != sname) {
-                    sname = std::move(s);
-                    sammlung = &gelesen[sname];
+                if (!sammlung || f[1] != sname) {
+                    sname = f[1];
+                    sammlung = &gelesen[Klartext(sname)];
                 }
-                const auto [it, neu] = sammlung->try_emplace(Klartext(f[2]));
-                if (!neu)
-                    throw TIndexFehler {};
+                // Written in the order of the names: each one goes at the end.
+                const std::size_t vorher = sammlung->size();
+                const auto it = sammlung->emplace_hint(sammlung->end(), Klartext(f[2]), TDatei {});
+                if (sammlung->size() == vorher)
+                    throw TIndexFehler {}; // a file twice
                 datei = &it->second;
                 datei->Version = { static_cast<std::uint64_t>(Zahl(f[3])), Zahl(f[4]), static_cast<std::uint64_t>(Zahl(f[5])) };
                 datei->Vorlauf = seconds { Zahl(f[6]) };
@@ -622,6 +634,10 @@ void TTerminSpeicher::TImpl::Verzeichnen()
 {
     Fehler.clear();
     Sammelliste.clear();
+    std::size_t dateien = 0;
+    for (const auto& [sname, o] : Ordner)
+        dateien += o.Dateien.size();
+    Sammelliste.reserve(dateien);
     for (const auto& [sname, o] : Ordner)
         for (const auto& [dname, d] : o.Dateien) {
             if (d.Fehler)

@@ -372,8 +372,10 @@ std::vector<std::pair<std::string, std::string>> SerienUmHeute()
         { "sekunden.ics",
             Ereignis("sekunden@test", "SUMMARY:Jede Sekunde\r\nDTSTART:" + IcalTag(heute - days { 1 }) + "T000000Z\r\n"
                     "RRULE:FREQ=SECONDLY\r\n") },
+        // a title with a comma, a backslash and a tab, a note of two lines: escaped in the index
         { "einzeln.ics",
-            Ereignis("einzeln@test", "SUMMARY:Zahnarzt\r\nDTSTART;TZID=Europe/Berlin:" + IcalTag(heute)
+            Ereignis("einzeln@test", "SUMMARY:Zahnarzt\\, Praxis \\\\ Berger\tZimmer 2\r\nDESCRIPTION:Erste Zeile\\nzweite Zeile\r\n"
+                                     "DTSTART;TZID=Europe/Berlin:" + IcalTag(heute)
                     + "T143000\r\nDURATION:PT1H\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Zahnarzt\r\n"
                       "TRIGGER;VALUE=DATE-TIME:"
                     + IcalTag(heute - days { 1 }) + "T180000Z\r\nEND:VALARM\r\n") },
@@ -534,6 +536,8 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
     const std::size_t rEnde = falsch.find('\n', r);
     const std::size_t a = falsch.find("\nA\t") + 1;
     const std::size_t aEnde = falsch.find('\n', a);
+    const std::size_t d = falsch.find("\nD\t") + 1;
+    const std::string zweimal = falsch.substr(0, falsch.size() - 2) + falsch.substr(d, falsch.find('\n', d) + 1 - d) + "U\tw@test\nR\nE\n";
     struct TFall {
         const char* Name;
         std::string Index;
@@ -548,6 +552,7 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
         { "Erinnerung ohne ihr letztes Feld", falsch.substr(0, falsch.rfind('\t', aEnde)) + falsch.substr(aEnde), false },
         { "Instanz mit einem Feld zu wenig", ersetzt(falsch, "\tFalsch\t", "\t"), false },
         { "abgeschnitten", falsch.substr(0, falsch.size() - 2), false },
+        { "eine Datei zweimal", zweimal, false },
     };
     // clang-format on
     const TSpanne heuteSpanne = BerlinTag(heute);
