@@ -1,12 +1,12 @@
 #include "AppointmentReminders.h"
 
+#include "AfterFirstPaint.h"
 #include "ErinnerungsPlan.h"
 #include "ErinnerungsStand.h"
 #include "ErinnerungsUhr.h"
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 TAppointmentReminders::TAppointmentReminders(
     QWidget& Form, TTerminSpeicher& Speicher, const QString& Wurzel, std::function<void(std::chrono::sys_days)> ShowDay)
@@ -21,7 +21,7 @@ TAppointmentReminders::TAppointmentReminders(
     });
     FPlan->OrdnerBeobachten(Wurzel);
     // After the window's first paint: missed reminders come once it is there.
-    QTimer::singleShot(0, FPlan.get(), &TErinnerungsPlan::Starten);
+    AfterFirstPaint(Form, *FPlan, [plan = FPlan.get()] { plan->Starten(); });
 }
 
 TAppointmentReminders::~TAppointmentReminders() = default;

@@ -1,5 +1,6 @@
 #include "DayAppointments.h"
 
+#include "AfterFirstPaint.h"
 #include "Announcement.h"
 #include "AppointmentEditor.h"
 #include "AppointmentDays.h"
@@ -155,7 +156,7 @@ TDayAppointments::TDayAppointments(
     FTimer->setInterval(RefreshMs);
     connect(FTimer, &QTimer::timeout, this, [this] { Refresh(false); });
     FTimer->start();
-    QTimer::singleShot(0, this, [this] { Refresh(true); });
+    AfterFirstPaint(Form, *this, [this] { Refresh(true); });
     WatchFolders();
 }
 
