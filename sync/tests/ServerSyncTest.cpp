@@ -117,6 +117,31 @@ protected:
         return t;
     }
 
+    // Syncs R on the worker thread and kills the server once it has logged Nach more requests of Methode.
+    TSyncBericht AbschiessenNach(TReplik& R, const std::string& Methode, int Nach, int Stapel = 100)
+    {
+        TSyncDienst dienst;
+        std::vector<TSyncBericht> berichte;
+        QEventLoop schleife;
+        QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
+            berichte = B;
+            schleife.quit();
+        });
+        const int basis = Server->Anfragen(Methode);
+        QTimer wache;
+        QObject::connect(&wache, &QTimer::timeout, [&] {
+            if (Server->Anfragen(Methode) >= basis + Nach) {
+                Server->Abschiessen();
+                wache.stop();
+            }
+        });
+        wache.start(2);
+        dienst.Starten(Zugang(), { R.Ordner / "termine", R.Ordner / "index" },
+            { { Server->Kalender, std::string(Sammlung), R.Status(), Stapel } });
+        schleife.exec();
+        return berichte.at(0);
+    }
+
     static void Sauber(const TSyncBericht& B)
     {
         EXPECT_TRUE(B.Ok);
@@ -487,30 +512,7 @@ TEST_P(ServerSync, ServerStirbtMittenImAbgleich)
         Neu(a, soll.back(), 1 + i % 28);
     }
     std::sort(soll.begin(), soll.end());
-    // Runs a sync on the worker thread and kills the server once it has logged Nach more requests of Methode.
-    const auto imHintergrund = [&](TReplik& R, const std::string& Methode, int Nach) {
-        TSyncDienst dienst;
-        std::vector<TSyncBericht> berichte;
-        QEventLoop schleife;
-        QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
-            berichte = B;
-            schleife.quit();
-        });
-        const int basis = Server->Anfragen(Methode);
-        QTimer wache;
-        QObject::connect(&wache, &QTimer::timeout, [&] {
-            if (Server->Anfragen(Methode) >= basis + Nach) {
-                Server->Abschiessen();
-                wache.stop();
-            }
-        });
-        wache.start(2);
-        dienst.Starten(Zugang(), { R.Ordner / "termine", R.Ordner / "index" },
-            { { Server->Kalender, std::string(Sammlung), R.Status(), 5 } });
-        schleife.exec();
-        return berichte.at(0);
-    };
-    const TSyncBericht hoch = imHintergrund(a, "PUT", 10);
+    const TSyncBericht hoch = AbschiessenNach(a, "PUT", 10, 5);
     if (!hoch.Ok) {
         ASSERT_EQ(hoch.Meldungen.size(), 1u);
         EXPECT_NE(hoch.Meldungen[0].find("127.0.0.1"), std::string::npos) << hoch.Meldungen[0];
@@ -519,7 +521,7 @@ TEST_P(ServerSync, ServerStirbtMittenImAbgleich)
     std::string m;
     ASSERT_TRUE(Server->Neustarten(m)) << m;
     Sauber(Sync(a));
-    const TSyncBericht runter = imHintergrund(b, "REPORT", 3);
+    const TSyncBericht runter = AbschiessenNach(b, "REPORT", 3, 5);
     EXPECT_LT(Titel(b).size(), soll.size() + 1);
     ASSERT_TRUE(Server->Neustarten(m)) << m;
     Sauber(Sync(b));
@@ -548,29 +550,12 @@ TEST_P(ServerSync, VorabGesendetDannServerWegOhneKonflikt)
     Sauber(Sync(a));
     Sauber(Sync(b));
     Umbenennen(a, x, "Zahnarzt (verlegt)");
-    TSyncDienst dienst;
-    std::vector<TSyncBericht> berichte;
-    QEventLoop schleife;
-    QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
-        berichte = B;
-        schleife.quit();
-    });
-    const int basis = Server->Anfragen("REPORT");
-    QTimer wache;
-    QObject::connect(&wache, &QTimer::timeout, [&] {
-        if (Server->Anfragen("REPORT") > basis) {
-            Server->Abschiessen();
-            wache.stop();
-        }
-    });
-    wache.start(1);
-    dienst.Starten(Zugang(), { a.Ordner / "termine", a.Ordner / "index" }, { { Server->Kalender, std::string(Sammlung), a.Status(), 100 } });
-    schleife.exec();
-    EXPECT_EQ(berichte.at(0).Gesendet, 1);
+    const TSyncBericht erster = AbschiessenNach(a, "REPORT", 1);
+    EXPECT_EQ(erster.Gesendet, 1);
     // Radicale logs a request as it comes (the run fails at the list);
     // Xandikos once it answered it (the run may get through).
     if (GetParam() == "radicale") {
-        EXPECT_FALSE(berichte.at(0).Ok);
+        EXPECT_FALSE(erster.Ok);
     }
     std::string m;
     ASSERT_TRUE(Server->Neustarten(m)) << m;
