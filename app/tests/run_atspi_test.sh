@@ -30,4 +30,5 @@ done
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin \
     XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" XDG_STATE_HOME="$places/state" "$program" >"$log" 2>&1 &
 app=$!
-/usr/bin/python3 "$here/atspi_test.py" "$app" || { echo "--- program output"; cat "$log"; exit 1; }
+# The script's "today" is the program's: the same time zone (else they differ for an hour after midnight).
+TZ=Europe/Berlin /usr/bin/python3 "$here/atspi_test.py" "$app" || { echo "--- program output"; cat "$log"; exit 1; }
