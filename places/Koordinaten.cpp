@@ -112,9 +112,9 @@ std::string Zitat(std::string_view Text)
 
 std::string Zahl(double Value, int Stellen)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", Stellen, Value);
-    std::string text = buffer;
+    char buffer[512]; // std::to_chars, not printf: a German C locale would write a comma already
+    const auto [ende, fehler] = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed, Stellen);
+    std::string text(buffer, fehler == std::errc() ? ende : buffer);
     for (char& c : text)
         if (c == '.')
             c = ',';

@@ -1,5 +1,6 @@
 #include "DateServices.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -418,19 +419,24 @@ std::string FloatToStrF(double Value, TFloatFormat Format, int Precision, int Di
         Digits = 18;
 
     // Round to Precision significant digits first, then print Digits decimals.
+    // std::to_chars and std::from_chars, not the C library: under a German
+    // locale (which Qt sets from the environment) printf writes a decimal comma.
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*e", Precision - 1, Value);
-    const double rounded = std::strtod(buffer, nullptr);
+    auto print = [&buffer](double Number, std::chars_format Style, int Places) {
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, Number, Style, Places);
+        return std::string_view(buffer, error == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
+    };
+    const std::string_view scientific = print(Value, std::chars_format::scientific, Precision - 1);
+    double rounded = Value;
+    std::from_chars(scientific.data(), scientific.data() + scientific.size(), rounded);
     if (Format == TFloatFormat::ffGeneral || std::fabs(rounded) >= 1e18) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", Precision, rounded);
-        std::string text = buffer;
+        std::string text(print(rounded, std::chars_format::general, Precision));
         for (char& c : text)
             if (c == '.')
                 c = ',';
         return text;
     }
-    std::snprintf(buffer, sizeof buffer, "%.*f", Digits, rounded);
-    std::string_view fixed = buffer;
+    std::string_view fixed = print(rounded, std::chars_format::fixed, Digits);
     bool negative = false;
     if (!fixed.empty() && fixed.front() == '-') {
         negative = true;
