@@ -4,6 +4,7 @@
 
 #include <libical/ical.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,3 +37,10 @@ struct TMallocFree {
 // libical's Europe/Berlin (from the system's zone data) and UTC; never freed.
 [[nodiscard]] icaltimezone* BerlinZone();
 [[nodiscard]] icaltimezone* UtcZone();
+
+// The instant of a wall-clock time in a zone (nullptr: German time), by
+// RFC 5545, 3.3.5: a time in the hour skipped in spring is read with the
+// offset before the change, a time that occurs twice in autumn means the
+// first one. libical's own conversion (icaltime_as_timet_with_zone) reads the
+// skipped hour an hour early and the repeated hour as the second one.
+[[nodiscard]] std::int64_t UtcSekundenVonWandzeit(const icaltimezone* Zone, std::int64_t WandSekunden);

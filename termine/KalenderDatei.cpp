@@ -162,6 +162,40 @@ bool Vorpruefung(std::string_view Text, TZeilenbild& Bild, TLesefehler& Fehler, 
     return true;
 }
 
+// An empty value ("LOCATION:", "DESCRIPTION:", as many exporters write them)
+// says nothing; libical puts an X-LIC-ERROR property in its place ("No value
+// for LOCATION property"). Those are dropped, so the property is left out, as
+// RFC 5545 allows for every optional one, and a file that holds such a line
+// from an earlier program is mended with its next write.
+bool LeererWert(icalproperty* P)
+{
+    // The error type as libical sets it, or as it reads back from a file (an X- parameter then).
+    bool wertfehler = false;
+    for (icalparameter* a = icalproperty_get_first_parameter(P, ICAL_ANY_PARAMETER); a;
+         a = icalproperty_get_next_parameter(P, ICAL_ANY_PARAMETER)) {
+        const char* text = icalparameter_as_ical_string(a);
+        wertfehler = wertfehler || (text && std::strcmp(text, "X-LIC-ERRORTYPE=VALUE-PARSE-ERROR") == 0);
+    }
+    if (!wertfehler)
+        return false;
+    const char* text = icalproperty_get_xlicerror(P);
+    return text && std::strncmp(text, "No value for ", 13) == 0;
+}
+
+void LeereWerteVergessen(icalcomponent* C)
+{
+    std::vector<icalproperty*> weg;
+    for (icalproperty* p : Eigenschaften(C, ICAL_XLICERROR_PROPERTY))
+        if (LeererWert(p))
+            weg.push_back(p);
+    for (icalproperty* p : weg) {
+        icalcomponent_remove_property(C, p);
+        icalproperty_free(p);
+    }
+    for (icalcomponent* k : Teile(C, ICAL_ANY_COMPONENT))
+        LeereWerteVergessen(k);
+}
+
 // ---------------------------------------------------------------------------
 // Zones
 
@@ -317,6 +351,8 @@ icaltimetype IcalDatum(sys_days Tag)
     return t;
 }
 
+std::int64_t WandSekunden(const icaltimetype& T);
+
 // The instant of a time (a date: 00:00 German time; floating: German time).
 TInstant InstantVon(const icaltimetype& T)
 {
@@ -324,8 +360,7 @@ TInstant InstantVon(const icaltimetype& T)
         return BerlinTagesbeginn(DatumVon(T));
     if (icaltime_is_utc(T))
         return TInstant { seconds { icaltime_as_timet_with_zone(T, UtcZone()) } };
-    icaltimetype wand = T;
-    return TInstant { seconds { icaltime_as_timet_with_zone(wand, T.zone ? T.zone : BerlinZone()) } };
+    return TInstant { seconds { UtcSekundenVonWandzeit(T.zone, WandSekunden(T)) } };
 }
 
 // The wall clock of an instant in a zone (none: German time, for floating series).
@@ -335,6 +370,13 @@ icaltimetype WandzeitIn(TInstant Zeitpunkt, const icaltimezone* Zone)
         Zone ? Zone : BerlinZone());
     t.zone = Zone;
     return t;
+}
+
+// The same wall clock without its zone.
+icaltimetype Schwebend(icaltimetype T)
+{
+    T.zone = nullptr;
+    return T;
 }
 
 std::string UtcText(TInstant Zeitpunkt)
@@ -488,7 +530,22 @@ struct TZeiten {
     icaltimetype Start {}; // with zone
     bool Ganztaegig = false;
     int Tage = 1; // whole-day: number of days covered
-    seconds Dauer { 0 }; // timed
+    seconds Dauer { 0 }; // timed: the exact part of the length
+    int NominaleTage = 0; // timed, from DURATION: weeks and days, each a day on the wall clock (RFC 5545, 3.3.6)
+
+    // The end of an instance that begins at Beginn: the nominal days added on
+    // the wall clock of the start's zone (a day across a change to summer time
+    // is 23 hours), then the exact part.
+    [[nodiscard]] TInstant EndeAb(TInstant Beginn) const
+    {
+        if (NominaleTage == 0)
+            return Beginn + Dauer;
+        const icaltimezone* zone = icaltime_is_utc(Start) ? UtcZone() : Start.zone;
+        const std::int64_t wand = WandSekunden(WandzeitIn(Beginn, zone)) + std::int64_t { NominaleTage } * 86400;
+        return TInstant { seconds { UtcSekundenVonWandzeit(zone, wand) } } + Dauer;
+    }
+    // At least as long as any instance, for widening a span.
+    [[nodiscard]] seconds Laengste() const { return Dauer + seconds { days { NominaleTage } } + hours { 3 }; }
 };
 
 TZeiten ZeitenVon(icalcomponent* C, icalcomponent* Wurzel)
@@ -511,12 +568,15 @@ TZeiten ZeitenVon(icalcomponent* C, icalcomponent* Wurzel)
     } else if (pd) {
         const icaldurationtype d = icalproperty_get_duration(pd);
         if (!icaldurationtype_is_bad_duration(d) && !d.is_neg) {
-            const long s = static_cast<long>(d.weeks) * 604800L + static_cast<long>(d.days) * 86400L
-                + static_cast<long>(d.hours) * 3600L + static_cast<long>(d.minutes) * 60L + static_cast<long>(d.seconds);
+            const long tage = std::min<long>(static_cast<long>(d.weeks) * 7L + static_cast<long>(d.days), 366L * 100);
+            const long s = static_cast<long>(d.hours) * 3600L + static_cast<long>(d.minutes) * 60L
+                + static_cast<long>(d.seconds);
             if (z.Ganztaegig)
-                z.Tage = static_cast<int>(std::clamp<long>(s / 86400, 1, 366 * 100));
-            else
+                z.Tage = static_cast<int>(std::clamp<long>(tage + s / 86400, 1, 366 * 100));
+            else {
+                z.NominaleTage = static_cast<int>(tage);
                 z.Dauer = seconds { std::min<long>(s, 366L * 100 * 86400) };
+            }
         }
     }
     return z;
@@ -617,6 +677,7 @@ std::optional<TKalenderDatei> TKalenderDatei::LesenTolerant(
     }
     auto impl = std::make_unique<TImpl>();
     impl->Wurzel = std::move(wurzel);
+    LeereWerteVergessen(impl->Wurzel.get());
     impl->Verlustfrei = icalcomponent_count_errors(impl->Wurzel.get()) == 0;
 
     // Each top-level VEVENT: UID, a valid DTSTART, a readable RRULE.
@@ -725,7 +786,7 @@ void TKalenderDatei::TImpl::Instanz(icalcomponent* C, const TZeiten& Z, const ic
         I.Ende = BerlinTagesbeginn(I.LetzterTag + days { 1 });
     } else {
         I.Beginn = InstantVon(Start);
-        I.Ende = I.Beginn + Z.Dauer;
+        I.Ende = Z.EndeAb(I.Beginn);
         I.ErsterTag = BerlinDatum(I.Beginn);
         I.LetzterTag = BerlinDatum(I.Ende > I.Beginn ? I.Ende - seconds { 1 } : I.Beginn);
     }
@@ -785,26 +846,59 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
         icalproperty* ps = icalcomponent_get_first_property(Master, ICAL_DTSTART_PROPERTY);
         vorlage.Zeitzone = z.Start.is_date || icaltime_is_utc(z.Start) ? std::string() : TzidVon(ps);
     }
-    // Everything but the start is the same for every instance of the master.
-    TInstanz basis = vorlage;
-    Instanz(Master, z, z.Start, basis);
-    auto aufnehmen = [&](const icaltimetype& Start) {
+    // Everything but the start is the same for every instance of the master,
+    // or of a change made to an instance and all later ones.
+    struct TVorlage {
+        std::int64_t Ab = INT64_MIN; // the key of the first instance it shapes
+        TZeiten Z;
+        TInstanz Basis;
+        seconds Verschub { 0 }; // its start after its RECURRENCE-ID's
+        days TageVerschub { 0 };
+    };
+    std::vector<TVorlage> vorlagen;
+    vorlagen.push_back({ INT64_MIN, z, vorlage, {}, {} });
+    Instanz(Master, z, z.Start, vorlagen.back().Basis);
+    // RANGE=THISANDFUTURE (RFC 5545, 3.8.4.4): "When the given recurrence
+    // instance is rescheduled, all subsequent instances are also rescheduled
+    // by the same time difference", and take its duration and its other
+    // properties; later changes of single instances stay as they are.
+    for (const auto& [k, c] : G.Abweichungen) {
+        icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        icalparameter* range = rid ? icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER) : nullptr;
+        if (!range || icalparameter_get_range(range) != ICAL_RANGE_THISANDFUTURE)
+            continue;
+        const icaltimetype ursprung = MitZone(icalproperty_get_recurrenceid(rid), rid, wurzel);
+        TVorlage v { SchluesselZahl(ursprung), ZeitenVon(c, wurzel), vorlage, {}, {} };
+        Instanz(c, v.Z, v.Z.Start, v.Basis);
+        v.Verschub = v.Basis.Beginn - InstantVon(ursprung);
+        v.TageVerschub = days { (v.Basis.ErsterTag - DatumVon(ursprung)).count() };
+        vorlagen.push_back(std::move(v));
+    }
+    std::sort(vorlagen.begin(), vorlagen.end(), [](const TVorlage& A, const TVorlage& B) { return A.Ab < B.Ab; });
+    // Instances moved earlier by such a change can reach into the span from after it.
+    TInstant bis = Spanne.Bis;
+    for (const TVorlage& v : vorlagen)
+        bis = std::max(bis, Spanne.Bis - std::min(v.Verschub, seconds { 0 }) - std::min(v.TageVerschub, days { 0 }));
+    // Ende: an instance's own end (RDATE;VALUE=PERIOD, RFC 5545, 3.8.5.2), else its template's length.
+    auto aufnehmen = [&](const icaltimetype& Start, std::optional<TInstant> Ende = std::nullopt) {
         if (Uebrig == 0 || anzahl >= MaxInstanzenJeSerie)
             return false;
-        TInstanz i = basis;
-        const seconds verschub = InstantVon(Start) - basis.Beginn;
-        if (z.Ganztaegig) {
-            const days d { (DatumVon(Start) - basis.ErsterTag).count() };
-            i.ErsterTag += d;
-            i.LetzterTag += d;
+        const std::int64_t schluessel = SchluesselZahl(Start);
+        const TVorlage& v = *std::prev(std::upper_bound(vorlagen.begin(), vorlagen.end(), schluessel,
+            [](std::int64_t K, const TVorlage& V) { return K < V.Ab; }));
+        TInstanz i = v.Basis;
+        if (v.Z.Ganztaegig) {
+            i.ErsterTag = DatumVon(Start) + v.TageVerschub;
+            i.LetzterTag = i.ErsterTag + days { v.Z.Tage - 1 };
             i.Beginn = BerlinTagesbeginn(i.ErsterTag);
             i.Ende = BerlinTagesbeginn(i.LetzterTag + days { 1 });
         } else {
-            i.Beginn += verschub;
-            i.Ende += verschub;
+            i.Beginn = InstantVon(Start) + v.Verschub;
+            i.Ende = Ende && *Ende >= i.Beginn ? *Ende : v.Z.EndeAb(i.Beginn);
             i.ErsterTag = BerlinDatum(i.Beginn);
             i.LetzterTag = BerlinDatum(i.Ende > i.Beginn ? i.Ende - seconds { 1 } : i.Beginn);
         }
+        const seconds verschub = i.Beginn - v.Basis.Beginn;
         // A reminder relative to the start or the end moves with its instance; one
         // at a fixed moment belongs to the series once, with its first instance.
         std::erase_if(i.Erinnerungen, [&](const TErinnerung& e) { return e.Absolut && verschub != seconds { 0 }; });
@@ -841,7 +935,7 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
     for (const auto& [k, c] : G.Abweichungen)
         ausgenommen.insert(SchluesselZahl(icaltime_from_string(k.c_str())));
     std::set<std::int64_t> gesehen;
-    auto kandidat = [&](icaltimetype Start) {
+    auto kandidat = [&](icaltimetype Start, std::optional<TInstant> Ende = std::nullopt) {
         const std::int64_t k = SchluesselZahl(Start);
         if (!gesehen.insert(k).second || ausgenommen.count(k))
             return true;
@@ -850,14 +944,18 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
             if (ausgenommeneTage.count(DatumVon(wand)))
                 return true;
         }
-        return aufnehmen(Start);
+        return aufnehmen(Start, Ende);
     };
 
     // The span widened by the duration: an instance that starts earlier can still reach into it.
-    const seconds dauer = z.Ganztaegig ? seconds { days { z.Tage + 1 } } : z.Dauer + seconds { days { 1 } };
+    seconds dauer { 0 };
+    for (const TVorlage& v : vorlagen)
+        dauer = std::max(dauer,
+            (v.Z.Ganztaegig ? seconds { days { v.Z.Tage + 1 } } : v.Z.Laengste() + seconds { days { 1 } })
+                + (v.Verschub < seconds { 0 } ? -v.Verschub : seconds { 0 }) + days { std::abs(v.TageVerschub.count()) });
     const TInstant ab = Spanne.Von - dauer;
     bool voll = false;
-    if (InstantVon(z.Start) < Spanne.Bis)
+    if (InstantVon(z.Start) < bis)
         voll = !kandidat(z.Start); // DTSTART is always the first instance (RFC 5545, 3.8.5.3)
     for (icalproperty* r : Eigenschaften(Master, ICAL_RRULE_PROPERTY)) {
         if (voll)
@@ -872,6 +970,13 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
         if (!icaltime_is_null_time(regel.until) && !regel.until.is_date && !icaltime_is_utc(regel.until))
             regel.until.zone = z.Start.zone; // a floating UNTIL is read in the series' zone
         ZaehlungAlsEnde(regel, z.Start);
+        // libical's iterator steps a zoned start through the zone: a time in the
+        // hour skipped in spring becomes an hour later, and so do all later
+        // instances. The rule is stepped on the wall clock instead (RFC 5545,
+        // 3.3.10: the rule counts in local time), each time read in the zone after.
+        const bool wandzeit = z.Start.zone && !icaltime_is_utc(z.Start) && !z.Start.is_date;
+        if (wandzeit && !icaltime_is_null_time(regel.until) && !regel.until.is_date)
+            regel.until = Schwebend(WandzeitIn(InstantVon(regel.until), z.Start.zone));
         // Start the iterator near the span: a plain step is counted forward
         // here (one step early); other rules jump with libical, from a
         // period before, since it lands at the start of a period.
@@ -881,7 +986,7 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
         const icaltimezone* zone = icaltime_is_utc(z.Start) ? UtcZone() : z.Start.zone;
         if (springen && schritt > 0) {
             // The earliest start that reaches into the span, without the margin for libical's jumps.
-            const TInstant frueh = Spanne.Von - (z.Ganztaegig ? seconds { days { z.Tage } } : z.Dauer);
+            const TInstant frueh = Spanne.Von - (z.Ganztaegig ? seconds { days { z.Tage } } : z.Laengste());
             const icaltimetype wandAb = z.Start.is_date ? IcalDatum(BerlinDatum(frueh)) : WandzeitIn(frueh, zone);
             const std::int64_t k = (WandSekunden(wandAb) - WandSekunden(z.Start)) / schritt - 1;
             if (k > 0) {
@@ -889,7 +994,7 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
                 icaltime_adjust(&anfang, static_cast<int>(s / 86400), 0, 0, static_cast<int>(s % 86400));
             }
         }
-        TIcalRecurIterator it(icalrecur_iterator_new(regel, anfang));
+        TIcalRecurIterator it(icalrecur_iterator_new(regel, wandzeit ? Schwebend(anfang) : anfang));
         if (!it) {
             cut("Die Wiederholungsregel " + RegelText(r) + " ist ungültig.");
             continue;
@@ -898,8 +1003,9 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
             const days vorlauf { regel.freq == ICAL_YEARLY_RECURRENCE ? 370 : regel.freq == ICAL_MONTHLY_RECURRENCE ? 32 : 8 };
             const TInstant von = ab - vorlauf;
             if (von > InstantVon(z.Start))
-                icalrecur_iterator_set_start(
-                    it.get(), z.Start.is_date ? IcalDatum(BerlinDatum(von)) : WandzeitIn(von, zone));
+                icalrecur_iterator_set_start(it.get(),
+                    z.Start.is_date ? IcalDatum(BerlinDatum(von))
+                                    : (wandzeit ? Schwebend(WandzeitIn(von, zone)) : WandzeitIn(von, zone)));
         }
         std::size_t schritte = 0;
         for (;;) {
@@ -914,7 +1020,7 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
             t.is_date = z.Start.is_date;
             if (!ZeitGueltig(t))
                 break;
-            if (InstantVon(t) >= Spanne.Bis)
+            if (InstantVon(t) >= bis)
                 break;
             if (InstantVon(t) < ab)
                 continue;
@@ -930,8 +1036,15 @@ void TKalenderDatei::TImpl::Serie(const std::string& Uid, const TGruppe& G, ical
         const icaldatetimeperiodtype dp = icalproperty_get_rdate(p);
         icaltimetype t = icaltime_is_null_time(dp.time) ? dp.period.start : dp.time;
         t = MitZone(t, p, wurzel);
-        if (ZeitGueltig(t) && InstantVon(t) < Spanne.Bis && InstantVon(t) >= ab)
-            voll = !kandidat(t);
+        std::optional<TInstant> ende;
+        if (icaltime_is_null_time(dp.time) && !t.is_date) {
+            if (!icaltime_is_null_time(dp.period.end) && ZeitGueltig(dp.period.end))
+                ende = InstantVon(MitZone(dp.period.end, p, wurzel));
+            else if (!icaldurationtype_is_bad_duration(dp.period.duration) && !dp.period.duration.is_neg)
+                ende = InstantVon(t) + seconds { icaldurationtype_as_int(dp.period.duration) };
+        }
+        if (ZeitGueltig(t) && InstantVon(t) < bis && (ende ? *ende >= Spanne.Von : InstantVon(t) >= ab))
+            voll = !kandidat(t, ende);
     }
     if (voll)
         cut("mehr als " + std::to_string(std::min(MaxInstanzenJeSerie, anzahl)) + " Wiederholungen in der Spanne; nur "
@@ -1034,9 +1147,15 @@ void TextSetzen(icalcomponent* C, icalproperty_kind Art, const std::string& Wert
         if (alt && Wert == alt)
             return;
     }
-    Entfernen(C, Art);
-    if (Wert.empty())
+    if (Wert.empty()) {
+        Entfernen(C, Art);
         return;
+    }
+    // The property's parameters (LANGUAGE=de-de and the like) stay with it.
+    if (icalproperty* p = icalcomponent_get_first_property(C, Art)) {
+        icalproperty_set_value(p, icalvalue_new_text(Wert.c_str()));
+        return;
+    }
     icalproperty* p = icalproperty_new(Art);
     icalproperty_set_value(p, icalvalue_new_text(Wert.c_str()));
     icalcomponent_add_property(C, p);
@@ -1121,7 +1240,7 @@ TTerminDaten DatenVon(icalcomponent* C, icalcomponent* Wurzel)
         d.LetzterTag = d.ErsterTag + days { z.Tage - 1 };
     } else {
         d.Beginn = InstantVon(z.Start);
-        d.Ende = d.Beginn + z.Dauer;
+        d.Ende = z.EndeAb(d.Beginn);
     }
     if (icalproperty* r = icalcomponent_get_first_property(C, ICAL_RRULE_PROPERTY))
         d.Wiederholung = RegelText(r);

@@ -2,6 +2,7 @@
 
 #include "IcalRaii.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +84,36 @@ TInstant AusBerlinZeit(std::chrono::sys_days Tag, int Stunde, int Minute, int Se
     }
     // Skipped in spring: the offset before the change.
     return wand - minutes { BerlinZeit(wand - hours { 3 }).VersatzMinuten };
+}
+
+std::int64_t UtcSekundenVonWandzeit(const icaltimezone* Zone, std::int64_t WandSekunden)
+{
+    using namespace std::chrono;
+    const sys_seconds wand { seconds { WandSekunden } };
+    if (!Zone || Zone == BerlinZone()) {
+        const sys_days tag = floor<days>(wand);
+        const hh_mm_ss<seconds> z { wand - tag };
+        return AusBerlinZeit(tag, static_cast<int>(z.hours().count()), static_cast<int>(z.minutes().count()),
+            static_cast<int>(z.seconds().count()))
+            .time_since_epoch()
+            .count();
+    }
+    auto* zone = const_cast<icaltimezone*>(Zone); // libical's API takes no const zone
+    const auto versatz = [zone](std::int64_t Utc) {
+        icaltimetype u = icaltime_from_timet_with_zone(static_cast<time_t>(Utc), 0, UtcZone());
+        int sommer = 0;
+        return static_cast<std::int64_t>(icaltimezone_get_utc_offset_of_utc_time(zone, &u, &sommer));
+    };
+    // The offsets a day before and a day after: a change lies between them, or none.
+    const std::int64_t vorher = versatz(WandSekunden - 86400);
+    const std::int64_t nachher = versatz(WandSekunden + 86400);
+    std::int64_t best = INT64_MAX;
+    for (const std::int64_t v : { vorher, nachher }) {
+        const std::int64_t kandidat = WandSekunden - v;
+        if (versatz(kandidat) == v)
+            best = std::min(best, kandidat); // the earlier of two: the first occurrence
+    }
+    return best != INT64_MAX ? best : WandSekunden - vorher; // skipped: the offset before the change
 }
 
 TInstant BerlinTagesbeginn(std::chrono::sys_days Tag) { return AusBerlinZeit(Tag, 0, 0); }
