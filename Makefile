@@ -7,7 +7,7 @@ PKGS := cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgtest-dev
         nlohmann-json3-dev poppler-utils \
         qt6-gtk-platformtheme gnome-themes-extra \
         at-spi2-core python3-pyatspi dbus xdotool khal python3-dbus python3-gi radicale xandikos vdirsyncer openssl trayer x11-utils \
-        qtkeychain-qt6-dev gnome-keyring libsecret-tools
+        qtkeychain-qt6-dev gnome-keyring libsecret-tools locales
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev
@@ -49,8 +49,20 @@ define apt_install
 	$$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
 endef
 
+# The German locale a German desktop has (the window's tests run under it), generated once.
+define german_locale
+@locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && exit 0; \
+	if [ "$$(id -u)" -eq 0 ]; then sudo=; elif command -v sudo >/dev/null 2>&1; then sudo=sudo; \
+	else echo "Bitte als root ausführen: locale-gen de_DE.UTF-8"; exit 1; fi; \
+	echo "Erzeuge die Locale de_DE.UTF-8"; \
+	$$sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && \
+	{ grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $$sudo tee -a /etc/locale.gen >/dev/null; } && \
+	$$sudo locale-gen >/dev/null
+endef
+
 deps:
 	$(call apt_install,$(PKGS))
+	$(german_locale)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)

@@ -84,3 +84,58 @@ inline std::string BenchImportdatei(const std::vector<std::pair<std::string, std
     }
     return text + "END:VCALENDAR\r\n";
 }
+
+// The same appointments as phones, servers and other programs write them:
+// each file with a VTIMEZONE of its writer's (Thunderbird's and Google's
+// Europe/Berlin, Apple's with X-LIC-LOCATION, Outlook's under its Windows
+// name with rules from 1601), every tenth in UTC without one.
+inline std::vector<std::pair<std::string, std::string>> BenchTermineWieGeschrieben(int Anzahl = 10'000)
+{
+    static const std::string berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                                       "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nTZNAME:CEST\r\n"
+                                       "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\n"
+                                       "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nTZNAME:CET\r\n"
+                                       "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nEND:STANDARD\r\n"
+                                       "END:VTIMEZONE\r\n";
+    static const std::string apple = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nX-LIC-LOCATION:Europe/Berlin\r\n"
+                                      "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                                      "DTSTART:19810329T020000\r\nTZNAME:MESZ\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\n"
+                                      "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                                      "DTSTART:19961027T030000\r\nTZNAME:MEZ\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+                                      "END:VTIMEZONE\r\n";
+    static const std::string outlook = "BEGIN:VTIMEZONE\r\nTZID:W. Europe Standard Time\r\n"
+                                        "BEGIN:STANDARD\r\nDTSTART:16010101T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                                        "RRULE:FREQ=YEARLY;INTERVAL=1;BYDAY=-1SU;BYMONTH=10\r\nEND:STANDARD\r\n"
+                                        "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                                        "RRULE:FREQ=YEARLY;INTERVAL=1;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    auto ersetzen = [](std::string& Text, const std::string& Von, const std::string& Nach) {
+        for (std::size_t p = Text.find(Von); p != std::string::npos; p = Text.find(Von, p + Nach.size()))
+            Text.replace(p, Von.size(), Nach);
+    };
+    auto termine = BenchTermine(Anzahl);
+    for (std::size_t i = 0; i < termine.size(); ++i) {
+        std::string& text = termine[i].second;
+        const std::size_t nachKopf = text.find("BEGIN:VEVENT");
+        switch (i % 10) {
+        case 9: { // UTC: the same wall clock, read as UTC (a shifted time, the same shape)
+            for (std::size_t p = text.find(";TZID=Europe/Berlin:"); p != std::string::npos;
+                 p = text.find(";TZID=Europe/Berlin:", p)) {
+                text.erase(p, std::string(";TZID=Europe/Berlin").size());
+                text.insert(text.find("\r\n", p), "Z");
+            }
+            break;
+        }
+        case 7:
+        case 8:
+            ersetzen(text, "TZID=Europe/Berlin", "TZID=W. Europe Standard Time");
+            text.insert(nachKopf, outlook);
+            break;
+        case 6:
+            text.insert(nachKopf, apple);
+            break;
+        default:
+            text.insert(nachKopf, berlin);
+        }
+    }
+    return termine;
+}

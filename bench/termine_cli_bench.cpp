@@ -3,7 +3,9 @@
 // month listed the first time (khal builds its SQLite cache, kalender-cli its
 // index) and again with the cache or index in place. Goals: kalender-cli at
 // least 10x faster than khal's first run and 5x faster than khal's warm run;
-// the counters faktor_kalt and faktor_warm are those ratios.
+// the counters faktor_kalt and faktor_warm are those ratios. Argument 0: the
+// folder as this program writes it; 1: as phones, servers and Outlook write
+// it (a VTIMEZONE in every file, BenchTermineWieGeschrieben).
 #include "TermineVdir.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,7 @@ namespace {
 
 struct TOrdner {
     fs::path Wurzel, Daten, Cache, KhalConfig, KhalDb;
-    TOrdner()
+    explicit TOrdner(bool WieGeschrieben)
     {
         std::string muster = (fs::temp_directory_path() / "termine-cli-bench-XXXXXX").string();
         if (mkdtemp(muster.data()) == nullptr)
@@ -35,7 +37,7 @@ struct TOrdner {
         fs::create_directories(sammlung);
         std::ofstream(sammlung / "displayname") << "Bench\n";
         std::ofstream(sammlung / "color") << "#4e9a06\n";
-        for (const auto& [uid, text] : BenchTermine())
+        for (const auto& [uid, text] : WieGeschrieben ? BenchTermineWieGeschrieben() : BenchTermine())
             std::ofstream(sammlung / (uid + ".ics"), std::ios::binary) << text;
         KhalConfig = Wurzel / "khal.conf";
         KhalDb = Wurzel / "khal.db";
@@ -49,10 +51,16 @@ struct TOrdner {
     ~TOrdner() { fs::remove_all(Wurzel); }
 };
 
+bool WieGeschrieben = false;
+
+// The folder of the running benchmark.
 TOrdner& Ordner()
 {
-    static TOrdner ordner;
-    return ordner;
+    static TOrdner eigene(false);
+    if (!WieGeschrieben)
+        return eigene;
+    static TOrdner fremde(true);
+    return fremde;
 }
 
 // Seconds a program took, its output thrown away; aborts when it fails.
@@ -89,6 +97,7 @@ std::vector<std::string> Khal()
 // One round: each program without and then with its cache or index.
 void BM_TermineMonatGegenKhal(benchmark::State& State)
 {
+    WieGeschrieben = State.range(0) == 1;
     double khalKalt = 0, khalWarm = 0, kalenderKalt = 0, kalenderWarm = 0;
     for (auto _ : State) {
         fs::remove(Ordner().KhalDb);
@@ -106,6 +115,6 @@ void BM_TermineMonatGegenKhal(benchmark::State& State)
     State.counters["faktor_kalt"] = khalKalt / kalenderKalt;
     State.counters["faktor_warm"] = khalWarm / kalenderWarm;
 }
-BENCHMARK(BM_TermineMonatGegenKhal)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TermineMonatGegenKhal)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -159,7 +159,7 @@ std::string InstanzZeile(const TInstanz& Instanz)
         zeile += Uhr(beginn);
         if (Instanz.Ende > Instanz.Beginn) {
             zeile += "–";
-            if (Instanz.LetzterTag != Instanz.ErsterTag)
+            if (ende.Datum != beginn.Datum) // also an end at midnight: "00:00–Sa 19.12.2026 00:00"
                 zeile += KurzesDatum(ende.Datum) + ' ';
             zeile += Uhr(ende);
         }

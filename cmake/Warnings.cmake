@@ -31,7 +31,8 @@ function(kal_bench name)
 endfunction()
 
 # A QtTest executable of the widgets or the window, run offscreen in German
-# time; its config and data places lie in the build folder (the tests that
+# time under the German locale of a German desktop (the C library's numbers
+# then have a decimal comma); its config and data places lie in the build folder (the tests that
 # build a window use temporary ones of their own as well).
 function(kal_qtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -43,5 +44,5 @@ function(kal_qtest name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/cache;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/state;DBUS_SESSION_BUS_ADDRESS=disabled:")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/cache;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/xdg/${name}/state;DBUS_SESSION_BUS_ADDRESS=disabled:")
 endfunction()

@@ -259,6 +259,35 @@ bool ZoneBrauchbar(icalcomponent* Vtimezone)
 
 icaltimezone* ZoneSuchen(icalcomponent* Wurzel, const std::string& Tzid);
 
+// A file's VTIMEZONE as a zone, built once per thread for each text: phones,
+// servers and Outlook write the same definition into every file, and
+// building one (its changes since its DTSTART, 1601 in Outlook's) costs about
+// a millisecond, far more than reading the rest of the file. At most
+// MaxGebauteZonen are kept; beyond that each is built for its file.
+struct TZoneFrei {
+    void operator()(icaltimezone* Z) const noexcept { icaltimezone_free(Z, 1); }
+};
+constexpr std::size_t MaxGebauteZonen = 256;
+thread_local std::map<std::string, std::unique_ptr<icaltimezone, TZoneFrei>, std::less<>> GebauteZonen;
+
+icaltimezone* GebauteZone(icalcomponent* Vtimezone)
+{
+    const std::string text = IcalOwnedString(icalcomponent_as_ical_string_r(Vtimezone));
+    if (auto it = GebauteZonen.find(text); it != GebauteZonen.end())
+        return it->second.get();
+    if (GebauteZonen.size() >= MaxGebauteZonen) {
+        icalproperty* id = icalcomponent_get_first_property(Vtimezone, ICAL_TZID_PROPERTY);
+        icalcomponent* wurzel = icalcomponent_get_parent(Vtimezone);
+        return id && wurzel ? icalcomponent_get_timezone(wurzel, icalproperty_get_tzid(id)) : nullptr;
+    }
+    std::unique_ptr<icaltimezone, TZoneFrei> zone(icaltimezone_new());
+    TIcalComponent definition(icalcomponent_new_clone(Vtimezone));
+    if (!zone || !definition || !icaltimezone_set_component(zone.get(), definition.get()))
+        return nullptr;
+    (void)definition.release(); // the zone's now
+    return GebauteZonen.emplace(text, std::move(zone)).first->second.get();
+}
+
 // The zones found for the TZIDs of one VCALENDAR: finding a VTIMEZONE walks
 // every component of the file, which an import of 10,000 events would do for
 // every time value. Forgotten whenever a VCALENDAR is changed or freed.
@@ -296,7 +325,7 @@ icaltimezone* ZoneSuchen(icalcomponent* Wurzel, const std::string& Tzid)
             if (text && Tzid == text) {
                 if (!ZoneBrauchbar(z))
                     break;
-                if (icaltimezone* zone = icalcomponent_get_timezone(Wurzel, text))
+                if (icaltimezone* zone = GebauteZone(z))
                     return zone;
             }
         }

@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view IndexKopf = "kalender-termine-index 3";
+// Format 4: instances as read since the hours around the changes of summer
+// time, nominal days and changes of all later instances are read as
+// RFC 5545 says; an index of an earlier format is read as damaged and written anew.
+constexpr std::string_view IndexKopf = "kalender-termine-index 4";
 
 // The months around today whose instances of each series the index keeps
 // (TDatei::Vorrat): the window's first look (the day, its month, the

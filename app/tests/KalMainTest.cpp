@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <clocale>
 #include <memory>
 
 namespace {
@@ -78,6 +79,7 @@ private slots:
     void cleanup() { FPlaces.reset(); }
     void startUp();
     void labelsOfAFixedDay();
+    void labelsAlikeUnderEveryCLocale();
     void longDatesAreNeverCut();
     void navigationButtonsAndYearSpin();
     void optionBoxes();
@@ -178,6 +180,39 @@ void KalMainTest::labelsOfAFixedDay()
     w.Kalender()->SetSelectedDate(EncodeDate(2024, 4, 24));
     QCOMPARE(Label(w, "LblMoonPhase"), QStringLiteral("Vollmond"));
     QCOMPARE(LabelColour(w, "LblMoonPhase"), QColor(255, 0, 0));
+}
+
+// Qt sets the C library's locale from the environment: on a German desktop
+// printf and strtod write and read a decimal comma in the window's process.
+// Every text of the window reads the same under the German locale as under C.
+void KalMainTest::labelsAlikeUnderEveryCLocale()
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    auto texts = [](const char* locale) {
+        QStringList out;
+        if (!std::setlocale(LC_ALL, locale))
+            return QStringList { QStringLiteral("locale %1 missing").arg(QLatin1String(locale)) };
+        TMainForm w;
+        w.ShowMessage = [](const QString&) {};
+        w.show();
+        w.Kalender()->SetSelectedDate(EncodeDate(2025, 12, 24));
+        for (const QLabel* label : w.findChildren<QLabel*>())
+            out << label->objectName() + QLatin1Char('=') + label->text();
+        for (const QLineEdit* edit : w.findChildren<QLineEdit*>())
+            out << edit->objectName() + QLatin1Char('=') + edit->text();
+        for (const QListWidget* list : w.findChildren<QListWidget*>())
+            out << list->objectName() + QLatin1Char('=') + Lines(list).join(QLatin1Char('|'));
+        out.sort();
+        return out;
+    };
+    const QStringList plain = texts("C.UTF-8");
+    const QStringList german = texts("de_DE.UTF-8");
+    std::setlocale(LC_ALL, before.c_str());
+    QVERIFY(plain.size() > 20);
+    QVERIFY2(plain.filter(QStringLiteral("LblSunDist=Entfernung zur Sonne: 147,")).size() == 1, qPrintable(plain.join(u'\n')));
+    for (qsizetype i = 0; i < std::min(plain.size(), german.size()); ++i)
+        QCOMPARE(german[i], plain[i]);
+    QCOMPARE(german.size(), plain.size());
 }
 
 void KalMainTest::navigationButtonsAndYearSpin()

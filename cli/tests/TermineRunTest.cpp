@@ -72,7 +72,7 @@ TEST_F(Speicher, NewListChangeDelete)
         "Mo 21.12.2026 ganztägig bis Mi 23.12.2026 Urlaub\n"
         "Mi 23.12.2026 19:00–20:00 Chor\n"
         "Mi 30.12.2026 19:00–20:00 Chor\n"
-        "Do 31.12.2026 22:00–00:00 Silvesterfeier\n");
+        "Do 31.12.2026 22:00–Fr 01.01.2027 00:00 Silvesterfeier\n");
     EXPECT_EQ(Ok({ "termine", "13.01.2027" }), "Mi 13.01.2027 09:00–11:00 Elternabend\nMi 13.01.2027 19:00–20:00 Chor\n");
 
     // JSON: instants with the German offset, whole days as dates.

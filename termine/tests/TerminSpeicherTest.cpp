@@ -524,7 +524,7 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
         s.Aktualisieren();
     }
     const std::string gut = Lies(Orte.Index);
-    ASSERT_EQ(gut.rfind("kalender-termine-index 3\n", 0), 0u) << gut;
+    ASSERT_EQ(gut.rfind("kalender-termine-index 4\n", 0), 0u) << gut;
     ASSERT_NE(gut.find("\nR\t"), std::string::npos) << gut;
     auto ersetzt = [](std::string T, const std::string& Alt, const std::string& Neu) {
         for (std::size_t p = T.find(Alt); p != std::string::npos; p = T.find(Alt, p + Neu.size()))
@@ -546,7 +546,7 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
     // clang-format off
     const std::vector<TFall> faelle {
         { "ganz, nur ein anderer Titel", falsch, true },
-        { "das Format davor", ersetzt(falsch, "kalender-termine-index 3\n", "kalender-termine-index 2\n"), false },
+        { "das Format davor", ersetzt(falsch, "kalender-termine-index 4\n", "kalender-termine-index 3\n"), false },
         { "R ohne Spanne, doch mit Instanzen", falsch.substr(0, r) + "R" + falsch.substr(rEnde), false },
         { "R mit einer Spanne, die keine Zahl ist", falsch.substr(0, r) + "R\tx\t1" + falsch.substr(rEnde), false },
         { "Erinnerung ohne ihr letztes Feld", falsch.substr(0, falsch.rfind('\t', aEnde)) + falsch.substr(aEnde), false },
@@ -567,7 +567,7 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
         if (f.Vertraut)
             continue;
         const std::string neu = Lies(Orte.Index);
-        EXPECT_EQ(neu.rfind("kalender-termine-index 3\n", 0), 0u) << f.Name << ": written anew";
+        EXPECT_EQ(neu.rfind("kalender-termine-index 4\n", 0), 0u) << f.Name << ": written anew";
         EXPECT_EQ(neu.find("Falsch"), std::string::npos) << f.Name << ": written anew from the files";
         s.Aktualisieren(true); // the coming months of the series, expanded again
         EXPECT_TRUE(Lies(Orte.Index) == gut) << f.Name;
