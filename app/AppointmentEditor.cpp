@@ -207,7 +207,10 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, cons
         form_->addRow(QStringLiteral("&Wiederholung:"), FRepeat);
         form_->addRow(QStringLiteral("An den Tagen:"), FWeekdayRow);
         form_->addRow(QStringLiteral("Im &Monat:"), FMonthly);
-        form_->addRow(QStringLiteral("Wiederholung en&det:"), endRow);
+        // A row of several fields: the label's shortcut goes to the first (else the "&" would show).
+        auto* endLabel = new QLabel(QStringLiteral("Wiederholung en&det:"), this);
+        endLabel->setBuddy(FEndKind);
+        form_->addRow(endLabel, endRow);
     } else {
         for (QWidget* w : std::initializer_list<QWidget*> { FRepeat, FWeekdayRow, FMonthly, FEndKind, FUntil, FCount })
             w->hide();

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -159,6 +160,34 @@ void TMainForm::AddComforts()
         last = panel->JoinTabOrder(last);
     for (QDateEdit* picker : { ui->DateTimePicker1, ui->DateTimePicker2 })
         picker->installEventFilter(this);
+    // The arrow keys move the day at once: the grid has the keyboard from the start.
+    ui->Kalender->setFocus(Qt::OtherFocusReason);
+    for (const auto& [key, back] : { std::pair { QKeySequence(Qt::Key_F6), false },
+             std::pair { QKeySequence(Qt::SHIFT | Qt::Key_F6), true } }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, back = back] { MoveToPane(back); });
+    }
+}
+
+void TMainForm::MoveToPane(bool Back)
+{
+    // The areas from where the controls lie now, at any zoom: the grid's
+    // column, the appointments' column right of the form, the year panel
+    // above Sun and Moon between them.
+    auto* entry = findChild<QWidget*>(QStringLiteral("TerminEingabe"));
+    const int appointmentsLeft = entry ? entry->geometry().left() - 8 : width();
+    const int middleLeft = (ui->Kalender->geometry().right() + ui->Label1->geometry().left()) / 2;
+    const int astroTop = ui->Label15->geometry().top() - 4;
+    const std::vector<TPane> panes {
+        { ui->Kalender, QRect(0, 0, middleLeft, height()) },
+        { entry, QRect(appointmentsLeft, 0, width() - appointmentsLeft, height()) },
+        { ui->DateTimePicker1, QRect(middleLeft, 0, appointmentsLeft - middleLeft, astroTop) },
+        { ui->PanelAstroDaten, QRect(middleLeft, astroTop, appointmentsLeft - middleLeft, height() - astroTop) },
+    };
+    const int next = NextPane(panes, focusWidget(), *this, Back);
+    if (QWidget* target = panes[static_cast<std::size_t>(next)].Target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::AddPanels()

@@ -138,6 +138,9 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     // F4 and Alt+Down open a date picker's calendar.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // F6 (Back: Shift+F6): the keyboard to the next pane: the grid, the
+    // day's appointments, the year panel, Sun and Moon.
+    void MoveToPane(bool Back);
 
 private:
     void ConnectHandlers();

@@ -70,3 +70,17 @@ bool OpenDatePickerByKey(QObject* Watched, QEvent* Event)
     QCoreApplication::sendEvent(picker, &release);
     return true;
 }
+
+int NextPane(const std::vector<TPane>& Panes, const QWidget* Focused, const QWidget& Window, bool Back)
+{
+    const int n = static_cast<int>(Panes.size());
+    if (n == 0)
+        return 0;
+    if (Focused && (Focused == &Window || Window.isAncestorOf(Focused))) {
+        const QPoint centre = Focused->mapTo(&Window, Focused->rect().center());
+        for (int i = 0; i < n; ++i)
+            if (Panes[static_cast<std::size_t>(i)].Target == Focused || Panes[static_cast<std::size_t>(i)].Area.contains(centre))
+                return (i + (Back ? n - 1 : 1)) % n;
+    }
+    return 0;
+}

@@ -32,6 +32,8 @@ QString WindowHelpText()
         "<h3>Fenster</h3>"
         "<table cellpadding='2'>"
         "<tr><td><b>Tab, Umschalt+Tab</b></td><td>zum nächsten, vorigen Bedienelement</td></tr>"
+        "<tr><td><b>F6, Umschalt+F6</b></td><td>zum nächsten, vorigen Bereich: Monatsblatt, Termine des Tages, "
+        "Jahresübersicht, Sonne und Mond</td></tr>"
         "<tr><td><b>Eingabetaste</b></td><td>den Knopf drücken, der den Fokus hat</td></tr>"
         "<tr><td><b>Umschalt+F10</b></td><td>das Kontextmenü (Drucken, PDF, Kopieren, Exportieren)</td></tr>"
         "<tr><td><b>F4, Alt+Pfeil ab</b></td><td>den Kalender eines Datumsfelds öffnen</td></tr>"

@@ -34,7 +34,16 @@ int main(int argc, char* argv[])
     case TAufrufAktion::Fenster:
         break;
     }
+    // A GTK platform theme (qt6-gtk-platformtheme, as under GNOME) loads GTK,
+    // whose own accessibility bridge would put an empty second application of
+    // this process on the accessibility bus beside Qt's. Programs started
+    // from here get the variable as they would have had it.
+    const bool atBridgeSet = qEnvironmentVariableIsSet("NO_AT_BRIDGE");
+    if (!atBridgeSet)
+        qputenv("NO_AT_BRIDGE", "1");
     QApplication app(argc, argv);
+    if (!atBridgeSet)
+        qunsetenv("NO_AT_BRIDGE");
     SetUpKalenderApplication();
     QApplication::setApplicationVersion(QString::fromUtf8(KalVersion.data(), qsizetype(KalVersion.size())));
     // Every size a desktop asks for, drawn for it rather than scaled on the fly.

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,8 @@ private slots:
     void contextMenusByShiftF10();
     void datePickerCalendarByKeyboard();
     void orderOfKeyboardFocus();
+    void keyboardReadyAtStartAndPanesByF6();
+    void everyLabelWholeAndEveryControlNamed();
     void contrastOfEveryText();
     void strongColoursReachFourAndAHalf();
 
@@ -460,6 +463,88 @@ void AccessibilityTest::orderOfKeyboardFocus()
             visited << name;
     }
     QCOMPARE(visited.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+}
+
+void AccessibilityTest::keyboardReadyAtStartAndPanesByF6()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The arrow keys move the day at once.
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w, "Kalender"));
+    const int before = int(std::floor(w.Kalender()->SelectedDate()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(int(std::floor(w.Kalender()->SelectedDate())), before + 1);
+    // F6 walks the panes, Shift+F6 back; from any control of a pane to the next pane.
+    const QStringList panes { QStringLiteral("TerminEingabe"), QStringLiteral("DateTimePicker1"),
+        QStringLiteral("PanelAstroDaten"), QStringLiteral("Kalender") };
+    auto focusedName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        while (focused && focused->objectName().isEmpty())
+            focused = focused->parentWidget();
+        return focused ? focused->objectName() : QStringLiteral("<none>");
+    };
+    for (const QString& pane : panes) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(focusedName(), pane);
+    }
+    for (auto pane = panes.rbegin() + 1; pane != panes.rend(); ++pane) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), *pane);
+    }
+    const QList<std::pair<const char*, QString>> fromControls { { "lb1", QStringLiteral("PanelAstroDaten") },
+        { "CBGridLines", QStringLiteral("TerminEingabe") }, { "TerminListe", QStringLiteral("DateTimePicker1") },
+        { "ButtonMonate", QStringLiteral("PanelAstroDaten") } };
+    for (const auto& [from, to] : fromControls) {
+        Child<QWidget>(w, from)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        QCOMPARE(focusedName(), to);
+    }
+}
+
+// A label's "&" marks its shortcut only with a buddy; without one it shows.
+// Every control the keyboard reaches is named for a screen reader: by its
+// accessible name, its text or its label.
+void AccessibilityTest::everyLabelWholeAndEveryControlNamed()
+{
+    TMainForm w;
+    w.ShowMessage = [](const QString&) {};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); // "Neuer Termin …": the editor
+    QTRY_VERIFY(!w.findChildren<QDialog*>().isEmpty());
+    QList<QWidget*> windows { &w };
+    for (QDialog* dialog : w.findChildren<QDialog*>())
+        if (dialog->isVisible())
+            windows << dialog;
+    QCOMPARE(windows.size(), 2);
+    QStringList faults;
+    for (QWidget* window : windows) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            const QString text = QString(label->text()).replace(QStringLiteral("&&"), QString());
+            if (text.contains(QLatin1Char('&')) && !label->buddy() && !Qt::mightBeRichText(label->text()))
+                faults << QStringLiteral("label %1 shows \"&\": %2").arg(label->objectName(), label->text());
+        }
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window) || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (control->parentWidget() && qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+                continue; // the line edit inside a date or number box speaks for the box
+            if (control->parentWidget() && qobject_cast<QComboBox*>(control->parentWidget()))
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+            const QString name = iface ? iface->text(QAccessible::Name) : QString();
+            bool labelled = false;
+            if (iface)
+                for (const auto& relation : iface->relations(QAccessible::Label))
+                    labelled = labelled || !relation.first->text(QAccessible::Name).isEmpty();
+            if (name.trimmed().isEmpty() && !labelled)
+                faults << QStringLiteral("%1 %2 has no name").arg(QLatin1String(control->metaObject()->className()),
+                    control->objectName());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void AccessibilityTest::contrastOfEveryText()

@@ -107,6 +107,17 @@ def main():
     check(app is not None, "the program is on the accessibility bus")
     if app is None:
         return 1
+    # One application for the one process, also under a GTK platform theme
+    # (whose GTK would register an empty second one of its own).
+    pump(1.0)
+    same = []
+    for other in pyatspi.Registry.getDesktop(0):
+        try:
+            if other is not None and other.get_process_id() == pid:
+                same.append(other.name)
+        except Exception:
+            pass
+    check(len(same) == 1, "one application on the bus for the process: %r" % same)
     nodes = walk(app, [])
     window = app[0]
     check(window.name == "Kalender", "window caption: %r" % window.name)

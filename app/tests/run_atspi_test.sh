@@ -2,7 +2,8 @@
 # Runs the screen-reader test of the window: a virtual X screen, a private
 # D-Bus session with the AT-SPI bus and registry, the program with Qt's
 # accessibility switched on, and the walk of atspi_test.py over it.
-# Usage: run_atspi_test.sh PATH/TO/kalender
+# Usage: run_atspi_test.sh PATH/TO/kalender [PLATFORM-THEME]
+# (with gtk3: as under GNOME with Debian's qt6-gtk-platformtheme).
 set -eu
 program=$1
 here=$(dirname "$0")
@@ -27,7 +28,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin \
+QT_QPA_PLATFORMTHEME=${2:-} QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb TZ=Europe/Berlin \
     XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" XDG_STATE_HOME="$places/state" "$program" >"$log" 2>&1 &
 app=$!
 # The script's "today" is the program's: the same time zone (else they differ for an hour after midnight).
