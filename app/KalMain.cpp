@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -430,6 +431,14 @@ void TMainForm::FormCreate()
     ui->SpinEdit1->setValue(StrToInt(DateToStr(Date()).substr(6, 4)));
 }
 
+namespace {
+
+constexpr int FrameWatchMs = 100; // how often the window looks for the desktop's frame after its first show
+constexpr int FrameWatchTries = 50; // for five seconds at most
+constexpr int FrameSteadyTries = 5; // the frame seen on the screen so often in a row: placed
+
+} // namespace
+
 void TMainForm::showEvent(QShowEvent* Event)
 {
     QWidget::showEvent(Event);
@@ -445,6 +454,19 @@ void TMainForm::showEvent(QShowEvent* Event)
         FZoom->Apply();
         if (FZoom->ContentScale() == 1.0)
             MakeTextsWhole(); // the built layout has a caption or two too wide for its font
+        // Placed before the desktop drew its frame, the window may have its
+        // title bar above the screen: checked once the frame is known, which
+        // the desktop tells a little after the window appears (or never, without one).
+        auto* frameWatch = new QTimer(this);
+        frameWatch->setInterval(FrameWatchMs);
+        // The manager may still place the window by its first position while
+        // it frames it: the watch ends once the frame has stayed on the screen a while.
+        connect(frameWatch, &QTimer::timeout, this, [this, frameWatch, tries = 0, steady = 0]() mutable {
+            steady = FZoom->KeepFrameOnScreen() ? steady + 1 : 0;
+            if (steady >= FrameSteadyTries || ++tries >= FrameWatchTries)
+                frameWatch->deleteLater();
+        });
+        frameWatch->start();
     }
 }
 

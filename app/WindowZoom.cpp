@@ -135,6 +135,21 @@ void TWindowZoom::Apply()
         FWindow.move(CentredFramePosition(screen->availableGeometry(), FWindow.size().grownBy(Frame())));
 }
 
+bool TWindowZoom::KeepFrameOnScreen()
+{
+    const QScreen* screen = FWindow.screen();
+    if (!FitToScreen || !screen || !FWindow.isVisible())
+        return false;
+    const QRect frame = FWindow.frameGeometry();
+    if (frame == FWindow.geometry())
+        return false; // no frame (yet)
+    const QRect available = screen->availableGeometry();
+    if (available.contains(frame))
+        return true;
+    FWindow.move(CentredFramePosition(available, frame.size()));
+    return false;
+}
+
 TKeptSettings::TValue TWindowZoom::KeptValue()
 {
     return { ZoomKey, [this] { return QString::number(FZoomPercent); },

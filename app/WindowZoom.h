@@ -52,6 +52,10 @@ public:
     void Start() { FStarted = true; }
     // Scales the window to the screen's fit times the zoom and centres it.
     void Apply();
+    // Once the desktop has framed the window: moves it so that its whole
+    // frame, the title bar included, lies in the screen's available area.
+    // False while the window has no frame (yet) or it had to be moved.
+    bool KeepFrameOnScreen();
     // The zoom as kept between runs: one of ZoomSteps as a plain number.
     [[nodiscard]] TKeptSettings::TValue KeptValue();
 
