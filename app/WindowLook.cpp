@@ -3,6 +3,7 @@
 #include "DesktopIdentity.h"
 #include "Feiertag.h"
 #include "WZCal.h"
+#include "WindowScale.h"
 #include "ui_KalMain.h"
 
 #include <QAbstractItemView>
@@ -159,6 +160,7 @@ void SetUpKalenderApplication()
              "QToolButton", "QTabBar", "QMessageBoxLabel", "QTextEdit", "QPlainTextEdit", "QCalendarWidget" })
         QApplication::setPalette(palette, kind);
     QToolTip::setPalette(palette);
+    FitDialogsToTheirScreens();
     QApplication::setFont(PixelFont("MS Sans Serif", 13, false));
     // Qt's own dialogs, menus and buttons in German (Debian: qt6-translations-l10n).
     auto* qtGerman = new QTranslator(qApp);

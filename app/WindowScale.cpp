@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -56,6 +60,47 @@ QPoint CentredFramePosition(const QRect& Available, QSize FrameSize)
     const int x = Available.x() + (Available.width() - FrameSize.width()) / 2;
     const int y = Available.y() + (Available.height() - FrameSize.height()) / 2;
     return { std::max(x, Available.x()), std::max(y, Available.y()) };
+}
+
+QRect FittedWindow(const QRect& Available, QMargins Frame, QRect Current, QSize Minimum)
+{
+    const QSize room = Available.marginsRemoved(Frame).size();
+    QSize size = Current.size().boundedTo(room).expandedTo(Minimum);
+    QRect frame(Current.topLeft() - QPoint(Frame.left(), Frame.top()), size.grownBy(Frame));
+    frame.moveLeft(std::clamp(frame.left(), Available.left(), std::max(Available.left(), Available.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), Available.top(), std::max(Available.top(), Available.bottom() + 1 - frame.height())));
+    return { frame.topLeft() + QPoint(Frame.left(), Frame.top()), size };
+}
+
+namespace {
+
+class TDialogFit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(Watched);
+        const QScreen* screen = dialog && dialog->isWindow() ? dialog->screen() : nullptr;
+        if (!screen)
+            return false;
+        const QRect fitted = FittedWindow(screen->availableGeometry(), AssumedFrame, dialog->geometry(),
+            dialog->minimumSizeHint().expandedTo(dialog->minimumSize()));
+        if (fitted.size() != dialog->size())
+            dialog->resize(fitted.size());
+        if (fitted.topLeft() != dialog->geometry().topLeft())
+            dialog->move(dialog->pos() + (fitted.topLeft() - dialog->geometry().topLeft()));
+        return false;
+    }
+};
+
+} // namespace
+
+void FitDialogsToTheirScreens()
+{
+    static auto* fit = new TDialogFit(qApp);
+    qApp->installEventFilter(fit);
 }
 
 int TextRoom(const QWidget* Widget)

@@ -27,6 +27,16 @@ inline constexpr QMargins AssumedFrame { 8, 36, 8, 8 };
 // so that the frame's top-left stays inside Available.
 [[nodiscard]] QPoint CentredFramePosition(const QRect& Available, QSize FrameSize);
 
+// The size and place of a window (a dialog) on Available: no larger than
+// Available less the Frame, no smaller than Minimum, and its frame moved
+// inside Available. Current: the window's size and place without frame.
+[[nodiscard]] QRect FittedWindow(const QRect& Available, QMargins Frame, QRect Current, QSize Minimum);
+
+// From the call on, every dialog the program shows fits its screen, with
+// its buttons in reach: on a small screen (1024x600) it is made smaller (its
+// lists scroll) and moved inside.
+void FitDialogsToTheirScreens();
+
 // The room a control has for its text, and the widest text it shows (for a
 // combo box: its widest item); 0 and 0 for controls without text.
 [[nodiscard]] int TextRoom(const QWidget* Widget);

@@ -6,6 +6,7 @@
 #include "TemporaryPlaces.h"
 #include "WZCal.h"
 #include "WindowScale.h"
+#include "WindowTest.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -18,6 +19,11 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QTest>
+#include <QTimer>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -80,6 +86,7 @@ private slots:
     void textsWholeAtSmallFactors();
     void zoomKeys();
     void drawnAtTheDeviceResolution();
+    void everyDialogFits();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -259,4 +266,62 @@ void ScreenFitTest::drawnAtTheDeviceResolution()
 }
 
 QTEST_MAIN(ScreenFitTest)
+// Every dialog the window opens fits the screen with its frame, and every
+// button of it lies on the screen: the month table, the editor, the search,
+// the help, the place, the account and the subscription.
+void ScreenFitTest::everyDialogFits()
+{
+    TShownWindow shown;
+    TMainForm& w = shown.Window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QRect available = w.screen()->availableGeometry();
+    QStringList seen, faults;
+    // Looks at each dialog as it appears and closes it (also one that waits in exec()).
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, &w, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            const QRect frame = dialog->geometry().marginsAdded(AssumedFrame);
+            if (!available.contains(frame))
+                faults << QStringLiteral("%1: frame %2,%3 %4x%5").arg(dialog->windowTitle()).arg(frame.x()).arg(frame.y())
+                              .arg(frame.width()).arg(frame.height());
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                if (button->isVisibleTo(dialog) && !available.contains(place))
+                    faults << QStringLiteral("%1: button \"%2\" off the screen").arg(dialog->windowTitle(), button->text());
+            }
+            seen << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    auto action = [&w](const QString& Text) {
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->text() == Text)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    const QList<std::pair<QString, std::function<void()>>> openers {
+        { QStringLiteral("Monate"), [&] { Child<QPushButton>(w, "ButtonMonate")->click(); } },
+        { QStringLiteral("Neuer Termin"), [&] { QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); } },
+        { QStringLiteral("Suchen"), [&] { QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier); } },
+        { QStringLiteral("Hilfe"), [&] { QTest::keyClick(&w, Qt::Key_F1); } },
+        { QStringLiteral("Ort"), [&] { Child<QPushButton>(w, "ButtonOrt")->click(); } },
+        { QStringLiteral("Konto"), [&] { action(QStringLiteral("Konto hinzufügen …"))->trigger(); } },
+        { QStringLiteral("Abonnement"), [&] { action(QStringLiteral("Abonnement hinzufügen …"))->trigger(); } },
+    };
+    for (const auto& [name, open] : openers) {
+        const qsizetype before = seen.size();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        open();
+        QTRY_VERIFY2(seen.size() > before, qPrintable(name + QStringLiteral(" opened no dialog")));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 #include "ScreenFitTest.moc"
