@@ -434,7 +434,7 @@ void TMainForm::FormCreate()
 namespace {
 
 constexpr int FrameWatchMs = 100; // how often the window looks for the desktop's frame after its first show
-constexpr int FrameWatchTries = 50; // for five seconds at most
+constexpr int FrameWatchTries = 300; // for half a minute at most (a busy desktop frames late)
 constexpr int FrameSteadyTries = 5; // the frame seen on the screen so often in a row: placed
 
 } // namespace

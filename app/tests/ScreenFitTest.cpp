@@ -316,7 +316,7 @@ void ScreenFitTest::everyDialogFits()
     for (const auto& [name, open] : openers) {
         const qsizetype before = seen.size();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(QApplication::activeWindow(), &w); // the closed dialog gave the keyboard back
         open();
         QTRY_VERIFY2(seen.size() > before, qPrintable(name + QStringLiteral(" opened no dialog")));
         QCoreApplication::processEvents();

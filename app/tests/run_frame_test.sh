@@ -57,8 +57,8 @@ for screen in 1024x600:1 1366x768:1 1920x1080:1.5; do
     id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kalender$' | head -n 1) || fail "no window on $size"
     width=${size%x*}
     height=${size#*x}
-    # The window looks for the desktop's frame for up to five seconds once shown.
-    for _ in $(seq 60); do
+    # The window looks for the desktop's frame once shown.
+    for _ in $(seq 200); do
         top=$(frame "$id" | cut -d' ' -f2)
         [ "$top" -ge 0 ] 2>/dev/null && break
         sleep 0.1
