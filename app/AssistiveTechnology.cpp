@@ -7,6 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -34,12 +37,34 @@ TAssistiveTechnology::TAssistiveTechnology(
 {
 }
 
+namespace {
+
+// Qt's calendar (the popup of every date field) has month buttons that are
+// arrows without a name; they get theirs when the calendar is first polished.
+class TCalendarButtonNames : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Polish)
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(Watched))
+                for (const auto& [name, text] : { std::pair { "qt_calendar_prevmonth", "Vorheriger Monat" },
+                         std::pair { "qt_calendar_nextmonth", "Nächster Monat" } })
+                    if (auto* button = calendar->findChild<QWidget*>(QString::fromLatin1(name)))
+                        button->setAccessibleName(QString::fromUtf8(text));
+        return false;
+    }
+};
+
+} // namespace
+
 void TAssistiveTechnology::InstallFactories()
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&TAccessibleComboBox::Factory);
         QAccessible::installFactory(&TAnnouncement::Factory);
         QAccessible::installFactory(&GroupFactory);
+        qApp->installEventFilter(new TCalendarButtonNames(qApp));
         return true;
     }();
     Q_UNUSED(factoryInstalled);

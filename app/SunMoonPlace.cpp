@@ -61,6 +61,7 @@ TSunMoonPlace::TSunMoonPlace(QWidget& Form, TWZCalendar& Calendar, const QLabel&
     FButtonOrt->setAccessibleName(QStringLiteral("Ort für Sonne und Mond wählen"));
     FButtonOrtLand
         = NewButton(Form, QString(), "ButtonOrtLand", { 846, 745, 250, 28 }, PixelFont("MS Sans Serif", 14, false));
+    FButtonOrtLand->setAccessibleName(QStringLiteral("Feiertage des Bundeslandes des Ortes anzeigen"));
     connect(FButtonOrtLand, &QPushButton::clicked, this, &TSunMoonPlace::ButtonOrtLandClick);
     FButtonOrtLand->hide();
 }

@@ -141,8 +141,8 @@ bool TWindowZoom::KeepFrameOnScreen()
     if (!FitToScreen || !screen || !FWindow.isVisible())
         return false;
     const QRect frame = FWindow.frameGeometry();
-    if (frame == FWindow.geometry())
-        return false; // no frame (yet)
+    if (frame == FWindow.geometry() || !frame.contains(FWindow.geometry()))
+        return false; // no frame (yet), or Qt's idea of it not yet whole (a frame of 0x1 seen)
     const QRect available = screen->availableGeometry();
     if (available.contains(frame))
         return true;

@@ -8,6 +8,8 @@
 #include "WindowLook.h"
 #include "WindowTest.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QCalendarWidget>
@@ -514,6 +516,12 @@ void AccessibilityTest::everyLabelWholeAndEveryControlNamed()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); // "Neuer Termin …": the editor
     QTRY_VERIFY(!w.findChildren<QDialog*>().isEmpty());
+    // A date field's calendar, shown once.
+    auto* picker = Child<QDateEdit>(w, "DateTimePicker1");
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_F4);
+    QTRY_VERIFY(picker->calendarWidget()->isVisible());
+    picker->calendarWidget()->window()->close();
     QList<QWidget*> windows { &w };
     for (QDialog* dialog : w.findChildren<QDialog*>())
         if (dialog->isVisible())
@@ -542,6 +550,15 @@ void AccessibilityTest::everyLabelWholeAndEveryControlNamed()
             if (name.trimmed().isEmpty() && !labelled)
                 faults << QStringLiteral("%1 %2 has no name").arg(QLatin1String(control->metaObject()->className()),
                     control->objectName());
+        }
+        // Buttons shown only at times are in a screen reader's tree all the
+        // time; so are those of a date field's calendar, once it was shown.
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+            const bool own = button->window() == window || button->window()->testAttribute(Qt::WA_WState_Polished);
+            if (own && iface && iface->text(QAccessible::Name).trimmed().isEmpty()
+                && !button->inherits("QTableCornerButton"))
+                faults << QStringLiteral("button %1 (%2, in %3) has no name").arg(button->objectName(), QLatin1String(button->metaObject()->className()), button->parentWidget()->objectName());
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
