@@ -38,13 +38,14 @@ check() { # window, screen width, screen height, what
     fi
 }
 
-display=:$((90 + $$ % 400))
 for screen in 1024x600:1 1366x768:1 1920x1080:1.5; do
     size=${screen%:*}
     scale=${screen#*:}
-    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    # A free display of its own: Xvfb writes the number it took.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$places/display" >/dev/null 2>&1 &
     xvfb=$!
-    export DISPLAY=$display
+    for _ in $(seq 50); do [ -s "$places/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat "$places/display")
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     openbox >/dev/null 2>&1 &
     wm=$!
@@ -72,7 +73,8 @@ for screen in 1024x600:1 1366x768:1 1920x1080:1.5; do
     xdotool key ctrl+plus
     sleep 1
     check "$id" "$width" "$height" "$size at $scale, zoomed back"
-    kill "$app" "$wm" "$xvfb"
+    kill "$app" "$wm" "$xvfb" 2>/dev/null || true
     wait "$app" "$wm" "$xvfb" 2>/dev/null || true
+    rm -f "$places/display"
     app= wm= xvfb=
 done
