@@ -168,15 +168,30 @@ void TWZCalendar::DrawDayMarker(QPainter& Painter, const QRect& Rect, const TDay
     const int room = Rect.bottom() - baseline;
     const int diameter = std::max(5, std::min(Rect.height() / 5, room - 2));
     const int gap = std::max(2, diameter / 2);
-    const int width = dots * diameter + (dots - 1) * gap;
+    // More than three: "+9" in small type after the dots, in the ring's colour.
+    const QString more = Marker.Count > dots ? QStringLiteral("+%1").arg(Marker.Count - dots) : QString();
+    QFont small = Painter.font();
+    if (small.pixelSize() > 0)
+        small.setPixelSize(std::max(8, std::max(diameter + 3, small.pixelSize() * 3 / 5)));
+    else
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.6));
+    const QFontMetrics smallMetrics(small);
+    const int moreWidth = more.isEmpty() ? 0 : gap + smallMetrics.horizontalAdvance(more);
+    const int width = dots * diameter + (dots - 1) * gap + moreWidth;
     const int top = std::min(baseline + 1 + (room - diameter) / 2, Rect.bottom() - diameter);
-    int left = Rect.center().x() - width / 2;
+    int left = std::max(Rect.left(), Rect.center().x() - width / 2);
     Painter.save();
     Painter.setRenderHint(QPainter::Antialiasing, false);
     Painter.setPen(QPen(Ring, 1));
     Painter.setBrush(Marker.Colour);
     for (int i = 0; i < dots; ++i, left += diameter + gap)
         Painter.drawEllipse(QRect(left, top, diameter - 1, diameter - 1));
+    if (!more.isEmpty()) {
+        Painter.setFont(small);
+        // left: after the last dot and its gap
+        const QRect text(left, top + diameter / 2 - smallMetrics.height() / 2, moreWidth - gap, smallMetrics.height());
+        Painter.drawText(text.intersected(Rect), Qt::AlignLeft | Qt::AlignVCenter, more);
+    }
     Painter.restore();
 }
 

@@ -80,7 +80,7 @@ public:
     void DayEntriesChanged();
     // The marker of a day cell's entries, drawn in Rect (the cell inside its
     // frame) below the day's number in the painter's font: up to three dots
-    // in the entries' colour,
+    // in the entries' colour ("+9" in small type after them for more),
     // ringed in the cell's text colour so that they stand out on every
     // background, the selection's too.
     static void DrawDayMarker(QPainter& Painter, const QRect& Rect, const TDayMarker& Marker, const QColor& Ring);

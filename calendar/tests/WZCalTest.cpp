@@ -617,6 +617,28 @@ void WZCalTest::dayEntriesMarker()
         QVERIFY2(PixelsOf(image, CellOfDay(calendar, day), green) >= 9, qPrintable(QStringLiteral("%1: %2").arg(day).arg(PixelsOf(image, CellOfDay(calendar, day), green))));
     // Five entries: three dots, wider than one.
     QVERIFY(PixelsOf(image, CellOfDay(calendar, 17), green) > 2 * PixelsOf(image, CellOfDay(calendar, 14), green));
+    // Twelve entries show more than three do: "+9" in the lower part of the cell.
+    entries.Markers[int(Trunc(EncodeDate(2025, 12, 16)))] = { 3, green };
+    entries.Markers[int(Trunc(EncodeDate(2025, 12, 18)))] = { 12, green };
+    calendar.DayEntriesChanged();
+    const QImage more = calendar.grab().toImage();
+    if (qEnvironmentVariableIsSet("KAL_SCREENSHOTS"))
+        more.save(qEnvironmentVariable("KAL_SCREENSHOTS") + QStringLiteral("/marker-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(','))));
+    // Dark pixels (the dots' rings and the "+9", drawn in the cell's text
+    // colour) in the lower third of a day's cell.
+    auto ink = [&more, &calendar](int Day) {
+        const QRect cell = CellOfDay(calendar, Day);
+        const QRect lower(cell.left() + 3, cell.top() + cell.height() * 2 / 3, cell.width() - 6, cell.height() / 3 - 3);
+        int dark = 0;
+        for (int y = lower.top(); y <= lower.bottom(); ++y)
+            for (int x = lower.left(); x <= lower.right(); ++x)
+                dark += qGray(more.pixel(x, y)) < 110 ? 1 : 0;
+        return dark;
+    };
+    QVERIFY2(ink(18) >= ink(16) + 10, qPrintable(QStringLiteral("ink of 12 entries %1, of 3 %2").arg(ink(18)).arg(ink(16))));
+    QCOMPARE(PixelsOf(more, CellOfDay(calendar, 18), green), PixelsOf(more, CellOfDay(calendar, 16), green));
+    entries.Markers.erase(int(Trunc(EncodeDate(2025, 12, 16))));
+    entries.Markers.erase(int(Trunc(EncodeDate(2025, 12, 18))));
     // Days without entries have none; the marker leaves the day's number and colours.
     for (const int day : { 3, 9, 11, 24 })
         QCOMPARE(PixelsOf(image, CellOfDay(calendar, day), green), 0);
