@@ -121,6 +121,10 @@ TDayAppointments::TDayAppointments(
     FList->setFont(PixelFont("MS Sans Serif", 14, false));
     FList->setGeometry(1214, 80, 188, 657);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long title wraps in the narrow column (its place on the line under
+    // it); only a word longer than the column is cut, whole in the tooltip.
+    FList->setWordWrap(true);
+    FList->setResizeMode(QListView::Adjust);
     FList->setTextElideMode(Qt::ElideRight);
     connect(FList, &QListWidget::itemActivated, this, &TDayAppointments::EditItem);
     auto* deleteKey = new QShortcut(QKeySequence::Delete, FList, nullptr, nullptr, Qt::WidgetShortcut);

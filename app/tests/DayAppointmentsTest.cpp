@@ -121,6 +121,7 @@ private slots:
     void cleanup() { FPlaces.reset(); }
     void emptyDaySaysSo();
     void listShowsTheStoredDay();
+    void longTitlesWrap();
     void quickEntryCreates_data();
     void quickEntryCreates();
     void badEntryIsKeptAndNothingWritten();
@@ -180,6 +181,31 @@ void DayAppointmentsTest::listShowsTheStoredDay()
     // Another day has its own list.
     shown.Window.Kalender()->SetSelectedDate(TagNummer(Dec16 + days { 1 }));
     QCOMPARE(Lines(list), QStringList { QStringLiteral("ganztägig Urlaub") });
+}
+
+// A title longer than the narrow column wraps onto further lines, the place
+// under it; the whole text stays in the tooltip and the spoken name.
+void DayAppointmentsTest::longTitlesWrap()
+{
+    const std::string title = "Elternabend der Klasse 4b mit Wahl der Elternvertretung";
+    {
+        TTerminSpeicher store(StandardOrte());
+        QVERIFY(store.Neu(Timed("Chor", "", 18, 0, 120), "").Ok);
+        QVERIFY(store.Neu(Timed(title.c_str(), "Grundschule am Park", 19, 30, 90), "").Ok);
+    }
+    TWindowOnDec16 shown;
+    QListWidget* list = shown.List();
+    QCOMPARE(list->count(), 2);
+    const QRect shortOne = list->visualItemRect(list->item(0)); // one line
+    const QRect longOne = list->visualItemRect(list->item(1));
+    // The title on two lines or more, the place on one more.
+    QVERIFY2(longOne.height() >= 3 * shortOne.height() - 3,
+        qPrintable(QStringLiteral("%1 against %2").arg(longOne.height()).arg(shortOne.height())));
+    QVERIFY(longOne.right() <= list->viewport()->width());
+    QVERIFY(list->item(1)->toolTip().contains(QString::fromStdString(title)));
+    QVERIFY(list->item(1)->data(Qt::AccessibleTextRole).toString().contains(QString::fromStdString(title)));
+    if (qEnvironmentVariableIsSet("KAL_SCREENSHOTS"))
+        shown.Window.grab().save(qEnvironmentVariable("KAL_SCREENSHOTS") + QStringLiteral("/lange-titel.png"));
 }
 
 void DayAppointmentsTest::quickEntryCreates_data()
