@@ -143,10 +143,13 @@ TDayAppointments::TDayAppointments(
     FAnnouncement = new TAnnouncement(&Form);
     FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
 
-    // Quick from the index for the first paint; every file looked at right after it.
+    // Quick from the index for the first paint; every file looked at right
+    // after it. Without an index (a first start after a sync, a cleared
+    // cache) the first look reads one bite of files and the rest follows
+    // after the first paint, in bites, so years of files do not hold it up.
+    FSpeicher->LeseHappen(ReadBite);
     FSpeicher->Aktualisieren(false);
     FShownGeneration = FSpeicher->Generation();
-    FSpeicher->LeseHappen(ReadBite);
     FCalendar.SetDayEntries(FDays.get());
 
     FWatcher = new QFileSystemWatcher(this);

@@ -103,10 +103,12 @@ BENCHMARK(BM_StartToFirstPaintedWindow)->Unit(benchmark::kMillisecond)->UseRealT
 // index built, made once per count; XDG_DATA_HOME and XDG_CACHE_HOME point
 // at it while the returned guard lives.
 struct TAppointmentsFolder {
-    explicit TAppointmentsFolder(int Count)
+    // WieGeschrieben: the files as phones, servers and Outlook write them
+    // (a VTIMEZONE in each), and no index, as at a first start after a sync.
+    explicit TAppointmentsFolder(int Count, bool WieGeschrieben = false)
     {
-        static std::map<int, std::unique_ptr<QTemporaryDir>> made;
-        auto& dir = made[Count];
+        static std::map<std::pair<int, bool>, std::unique_ptr<QTemporaryDir>> made;
+        auto& dir = made[{ Count, WieGeschrieben }];
         if (!dir) {
             dir = std::make_unique<QTemporaryDir>();
             const QString collection = dir->filePath(QStringLiteral("data/kalender/termine/persoenlich"));
@@ -114,7 +116,7 @@ struct TAppointmentsFolder {
             QFile name(collection + QStringLiteral("/displayname"));
             (void)name.open(QIODevice::WriteOnly);
             name.write("Persönlich");
-            for (const auto& [uid, text] : BenchTermine(Count)) {
+            for (const auto& [uid, text] : WieGeschrieben ? BenchTermineWieGeschrieben(Count) : BenchTermine(Count)) {
                 QFile file(collection + QLatin1Char('/') + QString::fromStdString(uid) + QStringLiteral(".ics"));
                 (void)file.open(QIODevice::WriteOnly);
                 file.write(text.data(), qint64(text.size()));
@@ -124,9 +126,14 @@ struct TAppointmentsFolder {
         FOldCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("cache"))));
-        TTerminSpeicher store(StandardOrte());
-        store.Aktualisieren(); // the index, as a second start finds it
+        FIndex = QString::fromStdString(StandardOrte().Index.string());
+        if (!WieGeschrieben) {
+            TTerminSpeicher store(StandardOrte());
+            store.Aktualisieren(); // the index, as a second start finds it
+        }
     }
+    // Without an index: removes what the last window wrote.
+    void OhneIndex() const { QFile::remove(FIndex); }
     ~TAppointmentsFolder()
     {
         qputenv("XDG_DATA_HOME", FOldData);
@@ -137,6 +144,7 @@ struct TAppointmentsFolder {
 
 private:
     QByteArray FOldData, FOldCache;
+    QString FIndex;
 };
 
 // The window built, shown and painted once with its month's markers. The
@@ -146,8 +154,14 @@ private:
 void BM_FirstPaintWithAppointments(benchmark::State& state)
 {
     TMainForm::FitToScreen = false;
-    const TAppointmentsFolder folder(int(state.range(0)));
+    const bool wieGeschrieben = state.range(1) == 1;
+    const TAppointmentsFolder folder(int(state.range(0)), wieGeschrieben);
     for (auto _ : state) {
+        if (wieGeschrieben) {
+            state.PauseTiming();
+            folder.OhneIndex();
+            state.ResumeTiming();
+        }
         TMainForm window;
         window.ShowMessage = [](const QString&) {};
         window.show();
@@ -155,7 +169,8 @@ void BM_FirstPaintWithAppointments(benchmark::State& state)
         benchmark::DoNotOptimize(painted.cacheKey());
     }
 }
-BENCHMARK(BM_FirstPaintWithAppointments)->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);
+// Arguments: the number of appointments; 1: as other programs write them, without an index.
+BENCHMARK(BM_FirstPaintWithAppointments)->Args({ 0, 0 })->Args({ 10'000, 0 })->Args({ 10'000, 1 })->Unit(benchmark::kMillisecond);
 
 struct TWindowWithAppointments {
     TAppointmentsFolder Folder { 10'000 };

@@ -122,6 +122,7 @@ private slots:
     void emptyDaySaysSo();
     void listShowsTheStoredDay();
     void longTitlesWrap();
+    void firstStartWithoutIndexReadsInBites();
     void quickEntryCreates_data();
     void quickEntryCreates();
     void badEntryIsKeptAndNothingWritten();
@@ -181,6 +182,28 @@ void DayAppointmentsTest::listShowsTheStoredDay()
     // Another day has its own list.
     shown.Window.Kalender()->SetSelectedDate(TagNummer(Dec16 + days { 1 }));
     QCOMPARE(Lines(list), QStringList { QStringLiteral("ganztägig Urlaub") });
+}
+
+// A first start with many files and no index (after a sync, a cleared
+// cache): the window appears after one bite of files and reads the rest
+// after its first paint; in the end every appointment is there.
+void DayAppointmentsTest::firstStartWithoutIndexReadsInBites()
+{
+    constexpr int count = 400; // more than two bites
+    {
+        TTerminSpeicher store(StandardOrte());
+        for (int i = 0; i < count; ++i)
+            QVERIFY(store.Neu(Timed(("Termin " + std::to_string(i)).c_str(), "", 8 + i % 12, 0, 30), "").Ok);
+    }
+    QVERIFY(QFile::remove(QString::fromStdString(StandardOrte().Index.string())));
+    TMainForm window;
+    window.ShowMessage = [](const QString&) {};
+    const auto* list = Child<QListWidget>(window, "TerminListe");
+    window.Kalender()->SetSelectedDate(TagNummer(Dec16));
+    QVERIFY2(list->count() < count, "the first look reads one bite, not every file");
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), count, 20000);
+    QVERIFY(QFile::exists(QString::fromStdString(StandardOrte().Index.string()))); // written once all is read
 }
 
 // A title longer than the narrow column wraps onto further lines, the place
