@@ -509,7 +509,8 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
     }
     if (!eintrag->Schreibbar) {
         FDialogs.ShowMessage(QStringLiteral(
-            "Dieser Termin enthält Teile, die Kalender nicht wieder schreiben kann; er bleibt unverändert."));
+            "Dieser Termin enthält Teile, die Kalender nicht wieder schreiben kann (%1); er bleibt unverändert.")
+                                 .arg(Q(eintrag->Unlesbar)));
         return;
     }
     if (const QString reason = ReadOnlyReason(eintrag->Sammlung); !reason.isEmpty()) {

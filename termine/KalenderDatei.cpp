@@ -196,6 +196,70 @@ void LeereWerteVergessen(icalcomponent* C)
         LeereWerteVergessen(k);
 }
 
+// The first X-LIC-ERROR libical left, as a line of Text and a German
+// reason. libical writes "Can't parse as DATE-TIME value in DTEND property.
+// Removing entire property: morgen" for a value it cannot read, and "Got a
+// data line, but could not find a property name or component begin tag: FOO"
+// for a line without a name; the line is the first of Text that carries it.
+icalproperty* ErsterFehlerIn(icalcomponent* C)
+{
+    if (icalproperty* p = icalcomponent_get_first_property(C, ICAL_XLICERROR_PROPERTY))
+        return p;
+    for (icalcomponent* k : Teile(C, ICAL_ANY_COMPONENT))
+        if (icalproperty* p = ErsterFehlerIn(k))
+            return p;
+    return nullptr;
+}
+
+TLesefehler ErsterFehler(icalcomponent* Wurzel, std::string_view Text)
+{
+    icalproperty* fehler = ErsterFehlerIn(Wurzel);
+    const std::string meldung = fehler && icalproperty_get_xlicerror(fehler) ? icalproperty_get_xlicerror(fehler) : "";
+    std::string name, wert;
+    if (const std::size_t e = meldung.find(" property. Removing entire property: "); e != std::string::npos) {
+        const std::size_t n = meldung.rfind(' ', e - 1);
+        name = meldung.substr(n == std::string::npos ? 0 : n + 1, e - (n == std::string::npos ? 0 : n + 1));
+        wert = meldung.substr(e + std::string_view(" property. Removing entire property: ").size());
+    } else if (const std::size_t t = meldung.rfind("component begin tag: "); t != std::string::npos)
+        wert = meldung.substr(t + std::string_view("component begin tag: ").size());
+    // The logical lines (folds joined) with the number of their first line.
+    int zeile = 0, gefunden = 0;
+    std::string logisch;
+    int logischAb = 0;
+    auto pruefe = [&] {
+        if (gefunden || logisch.empty())
+            return;
+        const bool nameGleich = name.empty() || (IstName(logisch, Grossbuchstaben(name))
+            && logisch.size() > name.size() && (logisch[name.size()] == ':' || logisch[name.size()] == ';'));
+        if (nameGleich && (wert.empty() || logisch.ends_with(wert)))
+            gefunden = logischAb;
+    };
+    for (std::size_t pos = 0; pos < Text.size() && !gefunden;) {
+        std::size_t ende = Text.find('\n', pos);
+        if (ende == std::string_view::npos)
+            ende = Text.size();
+        std::string_view z = Text.substr(pos, ende - pos);
+        pos = ende + 1;
+        ++zeile;
+        if (!z.empty() && z.back() == '\r')
+            z.remove_suffix(1);
+        if (!z.empty() && (z[0] == ' ' || z[0] == '\t'))
+            logisch.append(z.substr(1));
+        else {
+            pruefe();
+            logisch = std::string(z);
+            logischAb = zeile;
+        }
+    }
+    pruefe();
+    std::string grund = !name.empty() ? "„" + name + "“ hat keinen lesbaren Wert"
+        : !wert.empty()              ? "die Zeile ist keine Eigenschaft"
+                                     : "ein Teil ist nicht lesbar";
+    if (!wert.empty())
+        grund += ": „" + wert.substr(0, 80) + "“";
+    return { gefunden ? gefunden : 1, grund };
+}
+
 // ---------------------------------------------------------------------------
 // Zones
 
@@ -625,6 +689,7 @@ struct TKalenderDatei::TImpl {
     ~TImpl() { ZonenVergessen(); }
     TIcalComponent Wurzel;
     bool Verlustfrei = true;
+    std::optional<TLesefehler> Unlesbar;
     // Per UID its master VEVENTs and its RECURRENCE-ID overrides.
     struct TGruppe {
         std::vector<icalcomponent*> Serien;
@@ -708,6 +773,8 @@ std::optional<TKalenderDatei> TKalenderDatei::LesenTolerant(
     impl->Wurzel = std::move(wurzel);
     LeereWerteVergessen(impl->Wurzel.get());
     impl->Verlustfrei = icalcomponent_count_errors(impl->Wurzel.get()) == 0;
+    if (!impl->Verlustfrei)
+        impl->Unlesbar = ErsterFehler(impl->Wurzel.get(), text);
 
     // Each top-level VEVENT: UID, a valid DTSTART, a readable RRULE.
     std::vector<icalcomponent*> schlecht;
@@ -753,6 +820,8 @@ std::optional<TKalenderDatei> TKalenderDatei::LesenTolerant(
 std::string TKalenderDatei::Text() const { return IcalOwnedString(icalcomponent_as_ical_string_r(FImpl->Wurzel.get())); }
 
 bool TKalenderDatei::Verlustfrei() const { return FImpl->Verlustfrei; }
+
+std::optional<TLesefehler> TKalenderDatei::Unlesbar() const { return FImpl->Unlesbar; }
 
 std::vector<std::string> TKalenderDatei::Uids() const
 {

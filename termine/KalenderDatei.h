@@ -54,6 +54,9 @@ public:
     // False when libical dropped something while reading (it marks it with
     // X-LIC-ERROR): then writing the file back would lose it, and the store refuses.
     [[nodiscard]] bool Verlustfrei() const;
+    // Where not: the first part libical could not read, with its line in the
+    // text read and a German reason ("„DTEND“ hat keinen lesbaren Wert: „morgen“").
+    [[nodiscard]] std::optional<TLesefehler> Unlesbar() const;
 
     // The UIDs of the VEVENTs, each once, in file order.
     [[nodiscard]] std::vector<std::string> Uids() const;

@@ -1001,6 +1001,8 @@ std::optional<TTerminEintrag> TTerminSpeicher::Finden(std::string_view Uid, std:
     e.Daten = *daten;
     e.Wiederholt = datei->Wiederholt(e.Uid);
     e.Schreibbar = datei->Verlustfrei();
+    if (const auto u = datei->Unlesbar())
+        e.Unlesbar = "Zeile " + std::to_string(u->Zeile) + ": " + u->Grund;
     return e;
 }
 
@@ -1157,8 +1159,10 @@ TSchreibergebnis TTerminSpeicher::TImpl::Umschreiben(std::string_view Uid, const
         return r;
     }
     if (!datei->Verlustfrei()) {
-        r.Meldung = "Die Datei „" + r.Datei
-            + "“ enthält Zeilen, die Kalender nicht lesen kann; damit nichts verloren geht, wird sie nicht geändert.";
+        const auto u = datei->Unlesbar();
+        r.Meldung = "Die Datei „" + r.Datei + "“ enthält Zeilen, die Kalender nicht lesen kann"
+            + (u ? " (Zeile " + std::to_string(u->Zeile) + ": " + u->Grund + ")" : std::string())
+            + "; damit nichts verloren geht, wird sie nicht geändert.";
         return r;
     }
     if (!Aenderung(*datei, r.Meldung))

@@ -67,6 +67,7 @@ struct TTerminEintrag {
     TTerminDaten Daten; // of the series (the master VEVENT)
     bool Wiederholt = false;
     bool Schreibbar = true; // false: libical dropped parts of it; Kalender does not rewrite it
+    std::string Unlesbar; // then: "Zeile 7: „DTEND“ hat keinen lesbaren Wert: „morgen“"
 };
 
 // The answer of a write.

@@ -255,7 +255,8 @@ int Aendern(TBefehlszeile& Zeile, const TOptionen& O)
     LiesSpeicher(speicher, Zeile.Err);
     const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1]);
     if (!e.Schreibbar)
-        throw EEingabe("der Termin " + Zitat(e.Uid) + " enthält Teile, die Kalender nicht lesen kann; er wird nicht geändert");
+        throw EEingabe("der Termin " + Zitat(e.Uid) + " enthält Teile, die Kalender nicht lesen kann ("
+            + e.Unlesbar + "); er wird nicht geändert");
     TTerminDaten daten = e.Daten;
     Uebernehmen(daten, O);
     return Geschrieben(speicher.Aendern(e.Uid, e.Version, daten), Zeile);

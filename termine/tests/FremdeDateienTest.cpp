@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono;
@@ -205,10 +206,24 @@ TEST(FremdeDateien, LeereEigenschaftenSperrenNichts)
         EXPECT_TRUE(datei->Aendern("a@test", d, meldung)) << quelle << ": " << meldung;
         EXPECT_NE(datei->Text().find("LOCATION:Praxis"), std::string::npos) << quelle;
     }
-    // What truly cannot be read still keeps the file as it is.
-    auto kaputt = Gelesen(Kalender(Ereignis("DTSTART:20260601T080000Z\r\nSUMMARY:Termin\r\nDTEND:morgen\r\n")));
-    ASSERT_TRUE(kaputt);
-    EXPECT_FALSE(kaputt->Verlustfrei());
+    // What truly cannot be read still keeps the file as it is, and says
+    // where and why (lines: 1 VCALENDAR, 4 VEVENT, 7 DTSTART, 8 SUMMARY).
+    // clang-format off
+    const std::vector<std::tuple<const char*, std::string, int, std::string>> unlesbar {
+        { "a date that is none", "DTEND:morgen\r\n", 9, "„DTEND“ hat keinen lesbaren Wert: „morgen“" },
+        { "a place of letters, folded", "GEO;X-A=1:ab\r\n c\r\n", 9, "„GEO“ hat keinen lesbaren Wert: „abc“" },
+        { "a line without a name", "LOCATION:Praxis\r\nFOO\r\n", 10, "die Zeile ist keine Eigenschaft: „FOO“" },
+    };
+    // clang-format on
+    for (const auto& [quelle, zeilen, zeile, grund] : unlesbar) {
+        auto kaputt = Gelesen(Kalender(Ereignis("DTSTART:20260601T080000Z\r\nSUMMARY:Termin\r\n" + zeilen)));
+        ASSERT_TRUE(kaputt) << quelle;
+        EXPECT_FALSE(kaputt->Verlustfrei()) << quelle;
+        const auto u = kaputt->Unlesbar();
+        ASSERT_TRUE(u) << quelle;
+        EXPECT_EQ(u->Zeile, zeile) << quelle;
+        EXPECT_EQ(u->Grund, grund) << quelle;
+    }
 }
 
 // What other writers add stays through an edit: their X- properties and the
