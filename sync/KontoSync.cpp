@@ -1,5 +1,7 @@
 #include "KontoSync.h"
 
+#include "SyncSperre.h"
+
 #include <set>
 
 bool SammlungFuerKalender(TTerminSpeicher& S, const TKalenderInfo& K, std::string& Ordner, std::string& Meldung)
@@ -35,9 +37,20 @@ bool SammlungFuerKalender(TTerminSpeicher& S, const TKalenderInfo& K, std::strin
 }
 
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
-    const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen)
+    const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen, int WartenMs,
+    const std::function<void()>& Wartet)
 {
     std::vector<TSyncBericht> berichte;
+    TSyncSperre sperre(KontoSperrPfad(Zugang.Adresse, Zugang.Benutzer));
+    std::string meldung;
+    if (!sperre.Nehmen(WartenMs, meldung, Wartet, Abbrechen)) {
+        TSyncBericht b;
+        for (const TSyncAuftrag& a : Auftraege)
+            b.Sammlung += (b.Sammlung.empty() ? "" : ", ") + a.Sammlung;
+        b.Meldungen.push_back(meldung);
+        berichte.push_back(std::move(b));
+        return berichte;
+    }
     TDavKlient klient(Zugang);
     klient.AbbruchSetzen(Abbrechen);
     TTerminSpeicher speicher(Orte);

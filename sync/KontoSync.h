@@ -30,8 +30,14 @@ bool SammlungFuerKalender(
 // Syncs each pair of one account, one after the other, with a store of its
 // own (a store belongs to one thread). Needs a QCoreApplication. Abbrechen:
 // checked between items; a stopped run goes on from there next time.
+// Holds the account's lock (SyncSperre.h) for the whole run: while another
+// process or thread syncs the account, it waits up to WartenMs (the window:
+// 0, it skips the run; the command line waits), calling Wartet once when the
+// wait begins. Not taken: one report, not Ok, with the German message, for
+// all the account's collections.
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
-    const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen = nullptr);
+    const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen = nullptr, int WartenMs = 0,
+    const std::function<void()>& Wartet = {});
 
 // The subscriptions refreshed one after the other (AboAktualisieren) with a
 // store of its own. Abbrechen: checked between them, and drops the request

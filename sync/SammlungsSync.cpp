@@ -131,6 +131,7 @@ private:
     std::vector<std::string> Kopien; // conflict copies made in this run, sent at its end
     std::set<std::string> Unlesbar; // local files the store cannot read: neither sent, replaced nor removed
     bool Vollstaendig = true; // every listed change handled (else the old token is kept)
+    bool StatusVerloren = false; // the status could not be written: the run stops at the next item
     bool Sammeln = false; // Herunterladen queues in Wartend; Einschreiben writes them
     std::vector<TPosten*> Wartend;
     int Aktionen = 0;
@@ -166,6 +167,10 @@ void TLauf::Laufen()
         gibt = gibt || s.Ordner == A.Sammlung;
     if (!gibt) {
         B.Meldungen.push_back("Die Sammlung „" + A.Sammlung + "“ gibt es nicht.");
+        return;
+    }
+    if (!StatusSchreibbar(StatusDatei, meldung)) {
+        B.Meldungen.push_back(meldung);
         return;
     }
 
@@ -255,8 +260,8 @@ void TLauf::Laufen()
     }
     if (Vollstaendig)
         Neu.Token = T(neuToken);
-    B.Ok = Vollstaendig;
     StatusSichern(true);
+    B.Ok = Vollstaendig && !StatusVerloren;
 }
 
 bool TLauf::ServerFehler(const THttpAntwort& Antwort, const QUrl& Url)
@@ -450,7 +455,7 @@ void TLauf::VorabSenden()
     }
     const QString basis = A.Kalender.path(QUrl::FullyDecoded);
     for (const TDateiStand& d : geaendert) {
-        if (Abbrechen && Abbrechen->load())
+        if ((Abbrechen && Abbrechen->load()) || StatusVerloren)
             return;
         const auto e = Alt.Eintraege.find(d.Datei);
         std::string text, m;
@@ -481,6 +486,8 @@ void TLauf::VorabSenden()
 
 bool TLauf::Abgebrochen()
 {
+    if (StatusVerloren)
+        return true; // said by StatusSichern
     if (!Abbrechen || !Abbrechen->load())
         return false;
     B.Meldungen.push_back("Der Abgleich von „" + A.Sammlung + "“ wurde abgebrochen.");
@@ -684,8 +691,11 @@ void TLauf::StatusSichern(bool Ende)
     if (!Ende)
         s.Token = Alt.Token;
     std::string m;
-    if (!StatusSchreiben(StatusDatei, s, m))
-        B.Meldungen.push_back(m);
+    if (StatusVerloren || StatusSchreiben(StatusDatei, s, m))
+        return;
+    B.Meldungen.push_back(m + " Der Abgleich hält an, damit der nächste nicht Konflikte sieht, wo keine sind.");
+    StatusVerloren = true;
+    Vollstaendig = false;
 }
 
 } // namespace

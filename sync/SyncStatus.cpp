@@ -7,7 +7,12 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -124,6 +129,32 @@ bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
         }
     }
     Status = std::move(s);
+    return true;
+}
+
+bool StatusSchreibbar(const fs::path& Pfad, std::string& Meldung)
+{
+    std::error_code ec;
+    fs::create_directories(Pfad.parent_path(), ec);
+    QSaveFile f(QString::fromStdString(Pfad.string()));
+    if (ec || !f.open(QIODevice::WriteOnly)) {
+        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden ("
+            + (ec ? ec.message() : f.errorString().toStdString()) + "); der Abgleich unterbleibt.";
+        return false;
+    }
+    f.cancelWriting(); // the file beside goes again, the status stays as it was
+    // The name itself (Qt shortens the name of the file beside where it is too long).
+    const int fd = ::open(Pfad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden (" + std::strerror(errno)
+            + "); der Abgleich unterbleibt.";
+        return false;
+    }
+    struct stat st {};
+    const bool leer = ::fstat(fd, &st) == 0 && st.st_size == 0;
+    ::close(fd);
+    if (leer)
+        fs::remove(Pfad, ec); // made just now: a missing status stays missing
     return true;
 }
 

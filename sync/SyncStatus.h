@@ -40,5 +40,10 @@ struct TSyncStatus {
 // file name) gives an empty status, false and a German Meldung; the damaged
 // file is moved aside to "<name>.defekt" so the next write does not hide it.
 bool StatusLesen(const std::filesystem::path& Pfad, TSyncStatus& Status, std::string& Meldung);
+// Whether a status can be written there (its folder made, a file beside it
+// created and removed again): a run checks this before it changes anything,
+// for without its status the next run would take its work for conflicts.
+// False with a German Meldung.
+bool StatusSchreibbar(const std::filesystem::path& Pfad, std::string& Meldung);
 // Writes the status atomically (beside, flushed, renamed), making its folder.
 bool StatusSchreiben(const std::filesystem::path& Pfad, const TSyncStatus& Status, std::string& Meldung);

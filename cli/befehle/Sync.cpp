@@ -8,6 +8,8 @@
 #include "Passwort.h"
 #include "TerminText.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ geändert, gilt die Fassung des Servers, und die eigene bleibt als
 
 Das Passwort kommt sonst aus dem Schlüsselbund des Desktops (Secret Service)
 oder aus dem Terminal (ohne Anzeige).
+Gleicht gerade ein anderes Programm (das Fenster, eine andere
+Kommandozeile) dasselbe Konto ab, wartet sync bis zu 10 Minuten darauf.
 Exit-Status: 0 alles abgeglichen, 1 ein Server (in der Meldung genannt) oder
 eine Datei versagte, 2 falsche Eingabe.
 )";
@@ -39,6 +43,15 @@ struct TOptionen {
     std::optional<std::string_view> Konto, PasswortDatei;
     bool Json = false;
 };
+
+// How long sync waits for another run of the same account: 10 minutes, or
+// KALENDER_SYNC_WARTEN seconds (for the tests).
+int WartenMs()
+{
+    if (const char* s = std::getenv("KALENDER_SYNC_WARTEN"); s && *s)
+        return std::clamp(std::atoi(s), 0, 3600) * 1000;
+    return 10 * 60 * 1000;
+}
 
 TJson Liste(const std::vector<std::string>& Zeilen)
 {
@@ -99,14 +112,30 @@ int Ausfuehren(TBefehlszeile& Zeile)
             Zeile.Err << CliProgramm << ": Hinweis: kein Passwort für " << Zitat(U8(k.Name)) << " (" << U8(p.Meldung)
                       << "); es geht ohne weiter\n";
         }
-        const std::vector<TSyncBericht> berichte = KontoSynchronisieren(z, StandardOrte(), KontoAuftraege(k));
+        const auto wartet = [&] {
+            Zeile.Err << CliProgramm << ": Konto " << Zitat(U8(k.Name))
+                      << " wird gerade anderswo abgeglichen (im Fenster oder auf einer anderen Kommandozeile); "
+                         "sync wartet darauf …\n";
+            Zeile.Err.flush();
+        };
+        const std::vector<TSyncBericht> berichte
+            = KontoSynchronisieren(z, StandardOrte(), KontoAuftraege(k), nullptr, WartenMs(), wartet);
         TJson jsonSammlungen = TJson::array();
         for (const TSyncBericht& b : berichte) {
-            if (!o.Json) {
+            if (!o.Json && !b.Ok) {
+                // A failed run says so (on standard error, below) and reads as no finished one here.
+                if (b.Geholt + b.Gesendet + b.HierGeloescht + b.DortGeloescht > 0 || !b.Konflikte.empty())
+                    Zeile.Out << b.Sammlung << " (" << U8(k.Name) << "): nicht abgeschlossen; bis dahin " << b.Geholt
+                              << " geholt, " << b.Gesendet << " gesendet, " << b.HierGeloescht << " hier gelöscht, "
+                              << b.DortGeloescht << " auf dem Server gelöscht, " << b.Konflikte.size()
+                              << (b.Konflikte.size() == 1 ? " Konflikt\n" : " Konflikte\n");
+            } else if (!o.Json) {
                 Zeile.Out << b.Sammlung << " (" << U8(k.Name) << "): " << b.Geholt << " geholt, " << b.Gesendet
                           << " gesendet, " << b.HierGeloescht << " hier gelöscht, " << b.DortGeloescht
                           << " auf dem Server gelöscht, " << b.Konflikte.size()
                           << (b.Konflikte.size() == 1 ? " Konflikt\n" : " Konflikte\n");
+            }
+            if (!o.Json) {
                 for (const std::string& x : b.Konflikte)
                     Zeile.Out << "  Konflikt: " << x << '\n';
                 for (const std::string& x : b.Abgelehnt)
@@ -142,12 +171,13 @@ int Ausfuehren(TBefehlszeile& Zeile)
         TTerminSpeicher speicher(StandardOrte());
         for (const TAbo& a : konten.Abos) {
             const TAboBericht b = AboAktualisieren(a, speicher);
-            if (!o.Json) {
+            if (!o.Json && (b.Ok || b.Neu + b.Geaendert + b.Geloescht > 0)) {
                 Zeile.Out << a.Ordner << " (Abonnement " << Zitat(U8(a.Name)) << "): ";
                 if (b.Unveraendert && b.Ok)
                     Zeile.Out << "unverändert\n";
                 else
-                    Zeile.Out << b.Neu << " neu, " << b.Geaendert << " geändert, " << b.Geloescht << " gelöscht\n";
+                    Zeile.Out << (b.Ok ? "" : "nicht abgeschlossen; bis dahin ") << b.Neu << " neu, " << b.Geaendert
+                              << " geändert, " << b.Geloescht << " gelöscht\n";
             }
             for (const std::string& m : b.Meldungen)
                 fehler(m);

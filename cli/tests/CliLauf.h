@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -14,6 +15,8 @@
 struct TLauf {
     int Status = -1;
     std::string Out, Err;
+    int Signal = 0; // the signal that ended it, else 0
+    long MaxRssKb = 0; // its peak resident memory
 };
 
 inline std::string ReadFile(const std::filesystem::path& p)
@@ -22,22 +25,26 @@ inline std::string ReadFile(const std::filesystem::path& p)
     return { std::istreambuf_iterator<char>(in), {} };
 }
 
-// Runs kalender-cli with Args; standard output and error go to files that are
-// read back after the program ended, or standard output to Stdout. Umgebung
-// sets variables for this run only (XDG_DATA_HOME of a test's own store).
-inline TLauf Starte(const std::vector<std::string>& Args, const char* Stdout = nullptr,
+// A kalender-cli started and not yet waited for.
+struct TImHintergrund {
+    pid_t Pid = -1;
+    std::string OutName, ErrName;
+};
+
+// Starts kalender-cli with Args; standard output and error go to files that
+// are read back after the program ended, or standard output to Stdout.
+// Umgebung sets variables for this run only (XDG_DATA_HOME of a test's own store).
+inline TImHintergrund StarteImHintergrund(const std::vector<std::string>& Args, const char* Stdout = nullptr,
     const std::vector<std::pair<std::string, std::string>>& Umgebung = {})
 {
     const auto dir = std::filesystem::temp_directory_path();
-    std::string outName = (dir / "kalender-cli-out-XXXXXX").string();
-    std::string errName = (dir / "kalender-cli-err-XXXXXX").string();
-    const int out = mkstemp(outName.data());
-    const int err = mkstemp(errName.data());
-    TLauf lauf;
+    TImHintergrund h { -1, (dir / "kalender-cli-out-XXXXXX").string(), (dir / "kalender-cli-err-XXXXXX").string() };
+    const int out = mkstemp(h.OutName.data());
+    const int err = mkstemp(h.ErrName.data());
     if (out < 0 || err < 0)
-        return lauf;
-    const pid_t pid = fork();
-    if (pid == 0) {
+        return h;
+    h.Pid = fork();
+    if (h.Pid == 0) {
         dup2(Stdout != nullptr ? open(Stdout, O_WRONLY) : out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); // as a script runs it: no terminal to ask
@@ -51,14 +58,33 @@ inline TLauf Starte(const std::vector<std::string>& Args, const char* Stdout = n
         execv(KAL_CLI_EXE, argv.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
     close(out);
     close(err);
+    return h;
+}
+
+// Waits for a run started in the background: its output, messages, exit status and peak memory.
+inline TLauf Abwarten(const TImHintergrund& H)
+{
+    TLauf lauf;
+    if (H.Pid < 0)
+        return lauf;
+    int status = 0;
+    struct rusage verbrauch {};
+    wait4(H.Pid, &status, 0, &verbrauch);
     lauf.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    lauf.Out = ReadFile(outName);
-    lauf.Err = ReadFile(errName);
-    std::filesystem::remove(outName);
-    std::filesystem::remove(errName);
+    lauf.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    lauf.MaxRssKb = verbrauch.ru_maxrss;
+    lauf.Out = ReadFile(H.OutName);
+    lauf.Err = ReadFile(H.ErrName);
+    std::filesystem::remove(H.OutName);
+    std::filesystem::remove(H.ErrName);
     return lauf;
+}
+
+// Runs kalender-cli with Args and waits for it (StarteImHintergrund, Abwarten).
+inline TLauf Starte(const std::vector<std::string>& Args, const char* Stdout = nullptr,
+    const std::vector<std::pair<std::string, std::string>>& Umgebung = {})
+{
+    return Abwarten(StarteImHintergrund(Args, Stdout, Umgebung));
 }

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -147,6 +150,84 @@ TEST_F(Konto, MitSchluesselbundHinzufuegenSyncEntfernen)
     EXPECT_FALSE(fs::exists(Ordner / "state" / "kalender" / "sync" / "termine.json"));
 }
 
+// Two syncs of one account at once (two command lines; the window takes the
+// same lock): the second waits for the first and says so, and no item is
+// doubled or taken for a conflict. Without the lock the slower run met 412s,
+// read the items again in the server's order of lines and kept "Konflikt:"
+// copies of most of them, on both sides.
+TEST_F(Konto, ZweiSyncsZugleichWartenAufeinander)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const std::string passwort = (Ordner / "passwort").string();
+    TLauf l = Cli({ "konto", "hinzufuegen", server->Adresse.toString().toStdString(), "--benutzer", "anna", "--name",
+        "Radicale", "--passwort-datei", passwort });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    constexpr int Anzahl = 60;
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Zugleich//DE\r\n";
+    for (int i = 0; i < Anzahl; ++i)
+        ics += "BEGIN:VEVENT\r\nUID:zugleich-" + std::to_string(i) + "\r\nDTSTAMP:20261201T000000Z\r\n"
+            + "DTSTART:20261210T090000Z\r\nDTEND:20261210T100000Z\r\nSUMMARY:Termin " + std::to_string(i)
+            + "\r\nEND:VEVENT\r\n";
+    ics += "END:VCALENDAR\r\n";
+    Schreib(Ordner / "viele.ics", ics);
+    l = Cli({ "termine", "import", (Ordner / "viele.ics").string(), "--sammlung", "termine" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+
+    const auto umgebung = [&] {
+        return std::vector<std::pair<std::string, std::string>> { { "XDG_CONFIG_HOME", (Ordner / "config").string() },
+            { "XDG_DATA_HOME", (Ordner / "data").string() }, { "XDG_STATE_HOME", (Ordner / "state").string() },
+            { "XDG_CACHE_HOME", (Ordner / "cache").string() }, { "DBUS_SESSION_BUS_ADDRESS", Bus->Adresse } };
+    };
+    const std::vector<std::string> sync { "sync", "--konto", "Radicale", "--passwort-datei", passwort };
+    const TImHintergrund erster = StarteImHintergrund(sync, nullptr, umgebung());
+    const TImHintergrund zweiter = StarteImHintergrund(sync, nullptr, umgebung());
+    const TLauf a = Abwarten(erster);
+    const TLauf b = Abwarten(zweiter);
+    EXPECT_EQ(a.Status, 0) << a.Out << a.Err;
+    EXPECT_EQ(b.Status, 0) << b.Out << b.Err;
+    const std::string alles = a.Out + a.Err + b.Out + b.Err;
+    EXPECT_NE(alles.find("wird gerade anderswo abgeglichen (im Fenster oder auf einer anderen Kommandozeile); sync "
+                         "wartet darauf"),
+        std::string::npos)
+        << alles;
+    EXPECT_NE(alles.find("0 Konflikte"), std::string::npos) << alles;
+    EXPECT_EQ(alles.find("1 Konflikt"), std::string::npos) << alles;
+    const fs::path aufServer = server->Ordner / "daten" / "collection-root" / "anna" / "termine";
+    EXPECT_EQ(DateienMit(aufServer, "UID:zugleich-", ".ics").size(), static_cast<std::size_t>(Anzahl));
+    EXPECT_EQ(DateienMit(Sammlung("termine"), "BEGIN:VEVENT", ".ics").size(), static_cast<std::size_t>(Anzahl));
+    EXPECT_TRUE(DateienMit(Sammlung("termine"), "Konflikt").empty());
+
+    // A run that may not wait so long gives up with the message and exit status 1.
+    const std::vector<fs::path> sperren = DateienMit(Ordner / "state", "", ".lock");
+    ASSERT_EQ(sperren.size(), 1u);
+    int rohr[2];
+    ASSERT_EQ(::pipe(rohr), 0);
+    const pid_t halter = ::fork();
+    if (halter == 0) { // another run that holds the account's lock
+        const int fd = ::open(sperren[0].c_str(), O_RDWR);
+        const char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+        (void)!::write(rohr[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char gesperrt = 0;
+    ASSERT_EQ(::read(rohr[0], &gesperrt, 1), 1);
+    ::close(rohr[0]);
+    ::close(rohr[1]);
+    ASSERT_EQ(gesperrt, '1');
+    auto kurz = umgebung();
+    kurz.emplace_back("KALENDER_SYNC_WARTEN", "1");
+    l = Starte(sync, nullptr, kurz);
+    ::kill(halter, SIGKILL);
+    ::waitpid(halter, nullptr, 0);
+    EXPECT_EQ(l.Status, 1) << l.Out << l.Err;
+    EXPECT_NE(l.Err.find("läuft noch nach 1 s Warten; dieser gibt auf"), std::string::npos) << l.Err;
+    EXPECT_EQ(l.Out.find("geholt"), std::string::npos) << "a run that did not go reads as none: " << l.Out;
+}
+
 // Without a Secret Service on the bus: the password is not kept, and says so;
 // sync without it fails naming the server, with --passwort-datei it works.
 // A wrong password and a stopped server each fail with exit status 1 and a
@@ -188,6 +269,10 @@ TEST_F(Konto, OhneSchluesselbundUndFehler)
             EXPECT_EQ(l.Err, "");
         else
             EXPECT_NE(l.Err.find(f.Meldung), std::string::npos) << l.Err;
+        // A failed run reads as one: no line of counts as if it had gone through.
+        if (f.Status != 0) {
+            EXPECT_EQ(l.Out.find("geholt"), std::string::npos) << l.Out;
+        }
     }
     server->Anhalten();
     l = Cli({ "sync", "--passwort-datei", (Ordner / "passwort").string() });

@@ -7,6 +7,7 @@
 #include "DavAntwort.h"
 #include "KontoSync.h"
 #include "SammlungsSync.h"
+#include "SyncSperre.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
 
@@ -607,6 +608,56 @@ TEST_P(ServerSync, FalschesPasswortIst401UndAendertNichts)
     const TSyncBericht gut = Sync(a);
     Sauber(gut);
     EXPECT_EQ(gut.Gesendet, 1);
+}
+
+// A status that cannot be written (its file name too long for the file
+// system, as a calendar's name of 300 letters once made it): the run stops
+// before it changes anything on either side, not Ok, and says why; with a
+// status it can write, everything goes up as usual.
+TEST_P(ServerSync, OhneSchreibbarenStandGehtNichtsWeiter)
+{
+    TReplik& a = Repliken[0];
+    TReplik& b = Repliken[1];
+    Neu(a, "Zahnarzt", 3);
+    TDavKlient k(Zugang());
+    const fs::path lang = a.Ordner / "state" / (std::string(260, 'k') + ".json");
+    const TSyncBericht r = SammlungSynchronisieren(k, *a.Speicher, { Server->Kalender, std::string(Sammlung), lang, 100 });
+    EXPECT_FALSE(r.Ok);
+    ASSERT_EQ(r.Meldungen.size(), 1u);
+    EXPECT_NE(r.Meldungen[0].find("kann nicht geschrieben werden"), std::string::npos) << r.Meldungen[0];
+    EXPECT_EQ(r.Gesendet, 0);
+    Sauber(Sync(b));
+    EXPECT_TRUE(Titel(b).empty()) << "nothing went up";
+    const TSyncBericht gut = Sync(a);
+    Sauber(gut);
+    EXPECT_EQ(gut.Gesendet, 1);
+}
+
+// While another run holds the account's lock (another process: the window or
+// a command line), a run that may not wait is skipped with a message and
+// changes nothing; once the lock is free, it goes.
+TEST_P(ServerSync, ZweiterLaufDesKontosWirdUebersprungen)
+{
+    ::setenv("XDG_STATE_HOME", (Server->Ordner / "xdg-state").c_str(), 1);
+    TReplik& a = Repliken[0];
+    Neu(a, "Zahnarzt", 3);
+    const TSpeicherOrte orte { a.Ordner / "termine", a.Ordner / "index" };
+    const std::vector<TSyncAuftrag> auftraege { { Server->Kalender, std::string(Sammlung), a.Status(), 100 } };
+    std::string m;
+    auto andere = std::make_unique<TSyncSperre>(KontoSperrPfad(Server->Adresse, Server->Benutzer));
+    ASSERT_TRUE(andere->Nehmen(0, m)) << m;
+    const std::vector<TSyncBericht> r = KontoSynchronisieren(Zugang(), orte, auftraege);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0].Ok);
+    ASSERT_EQ(r[0].Meldungen.size(), 1u);
+    EXPECT_NE(r[0].Meldungen[0].find("läuft gerade; dieser wird übersprungen"), std::string::npos) << r[0].Meldungen[0];
+    EXPECT_EQ(r[0].Gesendet, 0);
+    EXPECT_FALSE(fs::exists(a.Status()));
+    andere.reset();
+    const std::vector<TSyncBericht> gut = KontoSynchronisieren(Zugang(), orte, auftraege);
+    ASSERT_EQ(gut.size(), 1u);
+    Sauber(gut[0]);
+    EXPECT_EQ(gut[0].Gesendet, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
