@@ -81,11 +81,14 @@ bool StandSchreiben(const fs::path& Pfad, const TAboStand& S, std::string& Meldu
     return true;
 }
 
-THttpAntwort Holen(const QUrl& Adresse, int ZeitlimitMs, const TAboStand* Stand, const std::atomic<bool>* Abbrechen)
+THttpAntwort Holen(
+    const QUrl& Adresse, int ZeitlimitMs, int FristMs, const TAboStand* Stand, const std::atomic<bool>* Abbrechen)
 {
     TZugang z;
     z.Adresse = Adresse; // no user, no password: a feed is public
     z.ZeitlimitMs = ZeitlimitMs;
+    z.FristMs = FristMs;
+    z.MaxAntwort = AboMaxBytes;
     TDavKlient k(z);
     k.AbbruchSetzen(Abbrechen);
     TKopfzeilen kopf { { "Accept", "text/calendar, */*;q=0.5" } };
@@ -158,9 +161,9 @@ fs::path AboStatusPfad(const std::string& Ordner)
     return StatusPfad(Ordner).parent_path() / "abo" / (Ordner + ".json");
 }
 
-bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int ZeitlimitMs)
+bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int ZeitlimitMs, int FristMs)
 {
-    const THttpAntwort a = Holen(Adresse, ZeitlimitMs, nullptr, nullptr);
+    const THttpAntwort a = Holen(Adresse, ZeitlimitMs, FristMs, nullptr, nullptr);
     if (!a.Ok()) {
         Meldung = a.Fehler;
         return false;
@@ -179,14 +182,15 @@ bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int Zeitli
 }
 
 TAboBericht AboAktualisieren(
-    const TAbo& Abo, TTerminSpeicher& S, fs::path StatusDatei, int ZeitlimitMs, const std::atomic<bool>* Abbrechen)
+    const TAbo& Abo, TTerminSpeicher& S, fs::path StatusDatei, int ZeitlimitMs, const std::atomic<bool>* Abbrechen,
+    int FristMs)
 {
     TAboBericht b;
     b.Sammlung = Abo.Ordner;
     if (StatusDatei.empty())
         StatusDatei = AboStatusPfad(Abo.Ordner);
     const TAboStand alt = StandLesen(StatusDatei);
-    const THttpAntwort a = Holen(Abo.Adresse, ZeitlimitMs, &alt, Abbrechen);
+    const THttpAntwort a = Holen(Abo.Adresse, ZeitlimitMs, FristMs, &alt, Abbrechen);
     if (a.Status == 304) {
         b.Ok = b.Unveraendert = true;
         return b;

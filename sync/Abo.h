@@ -21,6 +21,12 @@
 
 class TTerminSpeicher;
 
+// A feed is one iCalendar file: no larger than the store reads one
+// (MaxDateiBytes, 20 MB); the download stops the moment it passes this.
+inline constexpr qint64 AboMaxBytes = 20LL * 1024 * 1024;
+// One fetch of a feed in all, however steadily it trickles: 20 MB at 1 Mbit/s takes under 3 minutes.
+inline constexpr int AboFristMs = 5 * 60 * 1000;
+
 struct TAboBericht {
     std::string Sammlung;
     bool Ok = false; // fetched (or 304) and every file written
@@ -43,11 +49,13 @@ struct TAboBericht {
 // The feed's own name (X-WR-CALNAME), fetched once: for `abo hinzufuegen`
 // without a name. Also checks that the address gives an iCalendar file:
 // false with a German Meldung when not.
-bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int ZeitlimitMs = 120'000);
+// ZeitlimitMs: without a byte; FristMs: in all.
+bool AboPruefen(
+    const QUrl& Adresse, QString& Name, QString& Meldung, int ZeitlimitMs = 120'000, int FristMs = AboFristMs);
 
 // Fetches the feed (conditionally, from what the status file knows) and
 // brings the collection Abo.Ordner to its content. Needs a QCoreApplication;
 // waits in the calling thread (the window: TSyncDienst::AbosStarten).
 // Abbrechen: another thread's flag that drops the request under way.
 TAboBericht AboAktualisieren(const TAbo& Abo, TTerminSpeicher& Speicher, std::filesystem::path StatusDatei = {},
-    int ZeitlimitMs = 120'000, const std::atomic<bool>* Abbrechen = nullptr);
+    int ZeitlimitMs = 120'000, const std::atomic<bool>* Abbrechen = nullptr, int FristMs = AboFristMs);

@@ -23,7 +23,54 @@ QString HostText(const QUrl& U)
     return U.port() > 0 ? U.host() + u':' + QString::number(U.port()) : U.host();
 }
 
+QString Groesse(qint64 Bytes)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    return Bytes >= MB && Bytes % MB == 0 ? QStringLiteral("%1 MB").arg(Bytes / MB)
+                                          : QStringLiteral("%1 KB").arg((Bytes + 1023) / 1024);
+}
+
 } // namespace
+
+QString NetzMeldung(QNetworkReply::NetworkError Fehler, const QString& Host)
+{
+    switch (Fehler) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Der Server „%1“ ist nicht erreichbar (Verbindung abgelehnt).").arg(Host);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Der Server „%1“ hat die Verbindung geschlossen, bevor die Antwort vollständig war.")
+            .arg(Host);
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Der Rechner „%1“ ist unbekannt.").arg(Host);
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(Host);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Die verschlüsselte Verbindung zu „%1“ kam nicht zustande.").arg(Host);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("Das Netz ist gerade nicht verfügbar; „%1“ ist nicht erreichbar.").arg(Host);
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("Der Proxy auf dem Weg zu „%1“ versagte.").arg(Host);
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Der Proxy auf dem Weg zu „%1“ verlangt eine Anmeldung.").arg(Host);
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("„%1“ leitet unzulässig um.").arg(Host);
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::UnknownContentError:
+        return QStringLiteral("Die Antwort von „%1“ ist kein gültiges HTTP; sie wird nicht gelesen.").arg(Host);
+    default:
+        return QStringLiteral("Die Verbindung zu „%1“ brach ab (Netzfehler %2).").arg(Host).arg(int(Fehler));
+    }
+}
 
 TDavKlient::TDavKlient(TZugang Zugang)
     : FZugang(std::move(Zugang))
@@ -97,10 +144,19 @@ THttpAntwort TDavKlient::EineAnfrage(
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setTransferTimeout(FZugang.ZeitlimitMs);
+    // Qt's own check against a compressed answer that unpacks to far more: beyond our cap, which comes first.
+    req.setDecompressedSafetyCheckThreshold(2 * FZugang.MaxAntwort);
     req.setRawHeader("User-Agent", "Kalender");
     for (const auto& [name, wert] : Kopf)
         req.setRawHeader(name, wert);
     std::unique_ptr<QNetworkReply> reply(FNetz->sendCustomRequest(req, Methode, Inhalt));
+    // The network thread reads no further ahead than this. With a body (PUT, PROPFIND, REPORT) Qt 6.4 starts
+    // the request later and loses a limit set before that (an endless answer then filled the memory at
+    // network speed): set once more after the start and when the headers are in.
+    reply->setReadBufferSize(LesePufferBytes);
+    QTimer::singleShot(0, reply.get(), [&reply] { reply->setReadBufferSize(LesePufferBytes); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+        [&reply] { reply->setReadBufferSize(LesePufferBytes); });
 
     int anmeldungen = 0;
     bool fremdeAnmeldung = false;
@@ -134,12 +190,28 @@ THttpAntwort TDavKlient::EineAnfrage(
     QObject::connect(reply.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
     bool abgebrochen = false;
     bool zuGross = false;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [&](qint64 Empfangen, qint64) {
-        if (Empfangen > FZugang.MaxAntwort && !zuGross) {
+    bool zuLange = false;
+    const auto lesen = [&] {
+        if (zuGross)
+            return;
+        const qint64 frei = FZugang.MaxAntwort - a.Inhalt.size();
+        if (reply->bytesAvailable() > frei) {
             zuGross = true;
+            a.Inhalt.clear();
+            a.Inhalt.squeeze();
             reply->abort();
+            return;
         }
+        a.Inhalt += reply->readAll();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), lesen);
+    QTimer frist;
+    frist.setSingleShot(true);
+    QObject::connect(&frist, &QTimer::timeout, reply.get(), [&] {
+        zuLange = true;
+        reply->abort();
     });
+    frist.start(std::max(1, FZugang.FristMs));
     QTimer wache;
     if (FAbbrechen) {
         QObject::connect(&wache, &QTimer::timeout, reply.get(), [&] {
@@ -153,9 +225,11 @@ THttpAntwort TDavKlient::EineAnfrage(
     if (!reply->isFinished())
         schleife.exec(QEventLoop::ExcludeUserInputEvents);
 
-    a.Status = zuGross ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen() && !zuGross)
-        a.Inhalt = reply->readAll();
+    if (reply->isOpen())
+        lesen();
+    a.Status = zuGross || zuLange ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (a.Status == 0)
+        a.Inhalt.clear();
     a.Etag = reply->rawHeader("ETag");
     a.GeaendertAm = reply->rawHeader("Last-Modified");
     if (a.Status == 401 && fremdeAnmeldung)
@@ -167,39 +241,34 @@ THttpAntwort TDavKlient::EineAnfrage(
     if (a.Status == 0) {
         const QString host = HostText(Url);
         if (zuGross)
-            a.Fehler = QStringLiteral("Die Antwort von „%1“ ist größer als %2 KB; der Abgleich gibt auf.")
+            a.Fehler = QStringLiteral("Die Antwort von „%1“ ist größer als %2; sie wird nicht weiter gelesen.")
+                           .arg(host, Groesse(FZugang.MaxAntwort));
+        else if (zuLange)
+            a.Fehler = QStringLiteral("„%1“ brauchte für die Antwort länger als %2 s; die Anfrage wurde abgebrochen.")
                            .arg(host)
-                           .arg(FZugang.MaxAntwort / 1024);
+                           .arg((FZugang.FristMs + 999) / 1000);
         else if (abgebrochen)
             a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
         else {
-            switch (reply->error()) {
-            case QNetworkReply::ConnectionRefusedError:
-                a.Fehler = QStringLiteral("Der Server „%1“ ist nicht erreichbar (Verbindung abgelehnt).").arg(host);
-                break;
-            case QNetworkReply::HostNotFoundError:
-                a.Fehler = QStringLiteral("Der Rechner „%1“ ist unbekannt.").arg(host);
-                break;
-            case QNetworkReply::TimeoutError:
-            case QNetworkReply::OperationCanceledError:
-                a.Fehler = QStringLiteral("Der Server „%1“ antwortet nicht (Zeitüberschreitung).").arg(host);
-                break;
-            case QNetworkReply::SslHandshakeFailedError:
-                a.Fehler = zertifikatFremd
-                    ? QStringLiteral("Dem Zertifikat von „%1“ wird nicht vertraut: %2").arg(host, zertifikatGrund)
-                    : QStringLiteral("Die verschlüsselte Verbindung zu „%1“ kam nicht zustande.").arg(host);
-                break;
-            default:
-                a.Fehler = QStringLiteral("Die Verbindung zu „%1“ brach ab (%2).").arg(host, reply->errorString());
-                break;
-            }
+            a.Fehler = NetzMeldung(reply->error(), host);
+            if (reply->error() == QNetworkReply::SslHandshakeFailedError && zertifikatFremd)
+                a.Fehler = QStringLiteral("Dem Zertifikat von „%1“ wird nicht vertraut: %2").arg(host, zertifikatGrund);
         }
     } else if (a.Status >= 200 && a.Status < 300
         && (reply->error() != QNetworkReply::NoError
             || (reply->header(QNetworkRequest::ContentLengthHeader).isValid()
                 && a.Inhalt.size() < reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))) {
         // Cut off: Qt does not always report a connection closed before Content-Length was reached.
-        a.Fehler = QStringLiteral("Die Antwort von „%1“ brach mittendrin ab.").arg(HostText(Url));
+        const QNetworkReply::NetworkError f = reply->error();
+        if (f == QNetworkReply::NoError || f == QNetworkReply::RemoteHostClosedError)
+            a.Fehler = QStringLiteral("Die Antwort von „%1“ brach mittendrin ab.").arg(HostText(Url));
+        else if (!reply->rawHeader("Content-Encoding").isEmpty())
+            a.Fehler = QStringLiteral("Die gepackte Antwort von „%1“ wird beim Entpacken unverhältnismäßig groß oder ist "
+                                      "beschädigt; sie wird nicht gelesen.")
+                           .arg(HostText(Url));
+        else
+            a.Fehler = NetzMeldung(f, HostText(Url));
+        a.Inhalt.clear();
         a.Status = 0;
     }
     return a;

@@ -12,10 +12,17 @@
 // - http:// only for localhost, 127.0.0.1 and ::1, unless HttpErlaubt.
 // - A certificate the system does not trust is refused with a message naming
 //   the host, unless its SHA-256 fingerprint is the one pinned for the account.
+// - Bounded: an answer is read as it comes, through a read buffer of
+//   LesePufferBytes (the network thread reads no further ahead), and the
+//   request ends the moment the answer passes MaxAntwort, so memory stays
+//   within a small multiple of the cap whatever the server sends; a request
+//   ends after FristMs in all, however steadily a trickle of bytes comes, as
+//   well as after ZeitlimitMs without a byte.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -27,6 +34,9 @@ class QNetworkAccessManager;
 inline constexpr int MaxUmleitungen = 5;
 // An answer larger than this is refused: 2,000 appointments of a calendar come to a few MB.
 inline constexpr qint64 MaxAntwortBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 LesePufferBytes = 256 * 1024; // what the network thread reads ahead of us
+// One request in all: a calendar's first listing on a slow home server, with room.
+inline constexpr int FristStandardMs = 15 * 60 * 1000;
 
 struct TZugang {
     QUrl Adresse; // the server as the user gave it ("https://dav.example.org/")
@@ -38,6 +48,7 @@ struct TZugang {
     // first answer on a busy machine of this kind; a home server may be slower still.
     int ZeitlimitMs = 120'000;
     qint64 MaxAntwort = MaxAntwortBytes; // a larger answer is refused
+    int FristMs = FristStandardMs; // one request in all, redirects each anew
 };
 
 struct THttpAntwort {
@@ -52,6 +63,9 @@ struct THttpAntwort {
 };
 
 using TKopfzeilen = QList<QPair<QByteArray, QByteArray>>;
+
+// The German message for a failure of the network (never Qt's English text), naming the host.
+[[nodiscard]] QString NetzMeldung(QNetworkReply::NetworkError Fehler, const QString& Host);
 
 class TDavKlient {
 public:

@@ -2,12 +2,19 @@
 #include "Befehl.h"
 #include "CliJson.h"
 #include "TerminText.h"
+#include "KalenderDatei.h"
 #include "TerminZeit.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,16 +55,50 @@ struct TOptionen {
     bool Json = false;
 };
 
+// The bytes of an iCalendar file to import: a regular file (no device, pipe
+// or folder: /dev/zero would never end), its size checked before a byte is
+// read, and never more read than the store takes (MaxDateiBytes).
 std::string DateiInhalt(std::string_view Pfad)
 {
-    std::ifstream in { std::string(Pfad), std::ios::binary };
-    if (!in)
+    const std::string pfad(Pfad);
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); // a pipe does not block the opening
+    if (fd < 0)
         throw EEingabe("die Datei " + Zitat(Pfad) + " kann nicht gelesen werden");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw EEingabe("die Datei " + Zitat(Pfad) + " kann nicht gelesen werden");
-    return text.str();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EEingabe(Zitat(Pfad) + " ist keine gewöhnliche Datei; importiert werden nur .ics-Dateien");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxDateiBytes) {
+        ::close(fd);
+        throw EEingabe("die Datei " + Zitat(Pfad) + " ist zu groß (" + std::to_string(st.st_size >> 20)
+            + " MB, höchstens " + std::to_string(MaxDateiBytes >> 20) + " MB)");
+    }
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t gelesen = 0;
+    for (;;) {
+        if (gelesen == text.size()) {
+            if (text.size() > MaxDateiBytes)
+                break;
+            text.resize(std::min(MaxDateiBytes + 1, text.size() + 65536)); // grown since fstat
+        }
+        const ssize_t n = ::read(fd, text.data() + gelesen, text.size() - gelesen);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw EEingabe("die Datei " + Zitat(Pfad) + " kann nicht gelesen werden");
+        }
+        if (n == 0)
+            break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(gelesen);
+    if (text.size() > MaxDateiBytes)
+        throw EEingabe("die Datei " + Zitat(Pfad) + " ist zu groß (höchstens " + std::to_string(MaxDateiBytes >> 20)
+            + " MB)");
+    return text;
 }
 
 int Liste(TBefehlszeile& Zeile, const TOptionen& O)

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <csignal>
 #include <sys/file.h>
@@ -439,6 +440,43 @@ TEST_F(Konto, Abonnement)
     EXPECT_EQ(l.Status, 0) << l.Err;
     EXPECT_FALSE(fs::exists(Sammlung("ferien-nrw")));
     EXPECT_EQ(Cli({ "abo", "liste" }).Out, "Keine Abonnements (kalender-cli abo hinzufuegen URL).\n");
+}
+
+// A hostile server and a hostile feed (FehlServer.py) that send without end:
+// each run stops at the cap of its answer, with a German message and exit
+// status 1, and its memory stays within a small multiple of that cap (peak
+// resident memory of the process; without a read limit an endless answer
+// was buffered at network speed: gigabytes, then std::bad_alloc).
+TEST_F(Konto, EndloseAntwortenBleibenBegrenzt)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const std::string adresse = server->Adresse.toString().toStdString();
+    Schreib(Ordner / "config" / "kalender" / "konten.ini",
+        "[konto Feind]\nadresse = " + adresse + "\nbenutzer = anna\nkalender = termine " + adresse + "endlos/\n");
+    TLauf l = Cli({ "termin", "neu", "14:30 Zahnarzt", "--datum", "18.12.2026", "--sammlung", "termine" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    struct TFall {
+        std::vector<std::string> Args;
+        std::string Meldung;
+        long MaxRssMb; // the cap (256 MB of a server's answer, 20 MB of a feed) twice over, and 100 MB for the program
+    };
+    const std::array<TFall, 2> faelle { {
+        { { "sync", "--passwort-datei", (Ordner / "passwort").string() }, "ist größer als 256 MB; sie wird nicht weiter gelesen", 612 },
+        { { "abo", "hinzufuegen", adresse + "endlos.ics", "--name", "Endlos" }, "ist größer als 20 MB; sie wird nicht weiter gelesen", 140 },
+    } };
+    for (const TFall& f : faelle) {
+        l = Cli(f.Args);
+        EXPECT_EQ(l.Status, 1) << f.Args[0] << ": " << l.Out << l.Err;
+        EXPECT_EQ(l.Signal, 0) << f.Args[0];
+        EXPECT_NE(l.Err.find(f.Meldung), std::string::npos) << l.Err;
+        EXPECT_LT(l.MaxRssKb, f.MaxRssMb * 1024) << f.Args[0];
+        std::cout << "[ Speicher ] " << f.Args[0] << ": höchstens " << l.MaxRssKb / 1024 << " MB belegt\n";
+    }
+    EXPECT_EQ(Cli({ "abo", "liste" }).Out, "Keine Abonnements (kalender-cli abo hinzufuegen URL).\n");
+    EXPECT_NE(Cli({ "termine", "18.12.2026" }).Out.find("Zahnarzt"), std::string::npos);
 }
 
 } // namespace

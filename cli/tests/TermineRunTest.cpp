@@ -189,6 +189,9 @@ TEST_F(Speicher, BadInput)
     std::ofstream(Ordner / "binaer.ics", std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10);
     std::ofstream(Ordner / "halb.ics", std::ios::binary)
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261218T100000Z\r\n";
+    std::ofstream(Ordner / "riesig.ics").close();
+    std::filesystem::resize_file(Ordner / "riesig.ics", 2LL << 30); // 2 GB without a byte on the disk
+    std::filesystem::create_directories(Ordner / "ordner.ics");
     struct Fall {
         std::vector<std::string> Args;
         std::string Meldung;
@@ -218,6 +221,10 @@ TEST_F(Speicher, BadInput)
         { { "termine", "import", (Ordner / "fehlt.ics").string() }, "die Datei „" + (Ordner / "fehlt.ics").string() + "“ kann nicht gelesen werden" },
         { { "termine", "import", (Ordner / "binaer.ics").string() }, "die Datei „" + (Ordner / "binaer.ics").string() + "“ ist nicht lesbar: Zeile 1: die Datei enthält Binärdaten und ist keine iCalendar-Datei" },
         { { "termine", "import", (Ordner / "halb.ics").string() }, "die Datei „" + (Ordner / "halb.ics").string() + "“ ist nicht lesbar: Zeile 3: die Datei endet mitten in diesem Termin" },
+        // Refused before a byte is read: endless, a folder, larger than the store takes.
+        { { "termine", "import", "/dev/zero" }, "„/dev/zero“ ist keine gewöhnliche Datei; importiert werden nur .ics-Dateien" },
+        { { "termine", "import", (Ordner / "ordner.ics").string() }, "„" + (Ordner / "ordner.ics").string() + "“ ist keine gewöhnliche Datei; importiert werden nur .ics-Dateien" },
+        { { "termine", "import", (Ordner / "riesig.ics").string() }, "die Datei „" + (Ordner / "riesig.ics").string() + "“ ist zu groß (2048 MB, höchstens 20 MB)" },
         { { "termine", "export", "--von", "2026-12-01" }, "zu --von fehlt --bis" },
         { { "termine", "export", "--datei=" }, "der Option --datei fehlt der Dateiname" },
         { { "termine", "--datei", "x.ics" }, "--von, --bis und --datei gelten nur für termine export" },
@@ -232,6 +239,7 @@ TEST_F(Speicher, BadInput)
         EXPECT_EQ(lauf.Status, 2) << gezeigt;
         EXPECT_EQ(lauf.Out, "") << gezeigt;
         EXPECT_EQ(lauf.Err, "kalender-cli: " + f.Meldung + '\n') << gezeigt;
+        EXPECT_LT(lauf.MaxRssKb, 200 * 1024) << gezeigt << ": read before it was refused";
     }
     // Only the moment of export differs.
     const auto ohneStempel = [](std::string Text) {

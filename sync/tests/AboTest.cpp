@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <array>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -134,6 +135,44 @@ TEST(Abo, AufDemArbeitsfadenUndAbgebrochen)
     ASSERT_EQ(berichte[1].Meldungen.size(), 1u);
     EXPECT_NE(berichte[1].Meldungen[0].find("abgebrochen"), std::string::npos) << berichte[1].Meldungen[0];
     EXPECT_FALSE(dienst.Laeuft());
+}
+
+// Hostile feeds (FehlServer.py): an endless one stops at the cap, a
+// trickling one at the deadline (shortened here to 2 s), a gzip bomb (200 MB
+// in 1 MB) at Qt's check of the packing ratio; each with one German message, the collection left as it was.
+TEST(Abo, FeindlicheFeedsEndenMitMeldung)
+{
+    TQt qt;
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    TTerminSpeicher s({ ordner / "termine", ordner / "index" });
+    ASSERT_TRUE(s.SammlungAnlegen({ "feind", "Feind", "", true }, m)) << m;
+    struct TFall {
+        const char* Pfad;
+        int FristMs; // the deadline of the fetch in all
+        const char* Meldung;
+    };
+    // clang-format off
+    constexpr std::array<TFall, 3> Faelle {{
+        { "/endlos.ics",     60'000, "ist größer als 20 MB; sie wird nicht weiter gelesen" },
+        { "/troepfelnd.ics",  2'000, "brauchte für die Antwort länger als 2 s; die Anfrage wurde abgebrochen" },
+        { "/bombe.ics",      60'000, "wird beim Entpacken unverhältnismäßig groß" },
+    }};
+    // clang-format on
+    for (const TFall& f : Faelle) {
+        const TAbo abo { QStringLiteral("Feind"), server->Adresse.resolved(QUrl(QString::fromUtf8(f.Pfad))), "feind" };
+        const TAboBericht b = AboAktualisieren(abo, s, ordner / "stand.json", 5000, nullptr, f.FristMs);
+        EXPECT_FALSE(b.Ok) << f.Pfad;
+        ASSERT_EQ(b.Meldungen.size(), 1u) << f.Pfad;
+        EXPECT_NE(b.Meldungen[0].find(f.Meldung), std::string::npos) << f.Pfad << ": " << b.Meldungen[0];
+        s.Aktualisieren();
+        EXPECT_TRUE(s.Dateien("feind").empty()) << f.Pfad;
+        QString name, meldung;
+        EXPECT_FALSE(AboPruefen(abo.Adresse, name, meldung, 5000, f.FristMs)) << f.Pfad;
+        EXPECT_TRUE(meldung.contains(QString::fromUtf8(f.Meldung))) << f.Pfad << ": " << meldung.toStdString();
+    }
 }
 
 } // namespace

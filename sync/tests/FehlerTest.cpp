@@ -27,14 +27,17 @@ struct TFehler {
     const char* Meldung; // a part of the one message the run gives
 };
 // clang-format off
-constexpr std::array<TFehler, 7> Fehler {{
+constexpr std::array<TFehler, 9> Fehler {{
     { "/fehler500/",      "antwortete mit HTTP 500" },
     { "/kaputt/",         "kein gültiges XML" },
     { "/schleife/",       "mehr als 5-mal um" },
     { "/anderes-schema/", "anderes Protokoll" },
     { "/abbruch/",        "brach mittendrin ab" },
     { "/stumm/",          "antwortet nicht" },
-    { "/riesig/",         "ist größer als 1024 KB" },
+    { "/riesig/",         "ist größer als 1 MB" },
+    // Endless, and a trickle of a line every 0.2 s that never ends: the cap, the deadline (4 s here).
+    { "/endlos/",         "ist größer als 1 MB" },
+    { "/troepfelnd.ics",  "brauchte für die Antwort länger als 4 s" },
 }};
 // clang-format on
 
@@ -55,7 +58,7 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
     }
     const auto vorher = s.Dateien("termine");
     for (const TFehler& f : Fehler) {
-        TZugang z { server->Adresse, "anna", "geheim", false, {}, 1500, 1024 * 1024 };
+        TZugang z { server->Adresse, "anna", "geheim", false, {}, 1500, 1024 * 1024, 4000 };
         TDavKlient k(z);
         const fs::path status = ordner / "state" / "termine.json";
         const TSyncBericht b = SammlungSynchronisieren(
