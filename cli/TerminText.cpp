@@ -2,6 +2,7 @@
 
 #include "Befehl.h"
 #include "CliText.h"
+#include "CliText.h"
 #include "TerminZeit.h"
 
 #include <algorithm>
@@ -164,9 +165,9 @@ std::string InstanzZeile(const TInstanz& Instanz)
             zeile += Uhr(ende);
         }
     }
-    zeile += ' ' + Instanz.Titel;
+    zeile += ' ' + Sichtbar(Instanz.Titel);
     if (!Instanz.Ort.empty())
-        zeile += " (" + Instanz.Ort + ')';
+        zeile += " (" + Sichtbar(Instanz.Ort) + ')';
     return zeile;
 }
 

@@ -1,5 +1,6 @@
 // kalender-cli: see KalenderCli.h.
 #include "Ausgabe.h"
+#include "CliText.h"
 #include "KalenderCli.h"
 
 #include <chrono>
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
     kontext.Farbe = isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
     TDateiAusgabe ausgabe(STDOUT_FILENO);
     std::ostream out(&ausgabe);
-    const int status = KalenderCli(args, out, std::cerr, kontext);
-    return AusgabeAbschliessen(status, ausgabe, std::cerr);
+    // Messages quote what servers, feeds and files sent: never a raw control character on the terminal.
+    TSichtbarPuffer sichtbar(std::cerr.rdbuf());
+    std::ostream err(&sichtbar);
+    const int status = KalenderCli(args, out, err, kontext);
+    const int ende = AusgabeAbschliessen(status, ausgabe, err);
+    err.flush();
+    return ende;
 }

@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +32,14 @@ QString Groesse(qint64 Bytes)
 }
 
 } // namespace
+
+bool KopfwertSicher(const QByteArray& Wert)
+{
+    return std::none_of(Wert.begin(), Wert.end(), [](char C) {
+        const auto c = static_cast<unsigned char>(C);
+        return c < 0x20 || c == 0x7f;
+    });
+}
 
 QString NetzMeldung(QNetworkReply::NetworkError Fehler, const QString& Host)
 {
@@ -130,6 +139,13 @@ THttpAntwort TDavKlient::EineAnfrage(
         a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
         return a;
     }
+    for (const auto& [name, wert] : Kopf)
+        if (!KopfwertSicher(name) || !KopfwertSicher(wert)) {
+            a.Fehler = QStringLiteral("Ein Wert für die Kopfzeile „%1“ enthält Steuerzeichen (etwa einen "
+                                      "Zeilenumbruch); die Anfrage an „%2“ unterbleibt.")
+                           .arg(QString::fromLatin1(name.toPercentEncoding()), HostText(Url));
+            return a;
+        }
     if (Url.scheme() != QLatin1String("https") && Url.scheme() != QLatin1String("http")) {
         a.Fehler = QStringLiteral("„%1“ ist keine http- oder https-Adresse.").arg(Url.toDisplayString());
         return a;
@@ -232,6 +248,11 @@ THttpAntwort TDavKlient::EineAnfrage(
         a.Inhalt.clear();
     a.Etag = reply->rawHeader("ETag");
     a.GeaendertAm = reply->rawHeader("Last-Modified");
+    // Sent back in a later request's header (If-Match, If-None-Match, If-Modified-Since): only when safe there.
+    if (!KopfwertSicher(a.Etag))
+        a.Etag.clear();
+    if (!KopfwertSicher(a.GeaendertAm))
+        a.GeaendertAm.clear();
     if (a.Status == 401 && fremdeAnmeldung)
         a.Fehler = QStringLiteral("„%1“ fragt nach dem Passwort, das Konto gehört aber zu „%2“; es wird nur dorthin "
                                   "gesendet. Bitte die Adresse des Servers selbst als Konto angeben.")

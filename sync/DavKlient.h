@@ -64,6 +64,10 @@ struct THttpAntwort {
 
 using TKopfzeilen = QList<QPair<QByteArray, QByteArray>>;
 
+// Whether a value may go into a request's header line: no control character
+// (CR and LF would end the line and start another, injected one).
+[[nodiscard]] bool KopfwertSicher(const QByteArray& Wert);
+
 // The German message for a failure of the network (never Qt's English text), naming the host.
 [[nodiscard]] QString NetzMeldung(QNetworkReply::NetworkError Fehler, const QString& Host);
 

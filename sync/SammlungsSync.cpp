@@ -58,6 +58,12 @@ bool Verweigert(int Status)
             && Status != 412 && Status != 429);
 }
 
+// An ETag or href from the server that a later request would carry: no control characters.
+bool Sicher(const QString& Text)
+{
+    return std::none_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7f; });
+}
+
 std::string Titel(const std::string& Text)
 {
     TLesefehler f;
@@ -95,6 +101,7 @@ private:
     bool Konflikt(TPosten& P);
     bool NeuHolenUndEntscheiden(TPosten& P, int Runde);
     bool ServerFehler(const THttpAntwort& Antwort, const QUrl& Url);
+    bool Unsicher(const TDavAntwort& Antwort);
     void Erledigt();
     bool Abgebrochen();
     void StatusSichern(bool Ende);
@@ -272,6 +279,25 @@ bool TLauf::ServerFehler(const THttpAntwort& Antwort, const QUrl& Url)
     return false;
 }
 
+// An item whose href or ETag holds a control character (a line break that
+// would end the header line of the next request and start an injected one):
+// the run stops here, before any change, and says so.
+bool TLauf::Unsicher(const TDavAntwort& R)
+{
+    const auto e = R.Gefunden.constFind(DavSchluessel(DavNs, "getetag"));
+    const bool href = !Sicher(R.Href) || !Sicher(Pfad(R.Href));
+    if (!href && (e == R.Gefunden.constEnd() || Sicher(e->Text)))
+        return false;
+    QString gezeigt = R.Href;
+    for (QChar& c : gezeigt)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    B.Meldungen.push_back("Der Server lieferte für „" + T(gezeigt) + "“ " + (href ? "eine Adresse" : "ein ETag")
+        + " mit Steuerzeichen (etwa einem Zeilenumbruch); so etwas geht in keine Anfrage, der Abgleich hält an.");
+    Vollstaendig = false;
+    return true;
+}
+
 bool TLauf::Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken)
 {
     if (Alt.Token.empty())
@@ -295,6 +321,8 @@ bool TLauf::Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken)
         }
         bool abgeschnitten = false;
         for (const TDavAntwort& r : ms.Antworten) {
+            if (Unsicher(r))
+                return false;
             const QString pfad = Pfad(r.Href);
             if (!Kind(pfad)) {
                 abgeschnitten = abgeschnitten || r.Status == 507;
@@ -335,6 +363,8 @@ bool TLauf::VollAuflisten(std::map<QString, std::string>& Dort, QString& NeuToke
         return false;
     }
     for (const TDavAntwort& r : ms.Antworten) {
+        if (Unsicher(r))
+            return false;
         const QString pfad = Pfad(r.Href);
         if (!Kind(pfad) || (r.Status != 0 && r.Status != 200))
             continue;
@@ -370,6 +400,8 @@ bool TLauf::Holen(const std::vector<TPosten*>& Liste)
             return false;
         }
         for (const TDavAntwort& r : ms.Antworten) {
+            if (Unsicher(r))
+                return false;
             const auto it = offen.find(Pfad(r.Href));
             if (it == offen.end())
                 continue;

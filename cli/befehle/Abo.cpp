@@ -1,6 +1,7 @@
 // abo: calendar subscriptions: hinzufuegen, liste, entfernen.
 #include "Abo.h"
 #include "Befehl.h"
+#include "CliText.h"
 #include "CalDavKonto.h"
 #include "KontoPflege.h"
 #include "KontoSync.h"
@@ -59,7 +60,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, std::optional<std::string_view> Name)
     for (int n = 2; !Name && konten.Abo(abo.Name); ++n)
         abo.Name = (eigenerName.isEmpty() ? url.host() + url.path() : eigenerName) + QStringLiteral(" (%1)").arg(n);
     if (konten.Abo(abo.Name))
-        throw EEingabe("ein Abonnement " + Zitat(U8(abo.Name)) + " gibt es schon (kalender-cli abo liste)");
+        throw EEingabe("ein Abonnement " + Zitat(Sichtbar(U8(abo.Name))) + " gibt es schon (kalender-cli abo liste)");
 
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
@@ -75,7 +76,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, std::optional<std::string_view> Name)
         return ExitFehler;
     }
     const std::string& ordner = abo.Ordner;
-    Zeile.Out << "Abonnement " << Zitat(U8(abo.Name)) << " in der Sammlung " << Zitat(ordner) << " (nur zu lesen): "
+    Zeile.Out << "Abonnement " << Zitat(Sichtbar(U8(abo.Name))) << " in der Sammlung " << Zitat(ordner) << " (nur zu lesen): "
               << b.Neu << (b.Neu == 1 ? " Termin" : " Termine");
     if (b.Unlesbar > 0)
         Zeile.Out << ", " << b.Unlesbar << " nicht lesbar";
@@ -89,7 +90,7 @@ int Liste(TBefehlszeile& Zeile)
         throw EEingabe("zu viele Angaben für abo liste: " + Zitat(Zeile.Angaben[1]));
     const TKonten konten = KontenLaden(Zeile.Err);
     for (const TAbo& a : konten.Abos)
-        Zeile.Out << U8(a.Name) << ": " << U8(a.Adresse.toDisplayString()) << " → Sammlung " << Zitat(a.Ordner) << '\n';
+        Zeile.Out << Sichtbar(U8(a.Name)) << ": " << U8(a.Adresse.toDisplayString()) << " → Sammlung " << Zitat(a.Ordner) << '\n';
     if (konten.Abos.empty())
         Zeile.Out << "Keine Abonnements (kalender-cli abo hinzufuegen URL).\n";
     return ExitOk;
@@ -117,7 +118,7 @@ int Entfernen(TBefehlszeile& Zeile)
         Zeile.Err << CliProgramm << ": " << U8(meldung) << '\n';
         return ExitFehler;
     }
-    Zeile.Out << "Abonnement " << Zitat(U8(abo.Name)) << " mit der Sammlung " << Zitat(abo.Ordner) << " entfernt.\n";
+    Zeile.Out << "Abonnement " << Zitat(Sichtbar(U8(abo.Name))) << " mit der Sammlung " << Zitat(abo.Ordner) << " entfernt.\n";
     return ExitOk;
 }
 

@@ -1,5 +1,6 @@
 // konto: CalDAV accounts: hinzufuegen, liste, entfernen.
 #include "Befehl.h"
+#include "CliText.h"
 #include "CalDavKonto.h"
 #include "KontoPflege.h"
 #include "KontoSync.h"
@@ -141,7 +142,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
             if (k == info.Kalender.end()) {
                 std::string da;
                 for (const TKalenderInfo& i : info.Kalender)
-                    da += (da.empty() ? "" : ", ") + Zitat(U8(i.Anzeigename));
+                    da += (da.empty() ? "" : ", ") + Zitat(Sichtbar(U8(i.Anzeigename)));
                 throw EEingabe("den Kalender " + Zitat(name) + " hat das Konto nicht (da sind: "
                     + (da.empty() ? "keine" : da) + ")");
             }
@@ -172,7 +173,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
     Zeile.Out << "Konto " << Zitat(U8(konto.Name)) << " angelegt mit " << gewaehlt.size()
               << (gewaehlt.size() == 1 ? " Kalender:\n" : " Kalendern:\n");
     for (std::size_t i = 0; i < gewaehlt.size(); ++i)
-        Zeile.Out << "  " << U8(gewaehlt[i].Anzeigename) << " → Sammlung " << Zitat(konto.Kalender[i].Ordner)
+        Zeile.Out << "  " << Sichtbar(U8(gewaehlt[i].Anzeigename)) << " → Sammlung " << Zitat(konto.Kalender[i].Ordner)
                   << (gewaehlt[i].NurLesen ? " (auf dem Server nur zu lesen)" : "") << '\n';
     if (!ausSchluesselbund && !z.Passwort.isEmpty()) {
         const TPasswortAntwort p = PasswortSpeichern(konto.Name, z.Passwort);

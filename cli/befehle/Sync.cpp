@@ -6,6 +6,7 @@
 #include "KontoSync.h"
 #include "KontoZeile.h"
 #include "Passwort.h"
+#include "CliText.h"
 #include "TerminText.h"
 
 #include <algorithm>
@@ -137,9 +138,9 @@ int Ausfuehren(TBefehlszeile& Zeile)
             }
             if (!o.Json) {
                 for (const std::string& x : b.Konflikte)
-                    Zeile.Out << "  Konflikt: " << x << '\n';
+                    Zeile.Out << "  Konflikt: " << Sichtbar(x) << '\n';
                 for (const std::string& x : b.Abgelehnt)
-                    Zeile.Out << "  Abgelehnt: " << x << '\n';
+                    Zeile.Out << "  Abgelehnt: " << Sichtbar(x) << '\n';
             }
             for (const std::string& m : b.Meldungen)
                 if (b.Ok)
@@ -172,7 +173,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
         for (const TAbo& a : konten.Abos) {
             const TAboBericht b = AboAktualisieren(a, speicher);
             if (!o.Json && (b.Ok || b.Neu + b.Geaendert + b.Geloescht > 0)) {
-                Zeile.Out << a.Ordner << " (Abonnement " << Zitat(U8(a.Name)) << "): ";
+                Zeile.Out << a.Ordner << " (Abonnement " << Zitat(Sichtbar(U8(a.Name))) << "): ";
                 if (b.Unveraendert && b.Ok)
                     Zeile.Out << "unverändert\n";
                 else

@@ -1,6 +1,7 @@
 // termin: one appointment: neu, zeigen, ändern, löschen.
 #include "Befehl.h"
 #include "CliJson.h"
+#include "CliText.h"
 #include "Schnelleingabe.h"
 #include "TerminText.h"
 #include "TerminZeit.h"
@@ -235,14 +236,14 @@ int Zeigen(TBefehlszeile& Zeile, const TOptionen& O)
         return ExitOk;
     }
     Zeile.Out << InstanzZeile(i) << '\n';
-    Zeile.Out << "UID: " << e.Uid << '\n' << "Sammlung: " << e.Sammlung << '\n';
+    Zeile.Out << "UID: " << Sichtbar(e.Uid) << '\n' << "Sammlung: " << Sichtbar(e.Sammlung) << '\n';
     if (!e.Daten.Notiz.empty())
-        Zeile.Out << "Notiz: " << e.Daten.Notiz << '\n';
+        Zeile.Out << "Notiz: " << SichtbarMehrzeilig(e.Daten.Notiz, "       ") << '\n';
     if (!e.Daten.Wiederholung.empty())
-        Zeile.Out << "Wiederholung: " << e.Daten.Wiederholung << '\n';
+        Zeile.Out << "Wiederholung: " << Sichtbar(e.Daten.Wiederholung) << '\n';
     for (const std::chrono::minutes m : e.Daten.Erinnerungen)
         Zeile.Out << "Erinnerung: " << m.count() << " Minuten vorher\n";
-    Zeile.Out << "Datei: " << e.Sammlung << '/' << e.Datei << '\n';
+    Zeile.Out << "Datei: " << Sichtbar(e.Sammlung + '/' + e.Datei) << '\n';
     return ExitOk;
 }
 

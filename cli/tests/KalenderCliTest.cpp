@@ -6,6 +6,7 @@
 #include "CalendarModel.h"
 #include "CalendarTypes.h"
 #include "CliJson.h"
+#include "CliText.h"
 #include "DayTexts.h"
 #include "StateCodes.h"
 #include "befehle/Jahr.h"
@@ -20,6 +21,43 @@
 namespace {
 
 // The calendar's states and the component's states share their order.
+// Control characters from elsewhere as a terminal shows them: the C0 range
+// and DEL as \xNN (line break, return, tab by their letters), the C1 range
+// (UTF-8 C2 80..C2 9F, which terminals also obey) as \u00NN; letters, umlauts
+// and other UTF-8 unchanged.
+TEST(KalenderCli, SteuerzeichenSichtbar)
+{
+    struct TFall {
+        std::string Text, Sichtbar;
+    };
+    // clang-format off
+    const std::vector<TFall> faelle {
+        { "Zahnarzt Dr. Müller",           "Zahnarzt Dr. Müller" },
+        { "Titel\x1b]0;gekapert\x07",      "Titel\\x1b]0;gekapert\\x07" },
+        { "a\x1b[2Jb",                      "a\\x1b[2Jb" },
+        { "eins\nzwei\r\tdrei",              "eins\\nzwei\\r\\tdrei" },
+        { std::string("nul\0x", 5),         "nul\\x00x" },
+        { "del\x7f",                        "del\\x7f" },
+        { "csi\xc2\x9b" "2J",                "csi\\u009b2J" },
+        { "nbsp\xc2\xa0ok",                  "nbsp\xc2\xa0ok" },
+    };
+    // clang-format on
+    for (const TFall& f : faelle) {
+        EXPECT_EQ(Sichtbar(f.Text), f.Sichtbar) << f.Text;
+        std::ostringstream ziel;
+        TSichtbarPuffer puffer(ziel.rdbuf());
+        std::ostream err(&puffer);
+        err << f.Text << '\n';
+        err.flush();
+        std::string mitZeile = f.Sichtbar + '\n'; // the stream keeps line breaks
+        for (std::size_t p; (p = mitZeile.find("\\n")) != std::string::npos;)
+            mitZeile.replace(p, 2, "\n");
+        EXPECT_EQ(ziel.str(), mitZeile) << f.Text;
+    }
+    EXPECT_EQ(SichtbarMehrzeilig("Bitte mitbringen:\r\n- Karte\n- \x1b[2J", "  "),
+        "Bitte mitbringen:\n  - Karte\n  - \\x1b[2J");
+}
+
 TEST(KalenderCli, StatesInTheCalendarsOrder)
 {
     for (std::size_t i = 0; i < BundeslandKuerzel.size(); ++i)

@@ -479,4 +479,34 @@ TEST_F(Konto, EndloseAntwortenBleibenBegrenzt)
     EXPECT_NE(Cli({ "termine", "18.12.2026" }).Out.find("Zahnarzt"), std::string::npos);
 }
 
+// A feed whose texts carry terminal control sequences (a window title
+// ESC]0;…BEL, a screen wipe ESC[2J) and a line break in the place that would
+// print a fake line: the text output shows them as visible escapes, never
+// raw; --json keeps them exact; messages on standard error too.
+TEST_F(Konto, SteuerzeichenSichtbarJsonGenau)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    TLauf l = Cli({ "abo", "hinzufuegen", server->Adresse.toString().toStdString() + "escape.ics", "--name", "Steuer" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    l = Cli({ "termine", "10.12.2026" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Out, "Do 10.12.2026 10:00–11:00 Titel\\x1b]0;gekapert\\x07 und\\x1b[2J weg (Ort\\nFr 11.12.2026 "
+                     "ganztägig Gefälscht)\n");
+    l = Cli({ "termin", "zeigen", "esc-1" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Out.find('\x1b'), std::string::npos) << l.Out;
+    EXPECT_NE(l.Out.find("Titel\\x1b]0;gekapert\\x07"), std::string::npos) << l.Out;
+    l = Cli({ "termine", "10.12.2026", "--json" });
+    const nlohmann::json j = nlohmann::json::parse(l.Out);
+    ASSERT_EQ(j.size(), 1u) << l.Out;
+    EXPECT_EQ(j[0]["titel"], "Titel\x1b]0;gekapert\x07 und\x1b[2J weg");
+    EXPECT_EQ(j[0]["ort"], "Ort\nFr 11.12.2026 ganztägig Gefälscht");
+    l = Cli({ "termin", "zeigen", "esc\x1b[2J\r-2" });
+    EXPECT_EQ(l.Status, 2);
+    EXPECT_EQ(l.Err, "kalender-cli: kein Termin mit der UID „esc\\x1b[2J\\r-2“\n");
+}
+
 } // namespace

@@ -43,8 +43,11 @@ ESCAPE_ICS = ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Fehl//DE\r\nX-W
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
-    def log_message(self, *args):
-        pass
+    def log_message(self, format, *args):
+        # One line per request in the access log's form ('"PUT /x HTTP/1.1" 201'), which the tests count.
+        if format.startswith('"%s"'):
+            sys.stderr.write('"%s" %s\n' % (args[0], args[1]))
+            sys.stderr.flush()
 
     def antwort(self, status, body=b"", kopf=()):
         self.send_response(status)

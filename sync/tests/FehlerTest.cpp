@@ -27,7 +27,7 @@ struct TFehler {
     const char* Meldung; // a part of the one message the run gives
 };
 // clang-format off
-constexpr std::array<TFehler, 9> Fehler {{
+constexpr std::array<TFehler, 10> Fehler {{
     { "/fehler500/",      "antwortete mit HTTP 500" },
     { "/kaputt/",         "kein gültiges XML" },
     { "/schleife/",       "mehr als 5-mal um" },
@@ -38,6 +38,8 @@ constexpr std::array<TFehler, 9> Fehler {{
     // Endless, and a trickle of a line every 0.2 s that never ends: the cap, the deadline (4 s here).
     { "/endlos/",         "ist größer als 1 MB" },
     { "/troepfelnd.ics",  "brauchte für die Antwort länger als 4 s" },
+    // An ETag with CR LF and a header line after it, which the next request would carry.
+    { "/crlf/",           "ein ETag mit Steuerzeichen (etwa einem Zeilenumbruch); so etwas geht in keine Anfrage" },
 }};
 // clang-format on
 
@@ -73,6 +75,27 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
             EXPECT_TRUE(nachher[i].Datei == vorher[i].Datei && nachher[i].Version == vorher[i].Version) << f.Pfad;
         EXPECT_FALSE(fs::exists(status)) << f.Pfad << ": no status from a run that learnt nothing";
     }
+}
+
+// A value with a line break never reaches a request's header: the request is
+// refused before anything is sent, with a German message.
+TEST(SyncFehler, KeinZeilenumbruchInKopfzeilen)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    TDavKlient k({ server->Adresse, "anna", "geheim", false, {}, 5000 });
+    const QUrl url = server->Adresse.resolved(QUrl(QStringLiteral("/crlf/a.ics")));
+    for (const QByteArray& etag : { QByteArray("\"e1\"\r\nX-Eingeschleust: ja"), QByteArray("\"e1\"\n"),
+             QByteArray("\"e\x01\"") }) {
+        const THttpAntwort a = k.Anfrage("PUT", url, "BEGIN:VCALENDAR", { { "If-Match", etag } });
+        EXPECT_EQ(a.Status, 0) << etag.toStdString();
+        EXPECT_TRUE(a.Fehler.contains(QStringLiteral("„If-Match“ enthält Steuerzeichen"))) << a.Fehler.toStdString();
+    }
+    const int puts = server->Anfragen("PUT");
+    EXPECT_EQ(k.Anfrage("PUT", url, "BEGIN:VCALENDAR", { { "If-Match", "\"e1\"" } }).Status, 201);
+    EXPECT_EQ(puts, 0) << "the refused ones never went out";
+    EXPECT_EQ(server->Anfragen("PUT"), 1);
 }
 
 // The password goes only to the account's own host: a redirect to the same
