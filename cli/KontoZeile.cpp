@@ -1,9 +1,12 @@
 #include "KontoZeile.h"
 
+#include "Befehl.h"
 #include "Eingabe.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,8 +48,15 @@ bool KontenSichern(const TKonten& Konten, std::ostream& Err)
     return ok;
 }
 
-std::string PasswortAusDatei(std::string_view Pfad)
+std::string PasswortAusDatei(std::string_view Pfad, std::ostream& Err)
 {
+    struct stat st {};
+    if (::stat(std::string(Pfad).c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        char rechte[8];
+        std::snprintf(rechte, sizeof rechte, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        Err << CliProgramm << ": Warnung: die Passwortdatei " << Zitat(Pfad) << " können auch andere lesen (Rechte "
+            << rechte << "); besser chmod 600 " << std::string(Pfad) << '\n';
+    }
     std::ifstream in { std::string(Pfad), std::ios::binary };
     std::string zeile;
     if (!in || (!std::getline(in, zeile) && !in.eof()))

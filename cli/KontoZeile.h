@@ -35,8 +35,9 @@ TKonten KontenLaden(std::ostream& Err);
 // damaged file kept aside is named on Err.
 bool KontenSichern(const TKonten& Konten, std::ostream& Err);
 
-// The first line of a password file (without its line end); EEingabe when it cannot be read.
-std::string PasswortAusDatei(std::string_view Pfad);
+// The first line of a password file (without its line end); EEingabe when it
+// cannot be read. A file that others may read too gets a warning on Err.
+std::string PasswortAusDatei(std::string_view Pfad, std::ostream& Err);
 // Asks on the terminal without echo ("Passwort für NAME: " on Err); nullopt
 // when standard input is no terminal.
 std::optional<std::string> PasswortVomTerminal(const std::string& Wofuer, std::ostream& Err);

@@ -63,7 +63,7 @@ TAboStand StandLesen(const fs::path& Pfad)
 bool StandSchreiben(const fs::path& Pfad, const TAboStand& S, std::string& Meldung)
 {
     std::error_code ec;
-    fs::create_directories(Pfad.parent_path(), ec);
+    PrivaterOrdner(Pfad.parent_path(), ec);
     QJsonArray dateien;
     for (const auto& [name, v] : S.Dateien)
         dateien.append(QJsonObject { { "datei", QString::fromStdString(name) },
@@ -73,7 +73,8 @@ bool StandSchreiben(const fs::path& Pfad, const TAboStand& S, std::string& Meldu
         { "etag", QString::fromLatin1(S.Etag) }, { "geaendert_am", QString::fromLatin1(S.GeaendertAm) },
         { "dateien", dateien } };
     QSaveFile f(Q(Pfad));
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(QJsonDocument(o).toJson()) < 0 || !f.commit()) {
         Meldung = "Der Stand des Abonnements „" + Pfad.string()
             + "“ kann nicht geschrieben werden: " + f.errorString().toStdString() + ".";
         return false;

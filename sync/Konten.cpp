@@ -1,5 +1,7 @@
 #include "Konten.h"
 
+#include "AtomareDatei.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -321,7 +323,7 @@ bool KontenSchreiben(const fs::path& Pfad, const TKonten& Konten, QString& Meldu
         return false;
     }
     std::error_code ec;
-    fs::create_directories(Pfad.parent_path(), ec);
+    PrivaterOrdner(Pfad.parent_path(), ec);
     if (ec) {
         Meldung = QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2.")
                       .arg(PfadText(Pfad.parent_path()), QString::fromStdString(ec.message()));
@@ -345,7 +347,8 @@ bool KontenSchreiben(const fs::path& Pfad, const TKonten& Konten, QString& Meldu
                       .arg(PfadText(beiseite));
     }
     QSaveFile f(PfadText(Pfad));
-    if (!f.open(QIODevice::WriteOnly) || f.write(Text(Konten).toUtf8()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(Text(Konten).toUtf8()) < 0 || !f.commit()) {
         Meldung = QStringLiteral("Die Kontendatei „%1“ kann nicht geschrieben werden: %2.")
                       .arg(PfadText(Pfad), f.errorString());
         return false;

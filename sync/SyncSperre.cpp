@@ -1,5 +1,6 @@
 #include "SyncSperre.h"
 
+#include "AtomareDatei.h"
 #include "SyncStatus.h"
 
 #include <QCryptographicHash>
@@ -46,7 +47,7 @@ bool TSyncSperre::Nehmen(
     if (FFd >= 0)
         return true;
     std::error_code ec;
-    fs::create_directories(FPfad.parent_path(), ec);
+    PrivaterOrdner(FPfad.parent_path(), ec);
     const int fd = ::open(FPfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         Meldung = "Die Sperrdatei „" + FPfad.string() + "“ lässt sich nicht öffnen: " + std::strerror(errno)

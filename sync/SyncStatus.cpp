@@ -135,7 +135,7 @@ bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
 bool StatusSchreibbar(const fs::path& Pfad, std::string& Meldung)
 {
     std::error_code ec;
-    fs::create_directories(Pfad.parent_path(), ec);
+    PrivaterOrdner(Pfad.parent_path(), ec);
     QSaveFile f(QString::fromStdString(Pfad.string()));
     if (ec || !f.open(QIODevice::WriteOnly)) {
         Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden ("
@@ -161,7 +161,7 @@ bool StatusSchreibbar(const fs::path& Pfad, std::string& Meldung)
 bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::string& Meldung)
 {
     std::error_code ec;
-    fs::create_directories(Pfad.parent_path(), ec);
+    PrivaterOrdner(Pfad.parent_path(), ec);
     if (ec) {
         Meldung = "Der Ordner „" + Pfad.parent_path().string() + "“ kann nicht angelegt werden: " + ec.message() + ".";
         return false;
@@ -179,7 +179,8 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
     const QJsonObject o { { "format", Format }, { "url", Q(Status.Url) }, { "token", Q(Status.Token) },
         { "eintraege", eintraege }, { "abgelehnt", abgelehnt } };
     QSaveFile f(QString::fromStdString(Pfad.string()));
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
         Meldung = "Der Sync-Stand „" + Pfad.string()
             + "“ kann nicht geschrieben werden: " + f.errorString().toStdString() + ".";
         return false;

@@ -110,6 +110,26 @@ bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::stri
     return true;
 }
 
+bool PrivaterOrdner(const std::filesystem::path& Pfad, std::error_code& Fehler)
+{
+    Fehler.clear();
+    if (Pfad.empty() || std::filesystem::is_directory(Pfad, Fehler))
+        return true;
+    if (Pfad.has_parent_path() && Pfad.parent_path() != Pfad && !PrivaterOrdner(Pfad.parent_path(), Fehler))
+        return false;
+    if (mkdir(Pfad.c_str(), 0700) != 0) {
+        if (errno == EEXIST && std::filesystem::is_directory(Pfad, Fehler))
+            return true; // made by another process meanwhile
+        Fehler = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (chmod(Pfad.c_str(), 0700) != 0) { // mkdir's mode passed through the umask
+        Fehler = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
 bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, bool Flush, TVorbereitet& Datei,
     std::string& Meldung)
 {
@@ -126,9 +146,7 @@ bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, boo
         Meldung = ::Meldung(Ziel, Fehler);
         return false;
     };
-    const mode_t maske = umask(0);
-    umask(maske);
-    if (fchmod(fd, 0666 & ~maske) != 0)
+    if (fchmod(fd, 0600) != 0) // the user's appointments: private whatever the umask
         return abbrechen(errno);
     const char* p = Inhalt.data();
     std::size_t rest = Inhalt.size();

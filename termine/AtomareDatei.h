@@ -34,6 +34,11 @@ struct TVersion {
 bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::string& Inhalt, TVersion& Version,
     std::string& Meldung);
 
+// Makes the folder Pfad and each missing folder above it, each 0700 (only
+// the user), whatever the umask; folders already there stay as they are.
+// The files of the store and of the sync are written 0600 (Vorbereiten).
+bool PrivaterOrdner(const std::filesystem::path& Pfad, std::error_code& Fehler);
+
 // A written temporary file, not yet in place.
 struct TVorbereitet {
     std::filesystem::path Temp;

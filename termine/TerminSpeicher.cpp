@@ -548,7 +548,7 @@ void TTerminSpeicher::TImpl::IndexSchreiben() const
         }
     text += "E\n";
     std::error_code ec;
-    fs::create_directories(Orte.Index.parent_path(), ec);
+    PrivaterOrdner(Orte.Index.parent_path(), ec);
     std::string meldung;
     AtomarErsetzen(Orte.Index, text, meldung); // a cache: when it cannot be written, the next start reads the files
 }
@@ -1028,7 +1028,7 @@ bool TTerminSpeicher::SammlungAnlegen(const TSammlung& Sammlung, std::string& Me
 {
     const fs::path pfad = FImpl->Orte.Wurzel / Sammlung.Ordner;
     std::error_code ec;
-    fs::create_directories(pfad, ec);
+    PrivaterOrdner(pfad, ec);
     if (ec) {
         Meldung = "Der Ordner „" + pfad.string() + "“ kann nicht angelegt werden: " + WriteErrorReason(ec.value()) + ".";
         return false;

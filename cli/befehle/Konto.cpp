@@ -99,7 +99,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
         throw EEingabe("der Benutzername " + Zitat(*O.Benutzer) + " ist so nicht verwendbar");
     std::optional<std::string> dateiPasswort;
     if (O.PasswortDatei)
-        dateiPasswort = PasswortAusDatei(*O.PasswortDatei);
+        dateiPasswort = PasswortAusDatei(*O.PasswortDatei, Zeile.Err);
 
     TQtKern qt;
     TKonten konten = KontenLaden(Zeile.Err);

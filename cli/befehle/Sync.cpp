@@ -93,7 +93,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
         throw EEingabe("--passwort-datei gilt für ein Konto; mit mehreren Konten bitte --konto NAME dazu");
     std::optional<std::string> dateiPasswort;
     if (o.PasswortDatei)
-        dateiPasswort = PasswortAusDatei(*o.PasswortDatei);
+        dateiPasswort = PasswortAusDatei(*o.PasswortDatei, Zeile.Err);
 
     bool alleOk = true;
     TJson jsonKonten = TJson::array();

@@ -55,6 +55,8 @@ protected:
         fs::create_directories(Ordner);
         Schreib(Ordner / "passwort", "geheim\n");
         Schreib(Ordner / "falsch", "falsch\n");
+        fs::permissions(Ordner / "passwort", fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(Ordner / "falsch", fs::perms::owner_read | fs::perms::owner_write);
     }
     void TearDown() override { fs::remove_all(Ordner); }
 
@@ -507,6 +509,55 @@ TEST_F(Konto, SteuerzeichenSichtbarJsonGenau)
     l = Cli({ "termin", "zeigen", "esc\x1b[2J\r-2" });
     EXPECT_EQ(l.Status, 2);
     EXPECT_EQ(l.Err, "kalender-cli: kein Termin mit der UID „esc\\x1b[2J\\r-2“\n");
+}
+
+// Private by default, under the common umask 022: every folder the programs
+// make is 0700 and every file they write 0600 (appointments, index,
+// accounts, sync state, lock), as the folders of the desktop's own
+// conventions ask; a password file others may read is used with a warning.
+TEST_F(Konto, PrivatWasAuchImmerDieUmask)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const mode_t vorher = ::umask(022);
+    fs::permissions(Ordner / "passwort", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+            | fs::perms::others_read);
+    TLauf l = Cli({ "konto", "hinzufuegen", server->Adresse.toString().toStdString(), "--benutzer", "anna", "--name",
+        "Radicale", "--passwort-datei", (Ordner / "passwort").string() });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Err, "kalender-cli: Warnung: die Passwortdatei „" + (Ordner / "passwort").string()
+            + "“ können auch andere lesen (Rechte 0644); besser chmod 600 " + (Ordner / "passwort").string() + "\n");
+    l = Cli({ "termin", "neu", "14:30 Zahnarzt", "--datum", "18.12.2026", "--sammlung", "termine" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    fs::permissions(Ordner / "passwort", fs::perms::owner_read | fs::perms::owner_write);
+    l = Cli({ "sync", "--passwort-datei", (Ordner / "passwort").string() });
+    EXPECT_EQ(l.Status, 0) << l.Out << l.Err;
+    EXPECT_EQ(l.Err, "");
+    ::umask(vorher);
+
+    int ordner = 0, dateien = 0;
+    for (const char* wurzel : { "config", "data", "state", "cache" }) {
+        std::error_code ec;
+        if (fs::exists(Ordner / wurzel)) {
+            ++ordner;
+            EXPECT_EQ(fs::status(Ordner / wurzel).permissions() & fs::perms::all, fs::perms::owner_all) << wurzel;
+        }
+        for (auto it = fs::recursive_directory_iterator(Ordner / wurzel, ec); it != fs::recursive_directory_iterator();
+             ++it) {
+            const fs::perms p = it->symlink_status().permissions() & fs::perms::all;
+            if (it->is_directory()) {
+                ++ordner;
+                EXPECT_EQ(p, fs::perms::owner_all) << it->path();
+            } else {
+                ++dateien;
+                EXPECT_EQ(p, fs::perms::owner_read | fs::perms::owner_write) << it->path();
+            }
+        }
+    }
+    EXPECT_GE(ordner, 10); // config/kalender, data/kalender/termine/termine, state/kalender/sync, …
+    EXPECT_GE(dateien, 5); // konten.ini, the appointment, displayname, the status, the lock
 }
 
 } // namespace
