@@ -159,7 +159,7 @@ QUrl AboAdresse(const QString& Eingabe, QString& Meldung)
 
 fs::path AboStatusPfad(const std::string& Ordner)
 {
-    return StatusPfad(Ordner).parent_path() / "abo" / (Ordner + ".json");
+    return StatusPfad(Ordner).parent_path() / "abo" / (StatusName(Ordner) + ".json");
 }
 
 bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int ZeitlimitMs, int FristMs)

@@ -164,7 +164,7 @@ bool AboAnlegen(TKonten& Konten, TAbo& Abo, TTerminSpeicher& Speicher, TAboBeric
     info.Anzeigename = Abo.Name;
     Speicher.Aktualisieren(false);
     info.Farbe = QString::fromStdString(FreieFarbe(Speicher));
-    if (!SammlungFuerKalender(Speicher, info, ordner, m)) {
+    if (!SammlungFuerKalender(Speicher, info, ordner, m, true)) {
         Meldung = QString::fromStdString(m);
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include "SyncSperre.h"
 
+#include <algorithm>
 #include <set>
 
-bool SammlungFuerKalender(TTerminSpeicher& S, const TKalenderInfo& K, std::string& Ordner, std::string& Meldung)
+bool SammlungFuerKalender(
+    TTerminSpeicher& S, const TKalenderInfo& K, std::string& Ordner, std::string& Meldung, bool OhneStandard)
 {
     std::string basis;
     for (const QChar c : K.Anzeigename.toLower()) {
@@ -21,7 +23,10 @@ bool SammlungFuerKalender(TTerminSpeicher& S, const TKalenderInfo& K, std::strin
             basis += "ss";
         else if (!basis.empty() && basis.back() != '-')
             basis += '-';
+        if (basis.size() >= MaxOrdnerBasis)
+            break; // a name of any length: the folder and its status file stay within the file system's limits
     }
+    basis.resize(std::min(basis.size(), MaxOrdnerBasis));
     while (!basis.empty() && basis.back() == '-')
         basis.pop_back();
     if (basis.empty())
@@ -30,6 +35,8 @@ bool SammlungFuerKalender(TTerminSpeicher& S, const TKalenderInfo& K, std::strin
     std::set<std::string> vergeben;
     for (const TSammlung& s : S.Sammlungen())
         vergeben.insert(s.Ordner);
+    if (OhneStandard)
+        vergeben.insert(std::string(StandardSammlungOrdner));
     Ordner = basis;
     for (int n = 2; vergeben.count(Ordner); ++n)
         Ordner = basis + "-" + std::to_string(n);

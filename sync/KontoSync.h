@@ -21,11 +21,15 @@
 #include <memory>
 #include <vector>
 
-// Makes a store collection for a calendar of the server: its folder named
-// after the display name (lower case, letters, digits and "-"; "-2", "-3"
-// when taken), with the display name and colour. Ordner: the folder made.
-bool SammlungFuerKalender(
-    TTerminSpeicher& Speicher, const TKalenderInfo& Kalender, std::string& Ordner, std::string& Meldung);
+// Makes a store collection for a calendar of the server or a feed: its
+// folder named after the display name (lower case, letters, digits and "-",
+// at most MaxOrdnerBasis characters; "-2", "-3" when taken), with the display
+// name kept whole and the colour. OhneStandard: never the default
+// collection's folder (a feed: read-only, it would take the place where new
+// appointments go). Ordner: the folder made.
+inline constexpr std::size_t MaxOrdnerBasis = 48;
+bool SammlungFuerKalender(TTerminSpeicher& Speicher, const TKalenderInfo& Kalender, std::string& Ordner,
+    std::string& Meldung, bool OhneStandard = false);
 
 // Syncs each pair of one account, one after the other, with a store of its
 // own (a store belongs to one thread). Needs a QCoreApplication. Abbrechen:

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QString>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -73,6 +75,19 @@ bool Beschaedigt(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
 
 } // namespace
 
+std::string StatusName(std::string_view Sammlung)
+{
+    constexpr std::size_t Hoechstens = 128; // with ".json" and a temporary ending far below NAME_MAX (255)
+    if (Sammlung.size() <= Hoechstens)
+        return std::string(Sammlung);
+    std::uint64_t h = 14695981039346656037ULL; // FNV-1a, 64 bit: the same name on every run and build
+    for (const char c : Sammlung)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(Sammlung.substr(0, 64)) + "-" + hash;
+}
+
 fs::path StatusPfad(std::string_view Sammlung)
 {
     fs::path basis;
@@ -82,7 +97,7 @@ fs::path StatusPfad(std::string_view Sammlung)
         basis = fs::path(h) / ".local" / "state";
     else
         basis = ".local/state";
-    return basis / "kalender" / "sync" / (std::string(Sammlung) + ".json");
+    return basis / "kalender" / "sync" / (StatusName(Sammlung) + ".json");
 }
 
 bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung)

@@ -33,7 +33,12 @@ struct TSyncStatus {
 };
 
 // $XDG_STATE_HOME/kalender/sync/<Sammlung>.json; Sammlung is the store's folder name.
+// A name longer than the file system takes beside a ".json" and a temporary
+// ending (a folder made before names were bounded): its first 64 bytes and a
+// hash of the whole.
 [[nodiscard]] std::filesystem::path StatusPfad(std::string_view Sammlung);
+// The file name (without ".json") StatusPfad uses for Sammlung.
+[[nodiscard]] std::string StatusName(std::string_view Sammlung);
 
 // Reads a status. A missing file gives an empty status and true. A damaged
 // one (not JSON, another format, an entry without href or with an unsafe

@@ -560,4 +560,51 @@ TEST_F(Konto, PrivatWasAuchImmerDieUmask)
     EXPECT_GE(dateien, 5); // konten.ini, the appointment, displayname, the status, the lock
 }
 
+// A calendar named with 300 letters: the account is added, its folder's
+// name is bounded (the name kept whole as its display name), the status is
+// written and a later edit goes up without a conflict copy. A feed called
+// "Persönlich" in a fresh store leaves the default collection's folder free,
+// so a new appointment without --sammlung still has its writable place.
+TEST_F(Konto, LangeNamenUndDerPlatzDerStandardsammlung)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const auto feeds = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(feeds) << m;
+
+    TLauf l = Cli({ "abo", "hinzufuegen", feeds->Adresse.toString().toStdString() + "escape.ics", "--name",
+        "Persönlich" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(l.Out.find("in der Sammlung „persoenlich-2“ (nur zu lesen)"), std::string::npos) << l.Out;
+    l = Cli({ "termin", "neu", "14:30 Zahnarzt", "--datum", "18.12.2026" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_TRUE(fs::exists(Sammlung("persoenlich")));
+
+    const std::string lang(300, 'x');
+    Schreib(server->Ordner / "daten" / "collection-root" / "anna" / "termine" / ".Radicale.props",
+        R"({"C:supported-calendar-component-set": "VEVENT", "D:displayname": ")" + lang + R"(", "tag": "VCALENDAR"})");
+    const std::string passwort = (Ordner / "passwort").string();
+    l = Cli({ "konto", "hinzufuegen", server->Adresse.toString().toStdString(), "--benutzer", "anna", "--name",
+        "Radicale", "--passwort-datei", passwort });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    const std::string ordner(48, 'x');
+    EXPECT_NE(l.Out.find(lang + " → Sammlung „" + ordner + "“"), std::string::npos) << l.Out;
+    EXPECT_EQ(ReadFile(Sammlung(ordner) / "displayname"), lang + "\n");
+    l = Cli({ "termin", "neu", "9 Uhr Elternabend", "--datum", "19.12.2026", "--sammlung", ordner });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    const std::string uid = l.Out.substr(0, l.Out.find('\n'));
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        l = Cli({ "sync", "--konto", "Radicale", "--passwort-datei", passwort });
+        EXPECT_EQ(l.Status, 0) << l.Out << l.Err;
+        EXPECT_EQ(l.Err, "") << "no note: the status was written";
+        EXPECT_NE(l.Out.find(", 0 Konflikte"), std::string::npos) << l.Out;
+        ASSERT_EQ(Cli({ "termin", "aendern", uid, "--titel", "Elternabend " + std::to_string(lauf) }).Status, 0);
+    }
+    EXPECT_TRUE(DateienMit(Sammlung(ordner), "Konflikt").empty());
+    EXPECT_EQ(DateienMit(server->Ordner / "daten" / "collection-root" / "anna" / "termine", "Elternabend", ".ics").size(),
+        1u);
+}
+
 } // namespace

@@ -3,8 +3,12 @@
 // line, and kept aside before the next write replaces it.
 #include "Abo.h"
 #include "Konten.h"
+#include "KontoSync.h"
+#include "SyncStatus.h"
+#include "TerminSpeicher.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -172,4 +176,53 @@ TEST(AboAdresse, WieEingegeben)
         EXPECT_EQ(u.toString().toStdString(), f.Url) << f.Eingabe;
         EXPECT_EQ(m.isEmpty(), *f.Url != '\0') << f.Eingabe;
     }
+}
+
+// A collection's folder from a calendar's display name, made one after the
+// other in one store: a safe, bounded form of the name, unique, and the
+// display name itself kept whole; a feed never takes the default collection's
+// folder. The status file of every folder fits the file system.
+TEST_F(Konten, OrdnerAusBeliebigemNamen)
+{
+    TTerminSpeicher s({ Ordner / "termine", Ordner / "index" });
+    struct TFall {
+        std::string Name;
+        bool Abo;
+        std::string Ordner;
+    };
+    const std::string lang(300, 'a');
+    // clang-format off
+    const std::vector<TFall> faelle {
+        { "Termine",                       false, "termine" },
+        { "Termine",                       false, "termine-2" },          // two calendars of one name
+        { "Persönlich",                    true,  "persoenlich-2" },      // a feed: not the default's folder
+        { "Persönlich",                    false, "persoenlich" },        // a calendar of the server may be it
+        { lang,                            false, std::string(48, 'a') },
+        { lang,                            false, std::string(48, 'a') + "-2" },
+        { "Ärger über Öl & Maß/../../etc", false, "aerger-ueber-oel-mass-etc" },
+        { "../..",                         false, "kalender" },
+        { "日本語",                         false, "kalender-2" },
+        { std::string(47, 'b') + " Ende",  false, std::string(47, 'b') },  // cut, no "-" at the end
+    };
+    // clang-format on
+    for (const TFall& f : faelle) {
+        TKalenderInfo k;
+        k.Anzeigename = QString::fromStdString(f.Name);
+        std::string ordner, m;
+        ASSERT_TRUE(SammlungFuerKalender(s, k, ordner, m, f.Abo)) << f.Name << ": " << m;
+        EXPECT_EQ(ordner, f.Ordner) << f.Name;
+        s.Aktualisieren(false);
+        const auto& alle = s.Sammlungen();
+        const auto g = std::find_if(alle.begin(), alle.end(), [&](const TSammlung& x) { return x.Ordner == ordner; });
+        ASSERT_NE(g, alle.end()) << ordner;
+        EXPECT_EQ(g->Anzeigename, f.Name) << "the display name whole";
+        EXPECT_LE(StatusPfad(ordner).filename().string().size(), 200u);
+    }
+    // A folder of 250 letters (made before names were bounded) still has a status it can write.
+    const std::string alt(250, 'k');
+    EXPECT_EQ(StatusName(alt), std::string(64, 'k') + "-" + StatusName(alt).substr(65));
+    EXPECT_EQ(StatusName(alt).size(), 64u + 1 + 16);
+    EXPECT_NE(StatusName(alt), StatusName(std::string(249, 'k') + "l"));
+    std::string m;
+    EXPECT_TRUE(StatusSchreiben(Ordner / "state" / (StatusName(alt) + ".json"), {}, m)) << m;
 }
