@@ -55,7 +55,10 @@ bool HttpZuAnderemRechner(const QUrl& Adresse)
 QUrl KontoAdresse(const QString& Text, bool HttpBestaetigt, QString& Meldung)
 {
     const QString zitat = u'„' + Text + u'“';
-    QUrl u(Text.trimmed(), QUrl::StrictMode);
+    QString text = Text.trimmed();
+    if (!text.isEmpty() && !text.contains(QLatin1String("://")))
+        text.prepend(QLatin1String("https://")); // the provider's host name is enough
+    QUrl u(text, QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty()
         || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http"))) {
         Meldung = zitat + QStringLiteral(" ist keine Adresse eines Servers (https://…)");

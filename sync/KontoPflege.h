@@ -18,7 +18,8 @@ class TTerminSpeicher;
 // "anna@cloud.example.org", with the port when it is not the scheme's own.
 [[nodiscard]] QString KontoStandardName(const QUrl& Adresse, const QString& Benutzer);
 
-// The server's address as typed: https://, or http:// for this computer
+// The server's address as typed: https://, or a bare host name ("kalender.example.org",
+// https:// assumed), or http:// for this computer
 // (localhost, 127.0.0.1, ::1) or where the user confirmed it (HttpBestaetigt);
 // no password in it; "/" as path when none. Empty with a German Meldung.
 [[nodiscard]] QUrl KontoAdresse(const QString& Text, bool HttpBestaetigt, QString& Meldung);

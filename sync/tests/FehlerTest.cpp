@@ -98,6 +98,34 @@ TEST(SyncFehler, KeinZeilenumbruchInKopfzeilen)
     EXPECT_EQ(server->Anfragen("PUT"), 1);
 }
 
+// Every failure of the network in German, naming the host; never Qt's
+// English text (once: "brach ab (Connection closed)").
+TEST(SyncFehler, NetzfehlerAufDeutsch)
+{
+    struct TFall {
+        QNetworkReply::NetworkError Fehler;
+        const char* Meldung;
+    };
+    // clang-format off
+    const std::array<TFall, 9> faelle {{
+        { QNetworkReply::ConnectionRefusedError,       "nicht erreichbar (Verbindung abgelehnt)" },
+        { QNetworkReply::RemoteHostClosedError,        "hat die Verbindung geschlossen, bevor die Antwort vollständig war" },
+        { QNetworkReply::HostNotFoundError,            "ist unbekannt" },
+        { QNetworkReply::TimeoutError,                 "antwortet nicht (Zeitüberschreitung)" },
+        { QNetworkReply::SslHandshakeFailedError,      "verschlüsselte Verbindung" },
+        { QNetworkReply::TemporaryNetworkFailureError, "Das Netz ist gerade nicht verfügbar" },
+        { QNetworkReply::ProxyConnectionRefusedError,  "Der Proxy auf dem Weg" },
+        { QNetworkReply::ProtocolFailure,              "kein gültiges HTTP" },
+        { QNetworkReply::UnknownNetworkError,          "brach ab (Netzfehler 99)" },
+    }};
+    // clang-format on
+    for (const TFall& f : faelle) {
+        const QString m = NetzMeldung(f.Fehler, QStringLiteral("dav.example.org"));
+        EXPECT_TRUE(m.contains(QString::fromUtf8(f.Meldung))) << int(f.Fehler) << ": " << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("„dav.example.org“"))) << m.toStdString();
+    }
+}
+
 // The password goes only to the account's own host: a redirect to the same
 // server under another name ("localhost" for "127.0.0.1", another origin)
 // that asks for it gets nothing and a message naming both hosts; a redirect

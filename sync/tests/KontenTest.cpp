@@ -3,6 +3,7 @@
 // line, and kept aside before the next write replaces it.
 #include "Abo.h"
 #include "Konten.h"
+#include "KontoPflege.h"
 #include "KontoSync.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
@@ -225,4 +226,32 @@ TEST_F(Konten, OrdnerAusBeliebigemNamen)
     EXPECT_NE(StatusName(alt), StatusName(std::string(249, 'k') + "l"));
     std::string m;
     EXPECT_TRUE(StatusSchreiben(Ordner / "state" / (StatusName(alt) + ".json"), {}, m)) << m;
+}
+
+// An account's address as typed: the provider's host name alone is enough (https:// assumed).
+TEST(KontoAdresse, WieEingegeben)
+{
+    struct TFall {
+        const char* Eingabe;
+        const char* Url; // empty: refused
+    };
+    // clang-format off
+    constexpr std::array<TFall, 9> Faelle {{
+        { "kalender.example.org",             "https://kalender.example.org/" },
+        { " kalender.example.org:8443/dav/ ", "https://kalender.example.org:8443/dav/" },
+        { "https://dav.example.org",          "https://dav.example.org/" },
+        { "http://127.0.0.1:5232/",           "http://127.0.0.1:5232/" },
+        { "http://example.org/",              "" }, // plain http to another computer: only when confirmed
+        { "ftp://example.org/",               "" },
+        { "https://a:geheim@example.org/",    "" },
+        { "",                                 "" },
+        { "kalender example org",             "" },
+    }};
+    // clang-format on
+    for (const TFall& f : Faelle) {
+        QString m;
+        const QUrl u = KontoAdresse(QString::fromUtf8(f.Eingabe), false, m);
+        EXPECT_EQ(u.toString().toStdString(), f.Url) << f.Eingabe;
+        EXPECT_EQ(m.isEmpty(), *f.Url != '\0') << f.Eingabe << ": " << m.toStdString();
+    }
 }
