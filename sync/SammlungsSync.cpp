@@ -8,6 +8,7 @@
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
 
+#include <QDateTime>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@ namespace {
 constexpr int StatusAlle = 50; // actions between two writes of the status
 constexpr int MaxNeuEntscheiden = 2; // 412 answers for one item in one run
 constexpr int MaxSyncSeiten = 1000; // sync-collection answers truncated with 507, fetched again
+constexpr std::int64_t SyncCollectionPauseS = 24 * 60 * 60; // a refused sync-collection: asked again after a day
 
 std::string T(const QString& S)
 {
@@ -101,6 +103,7 @@ private:
     bool Konflikt(TPosten& P);
     bool NeuHolenUndEntscheiden(TPosten& P, int Runde);
     bool ServerFehler(const THttpAntwort& Antwort, const QUrl& Url);
+    bool KalenderWeg(int Status);
     bool Unsicher(const TDavAntwort& Antwort);
     void Erledigt();
     bool Abgebrochen();
@@ -279,6 +282,18 @@ bool TLauf::ServerFehler(const THttpAntwort& Antwort, const QUrl& Url)
     return false;
 }
 
+// The calendar itself is gone from the server (deleted or renamed there):
+// nothing here changes, and the message says what to do.
+bool TLauf::KalenderWeg(int Status)
+{
+    B.Meldungen.push_back("Den Kalender „" + T(A.Kalender.toDisplayString()) + "“ gibt es auf dem Server nicht mehr (HTTP "
+        + std::to_string(Status) + "; dort gelöscht oder umbenannt). Die Termine der Sammlung „" + A.Sammlung
+        + "“ bleiben hier, wie sie sind. Um wieder abzugleichen: das Konto entfernen (die Sammlungen dabei "
+          "behalten) und neu hinzufügen, im Menü oder mit kalender-cli konto entfernen und konto hinzufuegen.");
+    Vollstaendig = false;
+    return false;
+}
+
 // An item whose href or ETag holds a control character (a line break that
 // would end the header line of the next request and start an injected one):
 // the run stops here, before any change, and says so.
@@ -347,14 +362,26 @@ bool TLauf::VollAuflisten(std::map<QString, std::string>& Dort, QString& NeuToke
 {
     Dort.clear();
     NeuToken.clear();
-    THttpAntwort a = K.Report(A.Kalender, SyncCollectionXml({}), { { "Depth", "0" } });
+    const std::int64_t jetzt = QDateTime::currentSecsSinceEpoch();
+    const bool frageSync = Alt.OhneSyncCollectionBis <= jetzt;
+    THttpAntwort a;
+    if (frageSync)
+        a = K.Report(A.Kalender, SyncCollectionXml({}), { { "Depth", "0" } });
     bool mitToken = a.Status == 207;
     if (!mitToken) {
-        if (a.Status == 401 || a.Status == 0 || a.Status >= 500)
+        if (frageSync && (a.Status == 401 || a.Status == 0 || a.Status >= 500))
             return ServerFehler(a, A.Kalender);
+        if (a.Status == 404 || a.Status == 410)
+            return KalenderWeg(a.Status);
+        if (frageSync) // refused: asked again after a day, the listing goes by PROPFIND till then
+            Neu.OhneSyncCollectionBis = jetzt + SyncCollectionPauseS;
         a = K.Propfind(A.Kalender, 1, PropfindXml({ { DavNs, "resourcetype" }, { DavNs, "getetag" } }));
+        if (a.Status == 404 || a.Status == 410)
+            return KalenderWeg(a.Status);
         if (a.Status != 207)
             return ServerFehler(a, A.Kalender);
+    } else {
+        Neu.OhneSyncCollectionBis = 0;
     }
     TMultistatus ms;
     QString m;

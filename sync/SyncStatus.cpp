@@ -143,6 +143,12 @@ bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
             s.Abgelehnt[datei] = version;
         }
     }
+    if (o.contains("ohne_sync_collection_bis")) {
+        long long bis = 0;
+        if (!Zahl(o.value("ohne_sync_collection_bis"), bis))
+            return Beschaedigt(Pfad, Status, Meldung, "ungültiger Eintrag");
+        s.OhneSyncCollectionBis = bis;
+    }
     Status = std::move(s);
     return true;
 }
@@ -191,8 +197,10 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
     QJsonArray abgelehnt;
     for (const auto& [datei, v] : Status.Abgelehnt)
         abgelehnt.append(VersionObjekt(datei, v));
-    const QJsonObject o { { "format", Format }, { "url", Q(Status.Url) }, { "token", Q(Status.Token) },
+    QJsonObject o { { "format", Format }, { "url", Q(Status.Url) }, { "token", Q(Status.Token) },
         { "eintraege", eintraege }, { "abgelehnt", abgelehnt } };
+    if (Status.OhneSyncCollectionBis != 0)
+        o.insert("ohne_sync_collection_bis", QString::number(Status.OhneSyncCollectionBis));
     QSaveFile f(QString::fromStdString(Pfad.string()));
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {

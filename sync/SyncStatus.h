@@ -10,6 +10,7 @@
 #include "AtomareDatei.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct TSyncStatus {
     // Local versions the server refused (403 read-only, 507 full): kept here,
     // marked, and not sent again until the file changes.
     std::map<std::string, TVersion> Abgelehnt; // by Datei
+    // The server refused sync-collection (RFC 6578): until then (seconds since 1970) it is not asked
+    // again, the listing goes by PROPFIND at once; 0 when it never refused.
+    std::int64_t OhneSyncCollectionBis = 0;
     friend bool operator==(const TSyncStatus&, const TSyncStatus&) = default;
 };
 

@@ -6,10 +6,12 @@
 #include "CalDavServer.h"
 #include "KontoSync.h"
 #include "SammlungsSync.h"
+#include "SyncStatus.h"
 #include "TerminSpeicher.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSslCertificate>
@@ -27,7 +29,7 @@ struct TFehler {
     const char* Meldung; // a part of the one message the run gives
 };
 // clang-format off
-constexpr std::array<TFehler, 10> Fehler {{
+constexpr std::array<TFehler, 11> Fehler {{
     { "/fehler500/",      "antwortete mit HTTP 500" },
     { "/kaputt/",         "kein gültiges XML" },
     { "/schleife/",       "mehr als 5-mal um" },
@@ -40,6 +42,9 @@ constexpr std::array<TFehler, 10> Fehler {{
     { "/troepfelnd.ics",  "brauchte für die Antwort länger als 4 s" },
     // An ETag with CR LF and a header line after it, which the next request would carry.
     { "/crlf/",           "ein ETag mit Steuerzeichen (etwa einem Zeilenumbruch); so etwas geht in keine Anfrage" },
+    // The calendar deleted on the server: what to do, and nothing here changes.
+    { "/geloescht/",      "gibt es auf dem Server nicht mehr (HTTP 404; dort gelöscht oder umbenannt). Die Termine der "
+                          "Sammlung „termine“ bleiben hier, wie sie sind. Um wieder abzugleichen: das Konto entfernen" },
 }};
 // clang-format on
 
@@ -75,6 +80,37 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
             EXPECT_TRUE(nachher[i].Datei == vorher[i].Datei && nachher[i].Version == vorher[i].Version) << f.Pfad;
         EXPECT_FALSE(fs::exists(status)) << f.Pfad << ": no status from a run that learnt nothing";
     }
+}
+
+// A server that refuses sync-collection (403) is not asked again for a day:
+// the next run lists by PROPFIND at once; after the day it is asked again.
+TEST(SyncFehler, VerweigertesSyncCollectionEinenTagGemerkt)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    TTerminSpeicher s({ ordner / "termine", ordner / "index" });
+    ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+    const fs::path status = ordner / "state" / "termine.json";
+    const TSyncAuftrag auftrag { server->Adresse.resolved(QUrl(QStringLiteral("/ohne-sync/"))), "termine", status, 100 };
+    const auto lauf = [&] {
+        TDavKlient k({ server->Adresse, "anna", "geheim", false, {}, 5000 });
+        const TSyncBericht b = SammlungSynchronisieren(k, s, auftrag);
+        EXPECT_TRUE(b.Ok);
+        for (const std::string& x : b.Meldungen)
+            ADD_FAILURE() << x;
+        return std::make_pair(server->Anfragen("REPORT"), server->Anfragen("PROPFIND"));
+    };
+    EXPECT_EQ(lauf(), std::make_pair(2, 1)); // sync-collection refused, PROPFIND, one multiget
+    EXPECT_EQ(s.Dateien("termine").size(), 1u);
+    EXPECT_EQ(lauf(), std::make_pair(2, 2)) << "not asked again: PROPFIND at once, nothing to fetch";
+    TSyncStatus st;
+    ASSERT_TRUE(StatusLesen(status, st, m)) << m;
+    EXPECT_GT(st.OhneSyncCollectionBis, QDateTime::currentSecsSinceEpoch() + 23 * 3600);
+    st.OhneSyncCollectionBis = QDateTime::currentSecsSinceEpoch() - 1; // a day later
+    ASSERT_TRUE(StatusSchreiben(status, st, m)) << m;
+    EXPECT_EQ(lauf(), std::make_pair(3, 3)) << "asked again after the day";
 }
 
 // A value with a line break never reaches a request's header: the request is
