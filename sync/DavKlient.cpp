@@ -163,6 +163,10 @@ THttpAntwort TDavKlient::EineAnfrage(
     // Qt's own check against a compressed answer that unpacks to far more: beyond our cap, which comes first.
     req.setDecompressedSafetyCheckThreshold(2 * FZugang.MaxAntwort);
     req.setRawHeader("User-Agent", "Kalender");
+    // Basic only where nobody reads along: https, or this computer (a server that wants Digest ignores it).
+    if (FZugang.SofortAnmelden && EigenerHost(Url) && !FZugang.Benutzer.isEmpty()
+        && (Url.scheme() == QLatin1String("https") || LokalerHost(Url)))
+        req.setRawHeader("Authorization", "Basic " + (FZugang.Benutzer + u':' + FZugang.Passwort).toUtf8().toBase64());
     for (const auto& [name, wert] : Kopf)
         req.setRawHeader(name, wert);
     std::unique_ptr<QNetworkReply> reply(FNetz->sendCustomRequest(req, Methode, Inhalt));
@@ -188,6 +192,7 @@ THttpAntwort TDavKlient::EineAnfrage(
                 return;
             Auth->setUser(FZugang.Benutzer);
             Auth->setPassword(FZugang.Passwort);
+            FGefragt = true;
         });
     bool zertifikatFremd = false;
     QString zertifikatGrund;
@@ -246,6 +251,8 @@ THttpAntwort TDavKlient::EineAnfrage(
     a.Status = zuGross || zuLange ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (a.Status == 0)
         a.Inhalt.clear();
+    if (a.Status >= 200 && a.Status < 400 && EigenerHost(Url) && (FGefragt || FZugang.SofortAnmelden))
+        FAnmeldungAngenommen = true;
     a.Etag = reply->rawHeader("ETag");
     a.GeaendertAm = reply->rawHeader("Last-Modified");
     // Sent back in a later request's header (If-Match, If-None-Match, If-Modified-Since): only when safe there.

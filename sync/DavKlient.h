@@ -4,9 +4,10 @@
 // (certificates checked against the system's store).
 //
 // - Credentials are given only when the server asks (401), once per request:
-//   a second 401 is the answer "wrong user name or password". Only the
-//   account's own host (scheme, host and port of Adresse) gets them: a
-//   redirect elsewhere that asks for them gets nothing and a message.
+//   a second 401 is the answer "wrong user name or password"; or with the
+//   first request where the server asked before (SofortAnmelden).
+//   Only the account's own host (scheme, host and port of Adresse) gets
+//   them: a redirect elsewhere that asks for them gets nothing and a message.
 // - Redirects are followed by this class, with the same method and body,
 //   within the same scheme and at most MaxUmleitungen times.
 // - http:// only for localhost, 127.0.0.1 and ::1, unless HttpErlaubt.
@@ -49,6 +50,9 @@ struct TZugang {
     int ZeitlimitMs = 120'000;
     qint64 MaxAntwort = MaxAntwortBytes; // a larger answer is refused
     int FristMs = FristStandardMs; // one request in all, redirects each anew
+    // The server asked for the password before: it goes with the first request to the account's own
+    // host (Basic, over https or to this computer), not only after a 401.
+    bool SofortAnmelden = false;
 };
 
 struct THttpAntwort {
@@ -95,6 +99,8 @@ public:
     [[nodiscard]] static QString Meldung(const THttpAntwort& Antwort, const QUrl& Url);
     // Whether Url is on the account's own host: the same scheme, host and port as Zugang().Adresse.
     [[nodiscard]] bool EigenerHost(const QUrl& Url) const;
+    // Whether the account's own host asked for the password and took it.
+    [[nodiscard]] bool AnmeldungAngenommen() const { return FAnmeldungAngenommen; }
 
 private:
     THttpAntwort EineAnfrage(
@@ -102,4 +108,6 @@ private:
     TZugang FZugang;
     std::unique_ptr<QNetworkAccessManager> FNetz;
     const std::atomic<bool>* FAbbrechen = nullptr;
+    bool FGefragt = false; // the own host asked for the password (401) and got it
+    bool FAnmeldungAngenommen = false;
 };

@@ -48,7 +48,8 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
     const std::function<void()>& Wartet)
 {
     std::vector<TSyncBericht> berichte;
-    TSyncSperre sperre(KontoSperrPfad(Zugang.Adresse, Zugang.Benutzer));
+    const std::filesystem::path sperrPfad = KontoSperrPfad(Zugang.Adresse, Zugang.Benutzer);
+    TSyncSperre sperre(sperrPfad);
     std::string meldung;
     if (!sperre.Nehmen(WartenMs, meldung, Wartet, Abbrechen)) {
         TSyncBericht b;
@@ -58,14 +59,26 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
         berichte.push_back(std::move(b));
         return berichte;
     }
-    TDavKlient klient(Zugang);
+    // A server that asked for the password before gets it with the first request (no 401 first).
+    std::filesystem::path basisPfad = sperrPfad;
+    basisPfad.replace_extension(".anmeldung");
+    TZugang zugang = Zugang;
+    std::error_code ec;
+    zugang.SofortAnmelden = !zugang.Benutzer.isEmpty() && std::filesystem::exists(basisPfad, ec);
+    TDavKlient klient(zugang);
     klient.AbbruchSetzen(Abbrechen);
     TTerminSpeicher speicher(Orte);
+    bool abgewiesen = false;
     for (const TSyncAuftrag& a : Auftraege) {
         if (Abbrechen && Abbrechen->load())
             break;
         berichte.push_back(SammlungSynchronisieren(klient, speicher, a, Abbrechen));
+        abgewiesen = abgewiesen || berichte.back().Abgewiesen;
     }
+    if (abgewiesen)
+        std::filesystem::remove(basisPfad, ec);
+    else if (klient.AnmeldungAngenommen() && !zugang.SofortAnmelden)
+        AtomarErsetzen(basisPfad, "gefragt\n", meldung);
     return berichte;
 }
 

@@ -176,3 +176,10 @@ TEST(Abo, FeindlicheFeedsEndenMitMeldung)
 }
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    EigeneXdgOrdner();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -219,4 +220,16 @@ TCalDavServer::~TCalDavServer()
         return;
     std::error_code ec;
     fs::remove_all(Ordner, ec);
+}
+
+void EigeneXdgOrdner()
+{
+    static const fs::path ordner = fs::temp_directory_path() / ("kalender-sync-xdg-" + std::to_string(::getpid()));
+    for (const auto& [name, unter] : { std::pair { "XDG_STATE_HOME", "state" }, std::pair { "XDG_CONFIG_HOME", "config" },
+             std::pair { "XDG_DATA_HOME", "data" } })
+        ::setenv(name, (ordner / unter).c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(ordner, ec);
+    });
 }

@@ -10,6 +10,12 @@
 #include <sys/types.h>
 #include <vector>
 
+// Points XDG_STATE_HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at a temporary
+// folder of this process, removed at its end: what the sync keeps beside a
+// run (the account's lock, what it remembers of a server) never lands in the
+// user's folders. Call first in main().
+void EigeneXdgOrdner();
+
 struct TCalDavServer {
     // "radicale", "xandikos", "fehler" (FehlServer.py: one fault per path) or "abo"
     // (AboServer.py: the .ics files of Ordner as calendar feeds, with ETag and Last-Modified).

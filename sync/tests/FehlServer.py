@@ -95,24 +95,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.antwort(201, b"", [("ETag", '"e2"')])
 
-    def ohne_sync(self, methode, inhalt):
+    def ohne_sync(self, methode, inhalt, pfad="/ohne-sync/"):
         """A calendar whose server refuses sync-collection (403), as some do: PROPFIND and multiget only."""
         if methode == "REPORT" and b"sync-collection" in inhalt:
             self.antwort(403, b"sync-collection ist hier abgeschaltet")
         elif methode == "PROPFIND":
             self.antwort(207, ('<?xml version="1.0"?><D:multistatus xmlns:D="DAV:"><D:response>'
-                               '<D:href>/ohne-sync/</D:href><D:propstat><D:prop><D:resourcetype><D:collection/>'
+                               '<D:href>%s</D:href><D:propstat><D:prop><D:resourcetype><D:collection/>'
                                '</D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>'
-                               '</D:response><D:response><D:href>/ohne-sync/a.ics</D:href><D:propstat><D:prop>'
+                               '</D:response><D:response><D:href>%sa.ics</D:href><D:propstat><D:prop>'
                                '<D:getetag>"v1"</D:getetag><D:resourcetype/></D:prop>'
                                '<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>'
-                               '</D:multistatus>').encode(), [("Content-Type", "application/xml")])
+                               '</D:multistatus>' % (pfad, pfad)).encode(), [("Content-Type", "application/xml")])
         elif methode == "REPORT":
             self.antwort(207, ('<?xml version="1.0"?><D:multistatus xmlns:D="DAV:" '
-                               'xmlns:C="urn:ietf:params:xml:ns:caldav"><D:response><D:href>/ohne-sync/a.ics</D:href>'
+                               'xmlns:C="urn:ietf:params:xml:ns:caldav"><D:response><D:href>%sa.ics</D:href>'
                                '<D:propstat><D:prop><D:getetag>"v1"</D:getetag><C:calendar-data>%s</C:calendar-data>'
                                '</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>'
-                               '</D:multistatus>' % CRLF_ICS.replace("\r", "&#13;")).encode(),
+                               '</D:multistatus>' % (pfad, CRLF_ICS.replace("\r", "&#13;"))).encode(),
                          [("Content-Type", "application/xml")])
         else:
             self.antwort(405, b"")
@@ -135,6 +135,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.antwort(200, ESCAPE_ICS.encode(), [("Content-Type", "text/calendar")])
         elif p.startswith("/ohne-sync/"):
             self.ohne_sync(self.command, inhalt)
+        elif p.startswith("/mit-anmeldung/"):
+            # The same calendar behind Basic authentication (anna, geheim).
+            if self.headers.get("Authorization") == "Basic YW5uYTpnZWhlaW0=":
+                self.ohne_sync(self.command, inhalt, "/mit-anmeldung/")
+            else:
+                self.antwort(401, b"", [("WWW-Authenticate", 'Basic realm="kalender"')])
         elif p.startswith("/crlf/"):
             self.crlf(self.command, inhalt)
         elif p.startswith("/fehler500/"):

@@ -17,6 +17,7 @@
 #include <QSslCertificate>
 #include <QTimer>
 #include <array>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -111,6 +112,55 @@ TEST(SyncFehler, VerweigertesSyncCollectionEinenTagGemerkt)
     st.OhneSyncCollectionBis = QDateTime::currentSecsSinceEpoch() - 1; // a day later
     ASSERT_TRUE(StatusSchreiben(status, st, m)) << m;
     EXPECT_EQ(lauf(), std::make_pair(3, 3)) << "asked again after the day";
+}
+
+// A server that asked for the password with Basic once gets it with the
+// first request of every later run: no 401 first. A wrong password forgets
+// that again.
+TEST(SyncFehler, PasswortGleichMitDerErstenAnfrage)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    ::setenv("XDG_STATE_HOME", (ordner / "state").c_str(), 1);
+    const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
+    {
+        TTerminSpeicher s(orte);
+        ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+    }
+    const std::vector<TSyncAuftrag> auftraege {
+        { server->Adresse.resolved(QUrl(QStringLiteral("/mit-anmeldung/"))), "termine", ordner / "termine.json", 100 }
+    };
+    const auto abgewiesen = [&] {
+        std::ifstream log(server->Ordner / "server.log");
+        int n = 0;
+        for (std::string z; std::getline(log, z);)
+            n += z.ends_with("\" 401") ? 1 : 0;
+        return n;
+    };
+    struct TFall {
+        const char* Passwort;
+        bool Ok;
+        int NeueAbweisungen; // 401 answers in this run
+    };
+    // clang-format off
+    constexpr std::array<TFall, 5> faelle {{
+        { "geheim", true,  1 }, // asked once, then Qt keeps the password for the run
+        { "geheim", true,  0 }, // with the first request
+        { "falsch", false, 2 }, // sent at once, refused, refused again: wrong
+        { "geheim", true,  1 }, // forgotten with the wrong one: asked first again
+        { "geheim", true,  0 },
+    }};
+    // clang-format on
+    for (const TFall& f : faelle) {
+        const int vorher = abgewiesen();
+        const std::vector<TSyncBericht> b = KontoSynchronisieren(
+            { server->Adresse, "anna", QString::fromUtf8(f.Passwort), false, {}, 5000 }, orte, auftraege);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(b[0].Ok, f.Ok) << f.Passwort;
+        EXPECT_EQ(abgewiesen() - vorher, f.NeueAbweisungen) << f.Passwort << " (run " << (&f - faelle.data()) << ")";
+    }
 }
 
 // A value with a line break never reaches a request's header: the request is
@@ -274,6 +324,7 @@ TEST(SyncFehler, AbbrechenWartetNichtAufDenServer)
 
 int main(int argc, char** argv)
 {
+    EigeneXdgOrdner();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

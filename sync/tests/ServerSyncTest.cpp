@@ -667,6 +667,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 int main(int argc, char** argv)
 {
+    EigeneXdgOrdner();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
