@@ -660,8 +660,12 @@ const std::pair<std::string, std::string>* TTerminSpeicher::TImpl::OrtVon(std::s
         UidOrt.clear();
         for (const auto& [sname, o] : Ordner)
             for (const auto& [dname, d] : o.Dateien)
-                for (const std::string& u : UidsVon(d))
-                    UidOrt.emplace(u, std::make_pair(sname, dname));
+                for (const std::string& u : UidsVon(d)) {
+                    // A read-only collection (a feed) never shadows the user's own appointment of the same UID.
+                    const auto [it, neu] = UidOrt.emplace(u, std::make_pair(sname, dname));
+                    if (!neu && !o.Info.NurLesen && Ordner.at(it->second.first).Info.NurLesen)
+                        it->second = { sname, dname };
+                }
         UidOrtAktuell = true;
     }
     const auto ort = UidOrt.find(std::string(Uid));

@@ -607,4 +607,42 @@ TEST_F(Konto, LangeNamenUndDerPlatzDerStandardsammlung)
         1u);
 }
 
+// A feed that reuses the UID of the user's own appointment, in a folder
+// that sorts first: the look-up by UID, the edit and an import of a newer
+// version act on the user's own appointment, never on the feed's copy.
+TEST_F(Konto, AboUeberdecktKeinenEigenenTermin)
+{
+    BusStarten(false);
+    std::string m;
+    const auto feeds = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(feeds) << m;
+    const auto eigen = [](const std::string& Titel, int Sequence) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:esc-1\r\n"
+               "DTSTAMP:20261201T000000Z\r\nSEQUENCE:"
+            + std::to_string(Sequence) + "\r\nDTSTART:20261210T090000Z\r\nDTEND:20261210T100000Z\r\nSUMMARY:" + Titel
+            + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    Schreib(Ordner / "eigen.ics", eigen("Mein Termin", 0));
+    TLauf l = Cli({ "termine", "import", (Ordner / "eigen.ics").string(), "--sammlung", "Persönlich" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    l = Cli({ "abo", "hinzufuegen", feeds->Adresse.toString().toStdString() + "escape.ics", "--name", "Aaa" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    ASSERT_EQ(DateienMit(Sammlung("aaa"), "UID:esc-1").size(), 1u);
+
+    l = Cli({ "termin", "zeigen", "esc-1" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_NE(l.Out.find("Mein Termin"), std::string::npos) << l.Out;
+    EXPECT_NE(l.Out.find("Sammlung: persoenlich"), std::string::npos) << l.Out;
+    l = Cli({ "termin", "aendern", "esc-1", "--titel", "Mein Termin, verlegt" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(DateienMit(Sammlung("persoenlich"), "verlegt").size(), 1u);
+    EXPECT_EQ(DateienMit(Sammlung("aaa"), "Mein Termin").size(), 0u) << "the feed's copy untouched";
+
+    Schreib(Ordner / "eigen.ics", eigen("Mein Termin neu", 5)); // a newer version from elsewhere
+    l = Cli({ "termine", "import", (Ordner / "eigen.ics").string(), "--sammlung", "Persönlich" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Out, "0 neu, 1 geändert, 0 unverändert, 0 nicht lesbar\n");
+    EXPECT_EQ(DateienMit(Sammlung("persoenlich"), "Mein Termin neu").size(), 1u);
+}
+
 } // namespace
