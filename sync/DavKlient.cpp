@@ -139,6 +139,20 @@ THttpAntwort TDavKlient::EineAnfrage(
         a.Fehler = QStringLiteral("Der Abgleich wurde abgebrochen.");
         return a;
     }
+    using namespace std::chrono;
+    int fristMs = std::max(1, FZugang.FristMs);
+    bool laufFrist = false; // the run's end comes before the request's own
+    if (FLaufende) {
+        const auto rest = duration_cast<milliseconds>(*FLaufende - steady_clock::now()).count();
+        if (rest <= 0) {
+            a.Fehler = LaufZuLang();
+            return a;
+        }
+        if (rest < fristMs) {
+            fristMs = static_cast<int>(rest);
+            laufFrist = true;
+        }
+    }
     for (const auto& [name, wert] : Kopf)
         if (!KopfwertSicher(name) || !KopfwertSicher(wert)) {
             a.Fehler = QStringLiteral("Ein Wert für die Kopfzeile „%1“ enthält Steuerzeichen (etwa einen "
@@ -232,7 +246,7 @@ THttpAntwort TDavKlient::EineAnfrage(
         zuLange = true;
         reply->abort();
     });
-    frist.start(std::max(1, FZugang.FristMs));
+    frist.start(fristMs);
     QTimer wache;
     if (FAbbrechen) {
         QObject::connect(&wache, &QTimer::timeout, reply.get(), [&] {
@@ -271,6 +285,8 @@ THttpAntwort TDavKlient::EineAnfrage(
         if (zuGross)
             a.Fehler = QStringLiteral("Die Antwort von „%1“ ist größer als %2; sie wird nicht weiter gelesen.")
                            .arg(host, Groesse(FZugang.MaxAntwort));
+        else if (zuLange && laufFrist)
+            a.Fehler = LaufZuLang();
         else if (zuLange)
             a.Fehler = QStringLiteral("„%1“ brauchte für die Antwort länger als %2 s; die Anfrage wurde abgebrochen.")
                            .arg(host)
@@ -300,6 +316,13 @@ THttpAntwort TDavKlient::EineAnfrage(
         a.Status = 0;
     }
     return a;
+}
+
+QString TDavKlient::LaufZuLang() const
+{
+    const QString dauer = FLaufMs < 120'000 ? QStringLiteral("%1 s").arg((FLaufMs + 999) / 1000)
+                                            : QStringLiteral("%1 Minuten").arg((FLaufMs + 59'999) / 60'000);
+    return QStringLiteral("Der Abgleich dauerte länger als %1 und hält an; der nächste setzt dort fort.").arg(dauer);
 }
 
 bool TDavKlient::EigenerHost(const QUrl& Url) const

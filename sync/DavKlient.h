@@ -28,6 +28,8 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -86,6 +88,13 @@ public:
     // A flag another thread may set: the request under way is aborted within
     // about 50 ms, and every later one fails at once ("abgebrochen").
     void AbbruchSetzen(const std::atomic<bool>* Abbrechen) { FAbbrechen = Abbrechen; }
+    // The end of the whole run (a sync of an account, with all its requests): a request under way then
+    // ends, and every later one fails at once with a German message. Unset: no end but each request's.
+    void LaufendeSetzen(std::chrono::steady_clock::time_point Ende, int LaufMs)
+    {
+        FLaufende = Ende;
+        FLaufMs = LaufMs;
+    }
 
     THttpAntwort Anfrage(
         const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt = {}, const TKopfzeilen& Kopf = {});
@@ -103,6 +112,7 @@ public:
     [[nodiscard]] bool AnmeldungAngenommen() const { return FAnmeldungAngenommen; }
 
 private:
+    [[nodiscard]] QString LaufZuLang() const;
     THttpAntwort EineAnfrage(
         const QByteArray& Methode, const QUrl& Url, const QByteArray& Inhalt, const TKopfzeilen& Kopf);
     TZugang FZugang;
@@ -110,4 +120,6 @@ private:
     const std::atomic<bool>* FAbbrechen = nullptr;
     bool FGefragt = false; // the own host asked for the password (401) and got it
     bool FAnmeldungAngenommen = false;
+    std::optional<std::chrono::steady_clock::time_point> FLaufende;
+    int FLaufMs = 0;
 };

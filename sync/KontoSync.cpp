@@ -45,7 +45,7 @@ bool SammlungFuerKalender(
 
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
     const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen, int WartenMs,
-    const std::function<void()>& Wartet)
+    const std::function<void()>& Wartet, int LaufMs)
 {
     std::vector<TSyncBericht> berichte;
     const std::filesystem::path sperrPfad = KontoSperrPfad(Zugang.Adresse, Zugang.Benutzer);
@@ -67,6 +67,7 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
     zugang.SofortAnmelden = !zugang.Benutzer.isEmpty() && std::filesystem::exists(basisPfad, ec);
     TDavKlient klient(zugang);
     klient.AbbruchSetzen(Abbrechen);
+    klient.LaufendeSetzen(std::chrono::steady_clock::now() + std::chrono::milliseconds(LaufMs), LaufMs);
     TTerminSpeicher speicher(Orte);
     bool abgewiesen = false;
     for (const TSyncAuftrag& a : Auftraege) {

@@ -39,9 +39,11 @@ bool SammlungFuerKalender(TTerminSpeicher& Speicher, const TKalenderInfo& Kalend
 // 0, it skips the run; the command line waits), calling Wartet once when the
 // wait begins. Not taken: one report, not Ok, with the German message, for
 // all the account's collections.
+// LaufMs: the whole run's deadline; a run that needs longer stops (the next goes on from there).
+inline constexpr int LaufFristMs = 60 * 60 * 1000;
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,
     const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen = nullptr, int WartenMs = 0,
-    const std::function<void()>& Wartet = {});
+    const std::function<void()>& Wartet = {}, int LaufMs = LaufFristMs);
 
 // The subscriptions refreshed one after the other (AboAktualisieren) with a
 // store of its own. Abbrechen: checked between them, and drops the request

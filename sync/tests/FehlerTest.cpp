@@ -163,6 +163,35 @@ TEST(SyncFehler, PasswortGleichMitDerErstenAnfrage)
     }
 }
 
+// A run has a deadline in all, besides each request's: a server that
+// trickles its answer slower than any idle timeout notices ends the run at
+// that deadline (2 s here, an hour by default), and a later run goes again.
+TEST(SyncFehler, LaufEndetNachSeinerFrist)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
+    {
+        TTerminSpeicher s(orte);
+        ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+    }
+    const TSyncAuftrag auftrag { server->Adresse.resolved(QUrl(QStringLiteral("/troepfelnd.ics"))), "termine",
+        ordner / "termine.json", 100 };
+    const TZugang zugang { server->Adresse, "anna", "geheim", false, {}, 60'000, MaxAntwortBytes, 60'000 };
+    QElapsedTimer uhr;
+    uhr.start();
+    const std::vector<TSyncBericht> b = KontoSynchronisieren(zugang, orte, { auftrag, auftrag }, nullptr, 0, {}, 2000);
+    EXPECT_LT(uhr.elapsed(), 30'000) << "ended by the run's deadline, not by the request's of a minute";
+    ASSERT_EQ(b.size(), 2u);
+    for (const TSyncBericht& r : b) {
+        EXPECT_FALSE(r.Ok);
+        ASSERT_EQ(r.Meldungen.size(), 1u);
+        EXPECT_EQ(r.Meldungen[0], "Der Abgleich dauerte länger als 2 s und hält an; der nächste setzt dort fort.");
+    }
+}
+
 // A value with a line break never reaches a request's header: the request is
 // refused before anything is sent, with a German message.
 TEST(SyncFehler, KeinZeilenumbruchInKopfzeilen)
