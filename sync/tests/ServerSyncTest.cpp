@@ -646,7 +646,17 @@ TEST_P(ServerSync, ZweiterLaufDesKontosWirdUebersprungen)
     std::string m;
     auto andere = std::make_unique<TSyncSperre>(KontoSperrPfad(Server->Adresse, Server->Benutzer));
     ASSERT_TRUE(andere->Nehmen(0, m)) << m;
-    const std::vector<TSyncBericht> r = KontoSynchronisieren(Zugang(), orte, auftraege);
+    // The window's way: its worker thread, which may not wait.
+    TSyncDienst dienst;
+    std::vector<TSyncBericht> r;
+    QEventLoop schleife;
+    QObject::connect(&dienst, &TSyncDienst::Fertig, &schleife, [&](const std::vector<TSyncBericht>& B) {
+        r = B;
+        schleife.quit();
+    });
+    ASSERT_TRUE(dienst.Starten(Zugang(), orte, auftraege));
+    QTimer::singleShot(30'000, &schleife, &QEventLoop::quit);
+    schleife.exec();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_FALSE(r[0].Ok);
     ASSERT_EQ(r[0].Meldungen.size(), 1u);
