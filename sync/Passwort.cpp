@@ -22,8 +22,14 @@ TPasswortAntwort Antwort(const QKeychain::Job& Job, const QString& Konto)
     case QKeychain::AccessDenied:
         a.Meldung = QStringLiteral("Der Schlüsselbund verweigert den Zugriff auf das Passwort für „%1“.").arg(Konto);
         break;
-    default:
-        a.Meldung = QStringLiteral("Kein Schlüsselbund (Secret Service) erreichbar: %1").arg(Job.errorString());
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::OtherError: // also a session bus that cannot be reached
+        a.Meldung = QStringLiteral("Kein Schlüsselbund (Secret Service) erreichbar: der Sitzungsbus des Desktops oder "
+                                   "ein Schlüsselbund darauf (etwa GNOME Keyring oder KWallet) antwortet nicht");
+        break;
+    default: // German, never QtKeychain's English text
+        a.Meldung = QStringLiteral("Kein Schlüsselbund (Secret Service) erreichbar: er meldet Fehler %1")
+                        .arg(static_cast<int>(Job.error()));
         break;
     }
     if (a.Ok)

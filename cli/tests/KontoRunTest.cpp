@@ -249,7 +249,9 @@ TEST_F(Konto, OhneSchluesselbundUndFehler)
         "Termine", "--name", "Radicale", "--passwort-datei", (Ordner / "passwort").string() });
     ASSERT_EQ(l.Status, 0) << l.Err;
     EXPECT_NE(l.Out.find("mit 1 Kalender:"), std::string::npos) << l.Out;
-    EXPECT_NE(l.Out.find("Das Passwort wurde nicht aufbewahrt (Kein Schlüsselbund (Secret Service) erreichbar"),
+    EXPECT_NE(l.Out.find("Das Passwort wurde nicht aufbewahrt (Kein Schlüsselbund (Secret Service) erreichbar: der "
+                         "Sitzungsbus des Desktops oder ein Schlüsselbund darauf (etwa GNOME Keyring oder KWallet) "
+                         "antwortet nicht)"),
         std::string::npos)
         << l.Out;
 
