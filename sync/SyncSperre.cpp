@@ -1,6 +1,7 @@
 #include "SyncSperre.h"
 
 #include "AtomareDatei.h"
+#include "FileErrors.h"
 #include "SyncStatus.h"
 
 #include <QCryptographicHash>
@@ -50,7 +51,7 @@ bool TSyncSperre::Nehmen(
     PrivaterOrdner(FPfad.parent_path(), ec);
     const int fd = ::open(FPfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Meldung = "Die Sperrdatei „" + FPfad.string() + "“ lässt sich nicht öffnen: " + std::strerror(errno)
+        Meldung = "Die Sperrdatei „" + FPfad.string() + "“ lässt sich nicht öffnen: " + WriteErrorReason(errno)
             + "; der Abgleich unterbleibt, damit nicht zwei zugleich laufen.";
         return false;
     }
@@ -62,7 +63,7 @@ bool TSyncSperre::Nehmen(
             return true;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            Meldung = "Die Sperrdatei „" + FPfad.string() + "“ lässt sich nicht sperren: " + std::strerror(errno)
+            Meldung = "Die Sperrdatei „" + FPfad.string() + "“ lässt sich nicht sperren: " + WriteErrorReason(errno)
                 + "; der Abgleich unterbleibt, damit nicht zwei zugleich laufen.";
             ::close(fd);
             return false;

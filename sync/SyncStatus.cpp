@@ -1,5 +1,7 @@
 #include "SyncStatus.h"
 
+#include "FileErrors.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -160,14 +162,14 @@ bool StatusSchreibbar(const fs::path& Pfad, std::string& Meldung)
     QSaveFile f(QString::fromStdString(Pfad.string()));
     if (ec || !f.open(QIODevice::WriteOnly)) {
         Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden ("
-            + (ec ? ec.message() : f.errorString().toStdString()) + "); der Abgleich unterbleibt.";
+            + WriteErrorReason(ec ? ec.value() : errno) + "); der Abgleich unterbleibt.";
         return false;
     }
     f.cancelWriting(); // the file beside goes again, the status stays as it was
     // The name itself (Qt shortens the name of the file beside where it is too long).
     const int fd = ::open(Pfad.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden (" + std::strerror(errno)
+        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden (" + WriteErrorReason(errno)
             + "); der Abgleich unterbleibt.";
         return false;
     }
@@ -184,7 +186,7 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
     std::error_code ec;
     PrivaterOrdner(Pfad.parent_path(), ec);
     if (ec) {
-        Meldung = "Der Ordner „" + Pfad.parent_path().string() + "“ kann nicht angelegt werden: " + ec.message() + ".";
+        Meldung = "Der Ordner „" + Pfad.parent_path().string() + "“ kann nicht angelegt werden: " + WriteErrorReason(ec.value()) + ".";
         return false;
     }
     QJsonArray eintraege;
@@ -202,10 +204,12 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
     if (Status.OhneSyncCollectionBis != 0)
         o.insert("ohne_sync_collection_bis", QString::number(Status.OhneSyncCollectionBis));
     QSaveFile f(QString::fromStdString(Pfad.string()));
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
-        Meldung = "Der Sync-Stand „" + Pfad.string()
-            + "“ kann nicht geschrieben werden: " + f.errorString().toStdString() + ".";
+        const int fehler = errno; // Qt's own text is English ("Unknown error")
+        Meldung = "Der Sync-Stand „" + Pfad.string() + "“ kann nicht geschrieben werden: "
+            + (fehler != 0 ? WriteErrorReason(fehler) : std::string("Grund unbekannt")) + ".";
         return false;
     }
     return true;

@@ -625,6 +625,7 @@ TEST_P(ServerSync, OhneSchreibbarenStandGehtNichtsWeiter)
     EXPECT_FALSE(r.Ok);
     ASSERT_EQ(r.Meldungen.size(), 1u);
     EXPECT_NE(r.Meldungen[0].find("kann nicht geschrieben werden"), std::string::npos) << r.Meldungen[0];
+    EXPECT_EQ(r.Meldungen[0].find("File name too long"), std::string::npos) << "German: " << r.Meldungen[0];
     EXPECT_EQ(r.Gesendet, 0);
     Sauber(Sync(b));
     EXPECT_TRUE(Titel(b).empty()) << "nothing went up";
