@@ -17,8 +17,12 @@ function(kal_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     kal_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-        PROPERTIES ENVIRONMENT "${env}")
+    # The variables through env(1) in front of the program, for the listing
+    # of its tests and for each test: CMake 3.25's gtest_discover_tests passes
+    # a list in PROPERTIES ENVIRONMENT as separate words, and only the first
+    # variable was set (the XDG folders of the command line's tests were not).
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}.")
 endfunction()
 
 # A Google Benchmark executable; `make bench` runs every one of them.
