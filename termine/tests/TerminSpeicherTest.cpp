@@ -676,6 +676,40 @@ TEST_F(Speicher, SerieEinzelnAendernBewahrtFremdes)
 }
 
 // Import: one file per UID, again adds nothing, a newer SEQUENCE replaces, unreadable events counted with their lines.
+// A file as Google and Apple export it (empty properties, their X-
+// properties, a LANGUAGE parameter): imported, its title changed and
+// exported again, it keeps what it had and gains no error lines of libical.
+TEST_F(Speicher, FremdesUeberstehtImportAendernExport)
+{
+    const std::string datei = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Google Inc//Google Calendar 70.9054//EN\r\n"
+                              "X-WR-CALNAME:Familie\r\nBEGIN:VEVENT\r\nUID:fremd@test\r\nDTSTAMP:20260101T000000Z\r\n"
+                              "DTSTART;TZID=Europe/Berlin:20261218T190000\r\nDTEND;TZID=Europe/Berlin:20261218T200000\r\n"
+                              "SUMMARY;LANGUAGE=de-de:Elternabend\r\nDESCRIPTION:\r\nLOCATION:\r\n"
+                              "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC\r\nX-GOOGLE-CONFERENCE;X-ART=video:https://meet.example/abc\r\n"
+                              "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    TTerminSpeicher s(Orte);
+    s.Aktualisieren();
+    ASSERT_EQ(s.Importieren(datei).Neu, 1);
+    std::string meldung;
+    const auto e = s.Finden("fremd@test", meldung);
+    ASSERT_TRUE(e) << meldung;
+    EXPECT_TRUE(e->Schreibbar);
+    TTerminDaten d = e->Daten;
+    d.Titel = "Elternabend 4b";
+    const TSchreibergebnis r = s.Aendern("fremd@test", e->Version, d);
+    ASSERT_TRUE(r.Ok) << r.Meldung;
+    s.Aktualisieren();
+    std::ifstream in(Sammlung() / "fremd@test.ics", std::ios::binary);
+    const std::string gespeichert((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string exportiert = s.Exportieren({}, std::nullopt);
+    for (const std::string& text : { gespeichert, exportiert }) {
+        EXPECT_EQ(text.find("X-LIC-ERROR"), std::string::npos) << text;
+        for (const char* bleibt : { "SUMMARY;LANGUAGE=de-de:Elternabend 4b", "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC",
+                 "X-GOOGLE-CONFERENCE;X-ART=video:https://meet.example/abc" })
+            EXPECT_NE(text.find(bleibt), std::string::npos) << bleibt << "\n" << text;
+    }
+}
+
 TEST_F(Speicher, ImportUndExport)
 {
     const std::string datei = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Schule//DE\r\n"               // 1-3
