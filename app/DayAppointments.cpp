@@ -147,8 +147,9 @@ TDayAppointments::TDayAppointments(
     // after it. Without an index (a first start after a sync, a cleared
     // cache) the first look reads one bite of files and the rest follows
     // after the first paint, in bites, so years of files do not hold it up.
-    FSpeicher->LeseHappen(ReadBite);
+    FSpeicher->LeseHappen(FirstBite);
     FSpeicher->Aktualisieren(false);
+    FSpeicher->LeseHappen(ReadBite);
     FShownGeneration = FSpeicher->Generation();
     FCalendar.SetDayEntries(FDays.get());
 

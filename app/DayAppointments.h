@@ -58,6 +58,9 @@ public:
     // How many new or changed files one look reads (TTerminSpeicher::LeseHappen):
     // about 10 ms, so the window answers while a sync writes thousands.
     static constexpr std::size_t ReadBite = 150;
+    // Files the first look reads before the first paint where there is no
+    // index: a small folder whole, of years of files the rest after the paint.
+    static constexpr std::size_t FirstBite = 20;
 
     // Its controls on Form, the store at Orte (read once here); hands the
     // calendar the markers of the days with appointments.
