@@ -9,6 +9,8 @@
 #include "TerminSpeicher.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -91,6 +93,7 @@ public:
 
 private:
     void VorabSenden();
+    bool Zurueckhalten(const std::string& Name);
     bool Auflisten(std::map<QString, std::string>& Dort, QString& NeuToken);
     bool VollAuflisten(std::map<QString, std::string>& Dort, QString& NeuToken);
     bool Holen(const std::vector<TPosten*>& Liste);
@@ -128,6 +131,12 @@ private:
         return !Pfad.mid(basis.size()).contains(u'/');
     }
     std::string DateiFuer(const QString& Pfad);
+    [[nodiscard]] TSyncAktion Aktion(const TPosten& P) const
+    {
+        const bool bekannt = P.Status.has_value();
+        return Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version),
+            bekannt && P.DortEtag != P.Status->Etag });
+    }
 
     TDavKlient& K;
     TTerminSpeicher& S;
@@ -138,6 +147,7 @@ private:
     TSyncStatus Alt;
     TSyncStatus Neu;
     std::map<std::string, TPosten> Posten;
+    std::set<std::string> ZuletztBekannt; // the files the status knew before this run sent anything
     std::vector<std::string> Kopien; // conflict copies made in this run, sent at its end
     std::set<std::string> Unlesbar; // local files the store cannot read: neither sent, replaced nor removed
     bool Vollstaendig = true; // every listed change handled (else the old token is kept)
@@ -172,10 +182,11 @@ void TLauf::Laufen()
     Neu = Alt;
 
     S.Aktualisieren(true);
-    bool gibt = false;
+    std::optional<std::string> name; // the collection's display name
     for (const TSammlung& s : S.Sammlungen())
-        gibt = gibt || s.Ordner == A.Sammlung;
-    if (!gibt) {
+        if (s.Ordner == A.Sammlung)
+            name = s.Anzeigename;
+    if (!name) {
         B.Meldungen.push_back("Die Sammlung „" + A.Sammlung + "“ gibt es nicht.");
         return;
     }
@@ -184,6 +195,8 @@ void TLauf::Laufen()
         return;
     }
 
+    for (const auto& [datei, e] : Alt.Eintraege)
+        ZuletztBekannt.insert(datei);
     VorabSenden();
     std::map<QString, std::string> dort;
     QString neuToken;
@@ -224,12 +237,17 @@ void TLauf::Laufen()
             p.Href = basis + QString::fromStdString(d.Datei);
     }
 
+    if (Zurueckhalten(*name)) {
+        if (B.Gesendet > 0)
+            StatusSichern(false);
+        return;
+    }
+
     // Items whose server copy is to be written here or compared are fetched
     // in batches, each batch written before the next is asked for; then the rest.
     std::vector<TPosten*> holen, rest;
     for (auto& [datei, p] : Posten) {
-        const TSyncAktion a = Entscheiden({ p.Hier, p.Dort, p.Status.has_value(),
-            p.Status && !(p.HierVersion == p.Status->Version), p.Status && p.DortEtag != p.Status->Etag });
+        const TSyncAktion a = Aktion(p);
         (p.Dort && (a == TSyncAktion::Herunterladen || a == TSyncAktion::Konflikt) ? holen : rest).push_back(&p);
     }
     const std::size_t stapel = static_cast<std::size_t>(std::max(1, A.Stapel));
@@ -272,6 +290,78 @@ void TLauf::Laufen()
         Neu.Token = T(neuToken);
     StatusSichern(true);
     B.Ok = Vollstaendig && !StatusVerloren;
+}
+
+// "1 Termin", "20 Termine"; Dativ: "von 20 Terminen".
+std::string Termine(int Anzahl, bool Dativ = false)
+{
+    return std::to_string(Anzahl) + (Anzahl == 1 ? " Termin" : Dativ ? " Terminen" : " Termine");
+}
+
+// The guards, before any decision is carried out: an emptied side or a mass
+// deletion holds the collection back unless the user allowed it. True: held
+// back, with the message and the question in the report.
+bool TLauf::Zurueckhalten(const std::string& Name)
+{
+    int hier = 0, dort = 0; // items on each side now
+    int bekanntHier = 0, bekanntDort = 0; // of those the status knew, still there
+    for (const auto& [datei, p] : Posten) {
+        const bool bekannt = ZuletztBekannt.count(datei) > 0;
+        hier += p.Hier;
+        dort += p.Dort;
+        bekanntHier += bekannt && p.Hier;
+        bekanntDort += bekannt && p.Dort;
+        switch (Aktion(p)) {
+        case TSyncAktion::HierLoeschen:
+            B.ZurueckHier += Unlesbar.count(datei) == 0;
+            break;
+        case TSyncAktion::DortLoeschen:
+            ++B.ZurueckDort;
+            break;
+        default:
+            break;
+        }
+    }
+    const int bekannt = static_cast<int>(ZuletztBekannt.size());
+    const std::string sammlung = "„" + Name + "“: ";
+    std::vector<std::string> gruende;
+    const std::string alle = bekannt == 1 ? "ist der eine Termin verschwunden, den"
+                                          : "sind alle " + Termine(bekannt) + " verschwunden, die";
+    if (bekannt > 0 && bekanntHier == 0 && B.ZurueckDort > 0)
+        gruende.push_back(sammlung + "hier " + alle
+            + " der letzte Abgleich kannte; nichts wird gelöscht, auch nicht auf dem Server.");
+    else if (bekannt > 0 && bekanntDort == 0 && B.ZurueckHier > 0)
+        gruende.push_back(sammlung + "auf dem Server " + alle
+            + " der letzte Abgleich kannte; nichts wird gelöscht, auch nicht hier.");
+    else {
+        if (dort >= MassenAb && 2 * B.ZurueckDort > dort)
+            gruende.push_back(sammlung + "der Abgleich würde " + std::to_string(B.ZurueckDort) + " von "
+                + Termine(dort, true) + " auf dem Server löschen (hier gelöscht seit dem letzten Abgleich); "
+                + "nichts wird gelöscht.");
+        if (hier >= MassenAb && 2 * B.ZurueckHier > hier)
+            gruende.push_back(sammlung + "der Abgleich würde " + std::to_string(B.ZurueckHier) + " von "
+                + Termine(hier, true) + " hier löschen (auf dem Server gelöscht seit dem letzten Abgleich); "
+                + "nichts wird gelöscht.");
+    }
+    if (gruende.empty() || A.LoeschenErlaubt) {
+        B.ZurueckHier = B.ZurueckDort = 0;
+        return false;
+    }
+    const auto teil = [](int Anzahl, int Von, const char* Wo) {
+        return (Anzahl == Von && Anzahl > 1 ? "alle " + Termine(Anzahl) : Termine(Anzahl)) + Wo;
+    };
+    if (B.ZurueckHier > 0 && B.ZurueckDort > 0)
+        B.Frage = teil(B.ZurueckHier, hier, " hier") + " und " + teil(B.ZurueckDort, dort, " auf dem Server");
+    else if (B.ZurueckDort > 0)
+        B.Frage = teil(B.ZurueckDort, dort, " auf dem Server");
+    else
+        B.Frage = teil(B.ZurueckHier, hier, " hier");
+    B.Frage[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(B.Frage[0])));
+    B.Frage += " löschen?";
+    for (std::string& g : gruende)
+        B.Meldungen.push_back(std::move(g));
+    Vollstaendig = false;
+    return true;
 }
 
 bool TLauf::ServerFehler(const THttpAntwort& Antwort, const QUrl& Url)
@@ -456,9 +546,7 @@ bool TLauf::Holen(const std::vector<TPosten*>& Liste)
 
 bool TLauf::Ausfuehren(TPosten& P, int Runde)
 {
-    const bool bekannt = P.Status.has_value();
-    const TSyncAktion aktion = Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version),
-        bekannt && P.DortEtag != P.Status->Etag });
+    const TSyncAktion aktion = Aktion(P);
     if (P.Hier && Unlesbar.count(P.Datei)
         && (aktion == TSyncAktion::Hochladen || aktion == TSyncAktion::Konflikt
             || aktion == TSyncAktion::HierLoeschen)) {

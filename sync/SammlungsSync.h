@@ -21,6 +21,15 @@
 // is neither sent, replaced nor removed. The status is
 // written every 50 actions and at the end; the new sync token only when
 // every change the server listed was handled.
+//
+// Before any decision is carried out, the guards: a side where none of the
+// items the status knew is left (a folder emptied by a wrong rm or a disk
+// not mounted, a server restored from an empty backup) would empty the
+// other side too; a run that would delete more than half of a side holding
+// MassenAb or more items deletes a mass the user may not have meant. Either
+// way the run changes nothing in the collection (but for the few changes
+// sent ahead, which delete nothing) and says so (TSyncBericht::Frage); only
+// a run with LoeschenErlaubt goes through.
 #pragma once
 
 #include "DavKlient.h"
@@ -38,7 +47,13 @@ struct TSyncAuftrag {
     std::string Sammlung; // the store's folder that mirrors it
     std::filesystem::path StatusDatei; // empty: StatusPfad(Sammlung)
     int Stapel = 100; // hrefs per calendar-multiget
+    // The user confirmed the deletions the guards hold back (kalender-cli sync
+    // --loeschen-erlauben, or the window's question answered yes).
+    bool LoeschenErlaubt = false;
 };
+
+// A side of at least this many items is guarded against losing more than half of them in one run.
+inline constexpr int MassenAb = 20;
 
 struct TSyncBericht {
     std::string Sammlung;
@@ -52,6 +67,13 @@ struct TSyncBericht {
     int Unlesbar = 0; // local files the store cannot read, left alone (the store names them)
     std::vector<std::string> Meldungen; // German: why the run stopped early or skipped an item
     bool Abgewiesen = false; // the server refused the user name or password (401)
+    // The guards held the collection's run back: so many items would have been
+    // deleted here and on the server, and the question (German, "Alle 20 Termine
+    // auf dem Server löschen?") whose yes lets them go (LoeschenErlaubt).
+    // Frage empty: no guard held it.
+    int ZurueckHier = 0;
+    int ZurueckDort = 0;
+    std::string Frage;
     bool Ok = false; // the run went through; false: Meldungen say why, the next run goes on from here
 };
 

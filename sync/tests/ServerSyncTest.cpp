@@ -5,6 +5,7 @@
 #include "CalDavKonto.h"
 #include "CalDavServer.h"
 #include "DavAntwort.h"
+#include "DavXml.h"
 #include "KontoSync.h"
 #include "SammlungsSync.h"
 #include "SyncSperre.h"
@@ -16,6 +17,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -67,11 +69,48 @@ protected:
         return SammlungSynchronisieren(k, *R.Speicher, { Server->Kalender, std::string(Sammlung), R.Status(), Stapel });
     }
 
-    TSyncBericht SyncMit(TReplik& R, const QUrl& Kalender, const std::string& Ordner)
+    // A run the user allowed to delete what the guards hold back.
+    TSyncBericht SyncErlaubt(TReplik& R, std::string_view Ordner = Sammlung)
+    {
+        TDavKlient k(Zugang());
+        TSyncAuftrag auftrag { Server->Kalender, std::string(Ordner), R.Ordner / "state" / (std::string(Ordner) + ".json"),
+            100 };
+        auftrag.LoeschenErlaubt = true;
+        return SammlungSynchronisieren(k, *R.Speicher, auftrag);
+    }
+
+    // The items of the server's calendar, by PROPFIND.
+    int ServerAnzahl()
+    {
+        TDavKlient k(Zugang());
+        const THttpAntwort a = k.Propfind(Server->Kalender, 1, PropfindXml({ { DavNs, "getetag" } }));
+        EXPECT_EQ(a.Status, 207);
+        TMultistatus ms;
+        QString m;
+        EXPECT_TRUE(MultistatusLesen(a.Inhalt, ms, m)) << m.toStdString();
+        const QString basis = Server->Kalender.path();
+        return static_cast<int>(std::count_if(ms.Antworten.begin(), ms.Antworten.end(), [&](const TDavAntwort& R) {
+            const QString pfad = Server->Kalender.resolved(QUrl(R.Href)).path();
+            return pfad.startsWith(basis) && pfad.size() > basis.size() && pfad.endsWith(QLatin1String(".ics"));
+        }));
+    }
+
+    // The .ics files of a collection's folder, sorted.
+    static std::vector<fs::path> Dateien(const TReplik& R, std::string_view Ordner = Sammlung)
+    {
+        std::vector<fs::path> d;
+        for (const auto& e : fs::directory_iterator(R.Ordner / "termine" / std::string(Ordner)))
+            if (e.path().extension() == ".ics")
+                d.push_back(e.path());
+        std::sort(d.begin(), d.end());
+        return d;
+    }
+
+    TSyncBericht SyncMit(TReplik& R, const QUrl& Kalender, const std::string& Ordner, bool LoeschenErlaubt = false)
     {
         TDavKlient k(Zugang());
         return SammlungSynchronisieren(
-            k, *R.Speicher, { Kalender, Ordner, R.Ordner / "state" / (Ordner + ".json"), 100 });
+            k, *R.Speicher, { Kalender, Ordner, R.Ordner / "state" / (Ordner + ".json"), 100, LoeschenErlaubt });
     }
 
     static std::string Neu(
@@ -390,10 +429,12 @@ TEST_P(ServerSync, NurLesenBehaeltLokaleAenderungen)
     EXPECT_EQ(wieder.WeiterAbgelehnt, 2);
     const std::vector<std::string> hier { "Derby (verlegt)", "Training" };
     EXPECT_EQ(Titel(a, "spiele"), hier);
-    // Deleted on another device: the server keeps it, so it comes back.
+    // Deleted on another device: the server keeps it, so it comes back. The
+    // only item gone here: the guard asks first, and the user allows it.
     Sauber(SyncMit(b, Server->NurLesen, "spiele"));
     Loeschen(b, "derby@verein");
-    const TSyncBericht zurueck = SyncMit(b, Server->NurLesen, "spiele");
+    EXPECT_EQ(SyncMit(b, Server->NurLesen, "spiele").Frage, "1 Termin auf dem Server löschen?");
+    const TSyncBericht zurueck = SyncMit(b, Server->NurLesen, "spiele", true);
     EXPECT_EQ(zurueck.Abgelehnt.size(), 1u);
     EXPECT_EQ(zurueck.Geholt, 1);
     EXPECT_EQ(Titel(b, "spiele"), std::vector<std::string> { "Derby" });
@@ -669,6 +710,107 @@ TEST_P(ServerSync, ZweiterLaufDesKontosWirdUebersprungen)
     ASSERT_EQ(gut.size(), 1u);
     Sauber(gut[0]);
     EXPECT_EQ(gut[0].Gesendet, 1);
+}
+
+// The guards against an emptied side and a mass deletion. A collection of
+// Anzahl items is synced; then Weg of them go, by an rm in the folder
+// (hier: a wrong rm, a disk not mounted) or by DELETE on the server (dort: a
+// server restored from an empty backup, another client). The next run holds
+// the collection back when Frage is given: nothing deleted on either side,
+// not Ok, the message and the question, and the same again on the run after;
+// a run the user allowed deletes them. Without a Frage the run goes through
+// by itself. The bounds: all of what the status knew gone, or more than half
+// of a side of MassenAb (20) or more.
+enum class TSeite { Hier, Dort };
+struct TSchutzFall {
+    const char* Name;
+    int Anzahl, Weg;
+    TSeite Seite;
+    const char* Frage; // empty: no guard holds
+    const char* Meldung;
+};
+// clang-format off
+constexpr std::array<TSchutzFall, 8> SchutzFaelle {{
+    { "hier geleert",           5,  5,  TSeite::Hier, "Alle 5 Termine auf dem Server löschen?",
+      "„Termine“: hier sind alle 5 Termine verschwunden, die der letzte Abgleich kannte; nichts wird gelöscht, auch nicht auf dem Server." },
+    { "dort geleert",           5,  5,  TSeite::Dort, "Alle 5 Termine hier löschen?",
+      "„Termine“: auf dem Server sind alle 5 Termine verschwunden, die der letzte Abgleich kannte; nichts wird gelöscht, auch nicht hier." },
+    { "der eine, hier weg",     1,  1,  TSeite::Hier, "1 Termin auf dem Server löschen?",
+      "„Termine“: hier ist der eine Termin verschwunden, den der letzte Abgleich kannte; nichts wird gelöscht, auch nicht auf dem Server." },
+    { "13 von 24 hier weg",     24, 13, TSeite::Hier, "13 Termine auf dem Server löschen?",
+      "„Termine“: der Abgleich würde 13 von 24 Terminen auf dem Server löschen (hier gelöscht seit dem letzten Abgleich); nichts wird gelöscht." },
+    { "13 von 24 dort weg",     24, 13, TSeite::Dort, "13 Termine hier löschen?",
+      "„Termine“: der Abgleich würde 13 von 24 Terminen hier löschen (auf dem Server gelöscht seit dem letzten Abgleich); nichts wird gelöscht." },
+    { "die Hälfte geht",        24, 12, TSeite::Hier, "", "" },
+    { "unter 20 geht",          19, 18, TSeite::Dort, "", "" },
+    { "einer von fünf geht",    5,  1,  TSeite::Dort, "", "" },
+}};
+// clang-format on
+
+TEST_P(ServerSync, LeereSeiteUndMassenLoeschenWerdenZurueckgehalten)
+{
+    int nr = 0;
+    for (const TSchutzFall& f : SchutzFaelle) {
+        SCOPED_TRACE(f.Name);
+        const std::string ordner = "fall" + std::to_string(++nr);
+        TReplik& a = Repliken[0];
+        std::string m;
+        ASSERT_TRUE(a.Speicher->SammlungAnlegen({ ordner, "Termine", "" }, m)) << m;
+        for (int i = 0; i < f.Anzahl; ++i)
+            Neu(a, "Termin " + std::to_string(i), 1 + i % 28, {}, ordner);
+        const TSyncBericht erst = SyncErlaubt(a, ordner);
+        Sauber(erst);
+        ASSERT_EQ(erst.Gesendet, f.Anzahl);
+        // Once more: the sync token now follows the uploads (the first run's came with the listing
+        // before them, and Xandikos does not list an item made and deleted since a token).
+        Sauber(SyncErlaubt(a, ordner));
+        const std::vector<fs::path> dateien = Dateien(a, ordner);
+        ASSERT_EQ(static_cast<int>(dateien.size()), f.Anzahl);
+        TDavKlient k(Zugang());
+        for (int i = 0; i < f.Weg; ++i)
+            if (f.Seite == TSeite::Hier) {
+                fs::remove(dateien[static_cast<std::size_t>(i)]);
+            } else {
+                QUrl url = Server->Kalender;
+                url.setPath(url.path() + QString::fromStdString(dateien[static_cast<std::size_t>(i)].filename().string()));
+                ASSERT_TRUE(k.Anfrage("DELETE", url).Ok()) << url.toString().toStdString();
+            }
+        const int hierVorher = static_cast<int>(Dateien(a, ordner).size());
+        const int dortVorher = ServerAnzahl();
+        TDavKlient ka(Zugang());
+        const auto lauf = [&] {
+            return SammlungSynchronisieren(
+                ka, *a.Speicher, { Server->Kalender, ordner, a.Ordner / "state" / (ordner + ".json"), 100 });
+        };
+        const int rest = f.Anzahl - f.Weg;
+        if (*f.Frage) {
+            for (int zweiter = 0; zweiter < 2; ++zweiter) {
+                const TSyncBericht r = lauf();
+                EXPECT_FALSE(r.Ok);
+                EXPECT_EQ(r.Frage, f.Frage);
+                EXPECT_EQ(r.Meldungen, std::vector<std::string> { f.Meldung });
+                EXPECT_EQ(r.HierGeloescht + r.DortGeloescht + r.Geholt + r.Gesendet, 0);
+                EXPECT_EQ(static_cast<int>(Dateien(a, ordner).size()), hierVorher);
+                EXPECT_EQ(ServerAnzahl(), dortVorher);
+            }
+            const TSyncBericht r = SyncErlaubt(a, ordner);
+            Sauber(r);
+            EXPECT_TRUE(r.Frage.empty());
+            EXPECT_EQ(f.Seite == TSeite::Hier ? r.DortGeloescht : r.HierGeloescht, f.Weg);
+        } else {
+            const TSyncBericht r = lauf();
+            Sauber(r);
+            EXPECT_TRUE(r.Frage.empty());
+            EXPECT_EQ(f.Seite == TSeite::Hier ? r.DortGeloescht : r.HierGeloescht, f.Weg);
+        }
+        EXPECT_EQ(static_cast<int>(Dateien(a, ordner).size()), rest);
+        EXPECT_EQ(ServerAnzahl(), rest);
+        // The next case starts with an empty calendar on the server.
+        for (const fs::path& d : Dateien(a, ordner))
+            fs::remove(d);
+        Sauber(SyncErlaubt(a, ordner));
+        ASSERT_EQ(ServerAnzahl(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
