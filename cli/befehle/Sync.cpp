@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view HilfeSync = R"(Aufruf: kalender-cli sync [--konto NAME] [--passwort-datei DATEI] [--json]
+constexpr std::string_view HilfeSync = R"(Aufruf: kalender-cli sync [--konto NAME] [--passwort-datei DATEI] [--loeschen-erlauben] [--json]
 
 Gleicht die Kalender jedes Kontos (kalender-cli konto) in beide Richtungen
 mit dem Server ab und holt die Abonnements (kalender-cli abo) neu, wo sie
@@ -26,9 +26,17 @@ gelöscht wurde, und jeder Konflikt: wurde ein Termin hier und auf dem Server
 geändert, gilt die Fassung des Servers, und die eigene bleibt als
 „Konflikt: …“ daneben erhalten; verloren geht nichts.
 
+Sind auf einer Seite alle Termine einer Sammlung verschwunden, die der
+letzte Abgleich kannte (etwa nach einem versehentlichen rm oder mit einem
+leeren Server), oder würde der Abgleich mehr als die Hälfte einer Seite mit
+20 oder mehr Terminen löschen, ändert sync an dieser Sammlung nichts und
+sagt es; erst mit --loeschen-erlauben wird dort gelöscht.
+
   --konto NAME            nur dieses Konto (ohne die Abonnements)
   --passwort-datei DATEI  das Passwort steht in der ersten Zeile von DATEI
                           (mit mehreren Konten nur zusammen mit --konto)
+  --loeschen-erlauben     auch eine geleerte Seite oder mehr als die Hälfte
+                          einer Sammlung auf der anderen Seite löschen
   --json                  der Bericht als JSON
   -h, --help              diese Hilfe
 
@@ -37,12 +45,14 @@ oder aus dem Terminal (ohne Anzeige).
 Gleicht gerade ein anderes Programm (das Fenster, eine andere
 Kommandozeile) dasselbe Konto ab, wartet sync bis zu 10 Minuten darauf.
 Exit-Status: 0 alles abgeglichen, 1 ein Server (in der Meldung genannt) oder
-eine Datei versagte, 2 falsche Eingabe.
+eine Datei versagte oder eine Sammlung wurde vor dem Löschen angehalten,
+2 falsche Eingabe.
 )";
 
 struct TOptionen {
     std::optional<std::string_view> Konto, PasswortDatei;
     bool Json = false;
+    bool LoeschenErlaubt = false;
 };
 
 // How long sync waits for another run of the same account: 10 minutes, or
@@ -72,6 +82,8 @@ int Ausfuehren(TBefehlszeile& Zeile)
             o.PasswortDatei = Option.Wert();
         else if (Option.Text == "--json")
             o.Json = true;
+        else if (Option.Text == "--loeschen-erlauben")
+            o.LoeschenErlaubt = true;
         else
             return false;
         return true;
@@ -119,8 +131,11 @@ int Ausfuehren(TBefehlszeile& Zeile)
                          "sync wartet darauf …\n";
             Zeile.Err.flush();
         };
+        std::vector<TSyncAuftrag> auftraege = KontoAuftraege(k);
+        for (TSyncAuftrag& a : auftraege)
+            a.LoeschenErlaubt = o.LoeschenErlaubt;
         const std::vector<TSyncBericht> berichte
-            = KontoSynchronisieren(z, StandardOrte(), KontoAuftraege(k), nullptr, WartenMs(), wartet);
+            = KontoSynchronisieren(z, StandardOrte(), auftraege, nullptr, WartenMs(), wartet);
         TJson jsonSammlungen = TJson::array();
         for (const TSyncBericht& b : berichte) {
             if (!o.Json && !b.Ok) {
@@ -147,6 +162,8 @@ int Ausfuehren(TBefehlszeile& Zeile)
                     Zeile.Err << CliProgramm << ": Hinweis: " << m << '\n';
                 else
                     fehler("Konto " + Zitat(U8(k.Name)) + ", Sammlung " + Zitat(b.Sammlung) + ": " + m);
+            if (!b.Frage.empty())
+                fehler("Wenn das gewollt ist: kalender-cli sync --loeschen-erlauben");
             if (!b.Ok && b.Meldungen.empty())
                 fehler("Konto " + Zitat(U8(k.Name)) + ", Sammlung " + Zitat(b.Sammlung) + ": nicht abgeschlossen");
             TJson j;
@@ -159,6 +176,8 @@ int Ausfuehren(TBefehlszeile& Zeile)
             j["konflikte"] = Liste(b.Konflikte);
             j["abgelehnt"] = Liste(b.Abgelehnt);
             j["meldungen"] = Liste(b.Meldungen);
+            j["zurueckgehalten_hier"] = b.ZurueckHier;
+            j["zurueckgehalten_dort"] = b.ZurueckDort;
             jsonSammlungen.push_back(j);
         }
         TJson j;

@@ -289,6 +289,72 @@ TEST_F(Konto, OhneSchluesselbundUndFehler)
     EXPECT_FALSE(fs::exists(Sammlung("termine")));
 }
 
+// The guard against an emptied folder: after an rm of the collection's files,
+// sync deletes nothing on the server, says why and how to go on, and exits
+// with 1 without a line of counts; the same again on the next run; with
+// --loeschen-erlauben the deletions go through. The help names the option.
+TEST_F(Konto, GeleerteSammlungLoeschtNurMitErlaubnis)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("radicale", m);
+    ASSERT_TRUE(server) << m;
+    const std::string passwort = (Ordner / "passwort").string();
+    TLauf l = Cli({ "konto", "hinzufuegen", server->Adresse.toString().toStdString(), "--benutzer", "anna", "--name",
+        "Radicale", "--passwort-datei", passwort });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Schutz//DE\r\n";
+    for (int i = 0; i < 5; ++i)
+        ics += "BEGIN:VEVENT\r\nUID:schutz-" + std::to_string(i) + "\r\nDTSTAMP:20261201T000000Z\r\n"
+            + "DTSTART:20261210T090000Z\r\nDTEND:20261210T100000Z\r\nSUMMARY:Termin " + std::to_string(i)
+            + "\r\nEND:VEVENT\r\n";
+    ics += "END:VCALENDAR\r\n";
+    Schreib(Ordner / "fuenf.ics", ics);
+    l = Cli({ "termine", "import", (Ordner / "fuenf.ics").string(), "--sammlung", "termine" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    const std::vector<std::string> sync { "sync", "--konto", "Radicale", "--passwort-datei", passwort };
+    l = Cli(sync);
+    ASSERT_EQ(l.Status, 0) << l.Out << l.Err;
+    const fs::path aufServer = server->Ordner / "daten" / "collection-root" / "anna" / "termine";
+    ASSERT_EQ(DateienMit(aufServer, "UID:schutz-", ".ics").size(), 5u);
+    for (const fs::path& d : DateienMit(Sammlung("termine"), "UID:schutz-", ".ics"))
+        fs::remove(d); // a wrong rm
+
+    struct TFall {
+        std::vector<std::string> Zusatz;
+        int Status;
+        std::string Err, Out; // parts of standard error and output; empty Out: no line of counts
+        std::size_t AufServer; // items left on the server
+    };
+    const std::string warum = "kalender-cli: Konto „Radicale“, Sammlung „termine“: „Termine“: hier sind alle 5 Termine "
+                              "verschwunden, die der letzte Abgleich kannte; nichts wird gelöscht, auch nicht auf dem "
+                              "Server.\nkalender-cli: Wenn das gewollt ist: kalender-cli sync --loeschen-erlauben\n";
+    const std::array<TFall, 4> faelle { {
+        { {}, 1, warum, "", 5 },
+        { { "--json" }, 1, warum, "\"zurueckgehalten_dort\":5", 5 },
+        { { "--loeschen-erlauben" }, 0, "", "termine (Radicale): 0 geholt, 0 gesendet, 0 hier gelöscht, 5 auf dem Server gelöscht", 0 },
+        { {}, 0, "", "termine (Radicale): 0 geholt, 0 gesendet, 0 hier gelöscht, 0 auf dem Server gelöscht", 0 },
+    } };
+    for (const TFall& f : faelle) {
+        std::vector<std::string> args = sync;
+        args.insert(args.end(), f.Zusatz.begin(), f.Zusatz.end());
+        SCOPED_TRACE(args.back());
+        l = Cli(args);
+        EXPECT_EQ(l.Status, f.Status) << l.Out << l.Err;
+        if (f.Err.empty())
+            EXPECT_EQ(l.Err, "");
+        else
+            EXPECT_NE(l.Err.find(f.Err), std::string::npos) << l.Err;
+        if (f.Out.empty())
+            EXPECT_EQ(l.Out.find("geholt"), std::string::npos) << "a held-back run reads as none: " << l.Out;
+        else
+            EXPECT_NE(l.Out.find(f.Out), std::string::npos) << l.Out;
+        EXPECT_EQ(DateienMit(aufServer, "UID:schutz-", ".ics").size(), f.AufServer);
+    }
+    l = Cli({ "sync", "--help" });
+    EXPECT_NE(l.Out.find("  --loeschen-erlauben     auch eine geleerte Seite"), std::string::npos) << l.Out;
+}
+
 // A server whose certificate the system does not trust (self-signed, for
 // another host name): refused with its fingerprint named; trusted only with
 // that fingerprint, which konten.ini keeps for the sync.
