@@ -340,6 +340,7 @@ void TCalendarSync::UpdateState()
 void TCalendarSync::SyncNow()
 {
     FDeclined.clear();
+    FKeptBack.clear();
     Start(true);
 }
 
@@ -379,11 +380,11 @@ void TCalendarSync::Start(bool Explicit)
     const TKonten konten = ReadAccounts(&damaged);
     FJobs.clear();
     for (const TKonto& k : konten.Konten)
-        FJobs.push_back({ false, k.Name });
+        FJobs.push_back({ false, k.Name, {} });
     const bool subscriptionsDue = Explicit || !FLastSubscriptions.isValid()
         || FLastSubscriptions.secsTo(QDateTime::currentDateTime()) >= SubscriptionsEverySecs;
     if (!konten.Abos.empty() && subscriptionsDue)
-        FJobs.push_back({ true, {} });
+        FJobs.push_back({ true, {}, {} });
     if (FJobs.empty()) {
         if (Explicit && FDialogs.ShowMessage)
             FDialogs.ShowMessage(damaged.isEmpty()
@@ -423,6 +424,7 @@ void TCalendarSync::Next()
         return;
     }
     const TKonto konto = *k;
+    FAllowed = job.Allowed;
     if (const auto p = FPasswords.find(konto.Name); p != FPasswords.end()) {
         RunAccount(konto, p->second);
         return;
@@ -461,12 +463,16 @@ void TCalendarSync::Next()
 void TCalendarSync::RunAccount(const TKonto& Konto, const QString& Passwort)
 {
     FCurrent = Konto.Name;
-    if (!FDienst->Starten(KontoZugang(Konto, Passwort), StandardOrte(), KontoAuftraege(Konto)))
+    std::vector<TSyncAuftrag> auftraege = KontoAuftraege(Konto);
+    for (TSyncAuftrag& a : auftraege)
+        a.LoeschenErlaubt = FAllowed.count(a.Sammlung) > 0;
+    if (!FDienst->Starten(KontoZugang(Konto, Passwort), StandardOrte(), auftraege))
         Next();
 }
 
 void TCalendarSync::AccountDone(const std::vector<TSyncBericht>& Berichte)
 {
+    std::set<std::string> allowed; // collections run again, allowed to delete
     for (const TSyncBericht& b : Berichte) {
         const QString where = QStringLiteral("Konto „%1“, Sammlung „%2“: ").arg(FCurrent, QString::fromStdString(b.Sammlung));
         if (b.Abgewiesen) {
@@ -474,16 +480,36 @@ void TCalendarSync::AccountDone(const std::vector<TSyncBericht>& Berichte)
             FPasswords.erase(FCurrent);
             FDeclined.insert(FCurrent);
         }
+        // The guards held the collection back: the user decides; no, or not asked, is a failure of the run.
+        if (!b.Frage.empty() && FDialogs.AskSyncDeletion && FAllowed.count(b.Sammlung) == 0
+            && FKeptBack.count({ FCurrent, b.Sammlung }) == 0) {
+            QStringList why;
+            for (const std::string& m : b.Meldungen)
+                why << QString::fromStdString(m);
+            if (FDialogs.AskSyncDeletion(QString::fromStdString(b.Frage), where + why.join(u'\n'))) {
+                allowed.insert(b.Sammlung);
+                continue;
+            }
+            FKeptBack.insert({ FCurrent, b.Sammlung });
+        }
         if (!b.Ok)
             for (const std::string& m : b.Meldungen)
-                FFailures << where + QString::fromStdString(m);
+                if (const QString line = where + QString::fromStdString(m); !FFailures.contains(line))
+                    FFailures << line; // once, also when the account runs again for an allowed collection
         if (!b.Ok && b.Meldungen.empty())
             FFailures << where + QStringLiteral("nicht abgeschlossen");
+        if (const QString line = where + QStringLiteral("Wenn das gewollt ist: „Jetzt synchronisieren“ und die Frage "
+                                                         "„%1“ mit „Löschen“ beantworten.")
+                                     .arg(QString::fromStdString(b.Frage));
+            !b.Frage.empty() && !FFailures.contains(line))
+            FFailures << line;
         for (const std::string& c : b.Konflikte)
             FConflicts << QString::fromStdString(c);
         for (const std::string& r : b.Abgelehnt)
             FConflicts << QString::fromStdString(r);
     }
+    if (!allowed.empty())
+        FJobs.insert(FJobs.begin(), TJob { false, FCurrent, allowed });
     Next();
 }
 

@@ -29,6 +29,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -93,6 +94,7 @@ private:
     struct TJob {
         bool Subscriptions = false;
         QString Konto; // the account's name
+        std::set<std::string> Allowed; // its collections whose held-back deletions the user allowed
     };
     // Starts a run unless one runs (then once more after it).
     void Start(bool Explicit);
@@ -136,6 +138,9 @@ private:
     std::uint64_t FSyncedGeneration = 0;
     std::map<QString, QString> FPasswords; // this session's, in memory only
     std::set<QString> FDeclined; // accounts whose password the user did not give this session
+    std::set<std::string> FAllowed; // of the account under way: collections whose deletions the user allowed
+    // Account and collection whose held-back deletions the user declined: not asked again until "Jetzt synchronisieren".
+    std::set<std::pair<QString, std::string>> FKeptBack;
     QMessageBox* FFailureBox = nullptr;
     QMessageBox* FConflictBox = nullptr;
     bool FFailureClosed = false; // the user closed the notice of this streak of failures

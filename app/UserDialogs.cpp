@@ -82,6 +82,16 @@ void SetStandardQuestions(TUserDialogs& Dialogs, QWidget& Window)
             : box.clickedButton() == drop  ? TUserDialogs::TLocalCopies::DeleteLocal
                                            : TUserDialogs::TLocalCopies::Cancel;
     };
+    Dialogs.AskSyncDeletion = [parent](const QString& Question, const QString& Why) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Abgleich"), Question, QMessageBox::NoButton, parent);
+        box.setInformativeText(Why);
+        QPushButton* erase = box.addButton(QStringLiteral("Löschen"), QMessageBox::DestructiveRole);
+        QPushButton* keep = box.addButton(QStringLiteral("Nichts löschen"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        return box.clickedButton() == erase;
+    };
     Dialogs.AskPdfFile = [parent](const QString& Suggested) {
         return QFileDialog::getSaveFileName(
             parent, QStringLiteral("Als PDF speichern"), Suggested, QStringLiteral("PDF-Dokument (*.pdf)"));

@@ -42,6 +42,10 @@ struct TUserDialogs {
     // as collections of their own (KeepLocal) or go with it (DeleteLocal).
     enum class TLocalCopies { Cancel, KeepLocal, DeleteLocal };
     std::function<TLocalCopies(const QString& Konto)> AskLocalCopies;
+    // Asks whether the sync may delete what its guards held back (Question:
+    // "Alle 20 Termine auf dem Server löschen?", Why: what the sync found);
+    // false, the default: nothing is deleted.
+    std::function<bool(const QString& Question, const QString& Why)> AskSyncDeletion;
 
     // Asks for the PDF file of a printed sheet; empty for none.
     std::function<QString(const QString& Suggested)> AskPdfFile;

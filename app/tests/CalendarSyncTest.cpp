@@ -184,6 +184,7 @@ private slots:
     void passwordAskedOncePerSessionWithoutKeyring();
     void serverGoneGivesOneNoticeAndTriesLater();
     void conflictIsToldAndBothVersionsKept();
+    void emptiedFolderAsksBeforeDeletingOnTheServer();
     void removeAccountKeepsOrDeletesTheLocalCopies();
     void untrustedCertificateIsPinnedOnlyWhenChosen();
     void subscriptionFromTheMenuIsReadOnlyAndRefreshed();
@@ -394,6 +395,61 @@ void CalendarSyncTest::serverGoneGivesOneNoticeAndTriesLater()
     TPhone phone(FServer->Ordner / "telefon", *FServer);
     QVERIFY(phone.Sync().Ok);
     QCOMPARE(phone.Titles(), std::vector<std::string> { "Zahnarzt" });
+}
+
+// The files of the synced collection gone here (a wrong rm): the window's run
+// deletes nothing on the server and asks; "Nichts löschen" keeps the server's
+// items and reports the run as failed, with the way on; the question again
+// with "Jetzt synchronisieren", answered "Löschen", lets the deletions go.
+void CalendarSyncTest::emptiedFolderAsksBeforeDeletingOnTheServer()
+{
+    WriteAccount(*FServer);
+    TPhone phone(FServer->Ordner / "telefon", *FServer);
+    for (const char* title : { "Zahnarzt", "Elternabend", "Yoga" })
+        phone.Add(title, 14);
+    QVERIFY(phone.Sync().Ok);
+    TWindow w;
+    w.Password = FServer->Passwort;
+    QVERIFY(w.SyncNow());
+    QCOMPARE(int(WindowTitles(w.Window).size()), 3);
+    for (const auto& e : fs::directory_iterator(StandardOrte().Wurzel / "termine"))
+        if (e.path().extension() == ".ics")
+            fs::remove(e.path());
+
+    struct TAnswer {
+        bool Erase;
+        bool Ok; // of the run
+        int OnServer; // items a new device finds on the server after the run
+    };
+    const TAnswer answers[] = { { false, false, 3 }, { true, true, 0 } };
+    int device = 0;
+    for (const TAnswer& a : answers) {
+        QStringList asked;
+        w.Window.AskSyncDeletion = [&](const QString& Question, const QString& Why) {
+            asked << Question << Why;
+            return a.Erase;
+        };
+        QCOMPARE(w.SyncNow(), a.Ok);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0], QStringLiteral("Alle 3 Termine auf dem Server löschen?"));
+        QCOMPARE(asked[1],
+            QStringLiteral("Konto „Radicale“, Sammlung „termine“: „Termine“: hier sind alle 3 Termine verschwunden, "
+                           "die der letzte Abgleich kannte; nichts wird gelöscht, auch nicht auf dem Server."));
+        if (!a.Ok) {
+            QMessageBox* notice = w.Sync().FailureNotice();
+            QVERIFY(notice);
+            QVERIFY2(notice->text().contains(QStringLiteral("hier sind alle 3 Termine verschwunden")),
+                qPrintable(notice->text()));
+            QVERIFY2(notice->text().contains(QStringLiteral("Wenn das gewollt ist: „Jetzt synchronisieren“ und die "
+                                                            "Frage „Alle 3 Termine auf dem Server löschen?“ mit "
+                                                            "„Löschen“ beantworten.")),
+                qPrintable(notice->text()));
+        }
+        TPhone fresh(FServer->Ordner / ("neu-" + std::to_string(++device)), *FServer);
+        QVERIFY(fresh.Sync().Ok);
+        QCOMPARE(int(fresh.Titles().size()), a.OnServer);
+    }
+    QVERIFY(WindowTitles(w.Window).empty());
 }
 
 void CalendarSyncTest::conflictIsToldAndBothVersionsKept()
