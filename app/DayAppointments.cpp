@@ -218,6 +218,15 @@ void TDayAppointments::Refresh(bool Gruendlich)
     }
 }
 
+void TDayAppointments::ReadEverything()
+{
+    if (FSpeicher->AllesGelesen())
+        return;
+    FSpeicher->LeseHappen(0);
+    Refresh(true);
+    FSpeicher->LeseHappen(ReadBite);
+}
+
 TDayAppointments::~TDayAppointments()
 {
     FCalendar.SetDayEntries(nullptr);

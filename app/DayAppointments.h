@@ -105,6 +105,9 @@ public slots:
     void EditItem(QListWidgetItem* Item);
     // "Neuer Termin …" (Ctrl+N): the editor for the selected day.
     void NewAppointment();
+    // Reads every file not read yet (the first start without an index reads
+    // in bites): for a printed sheet, which must hold every appointment.
+    void ReadEverything();
     // "Termine importieren …", "Termine exportieren …": an iCalendar file
     // read into the first collection, with the import's report; all
     // appointments written into one file.

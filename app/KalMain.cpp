@@ -89,6 +89,10 @@ TMainForm::TMainForm(QWidget* Parent)
     FZoom->ZoomChanged = [this](int Percent) { emit ZoomPercentChanged(Percent); };
     FormCreate();
     FSheetMenus = std::make_unique<TSheetMenus>(*this, *ui->Kalender, *FFeiertag, *this, *ui->ListBox1, *ui->lb1);
+    FSheetMenus->BeforeMonthSheet = [this] {
+        if (FAppointments)
+            FAppointments->ReadEverything();
+    };
     KeepState();
 }
 

@@ -120,6 +120,8 @@ void TSheetMenus::PrintMonthSheet()
 {
     if (!MonthHasSheet())
         return;
+    if (BeforeMonthSheet)
+        BeforeMonthSheet();
     const TMonthSheet sheet = ShownMonthSheet(FCalendar);
     FDialogs.PrintSheet(MonthSheetLayout(), SheetTitle(sheet),
         [&sheet](QPainter& Painter, const QRectF& Page) { PaintMonthSheet(Painter, Page, sheet); });
@@ -133,6 +135,8 @@ void TSheetMenus::SaveMonthSheetPdf()
     const QString path = FDialogs.AskPdfFile(Q(SheetFileName(k.GermanState(), k.Year(), k.Month())));
     if (path.isEmpty())
         return;
+    if (BeforeMonthSheet)
+        BeforeMonthSheet();
     QString meldung;
     if (!SavePdf(path, MonthSheetPdf(ShownMonthSheet(k)), meldung))
         FDialogs.ShowMessage(meldung);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPoint>
+#include <functional>
 
 class QListWidget;
 class QWidget;
@@ -32,6 +33,9 @@ public:
     // The month sheet of the calendar's shown month and state, with its marks.
     void PrintMonthSheet();
     void SaveMonthSheetPdf();
+    // Called before a month sheet takes the days' appointments, so that it
+    // holds all of them (set by the window; none: nothing to do).
+    std::function<void()> BeforeMonthSheet;
 
 private:
     // False, after a message, when the calendar shows a year without sheets.
