@@ -124,6 +124,10 @@ TEST(FremdeDateien, StundenDieEsZweimalOderNichtGibt)
                             "DTEND;TZID=Europe/Berlin:20260329T060000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n")),
           { "Nacht 2026-03-28T22:00:00+01:00 .. 2026-03-29T06:00:00+02:00",
             "Nacht 2026-03-29T22:00:00+02:00 .. 2026-03-30T05:00:00+02:00" } },
+        { "3.3.5, FORM #1 (floating) as Apple writes some: read on the German wall clock, in the gap too",
+          Kalender(Ereignis("SUMMARY:Schwebend\r\nDTSTART:20260329T023000\r\nDTEND:20260329T033000\r\n"
+                            "X-APPLE-TRAVEL-ADVISORY-BEHAVIOR:AUTOMATIC\r\n")),
+          { "Schwebend 2026-03-29T03:30:00+02:00 .. 2026-03-29T03:30:00+02:00" } },
         { "America/New_York, the gap of 8 March 2026 (before the change: -05:00)",
           Kalender(Ereignis("SUMMARY:NY\r\nDTSTART;TZID=America/New_York:20260308T023000\r\nDURATION:PT1H\r\n")),
           { "NY 2026-03-08T08:30:00+01:00 .. 2026-03-08T09:30:00+01:00" } },
