@@ -517,6 +517,15 @@ TEST_F(Konto, Abonnement)
 // status 1, and its memory stays within a small multiple of that cap (peak
 // resident memory of the process; without a read limit an endless answer
 // was buffered at network speed: gigabytes, then std::bad_alloc).
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's shadow memory and quarantine triple a process's
+// resident memory (the feed's run: 195 MB under it); an unbounded answer
+// still ends in gigabytes.
+constexpr long SpeicherFaktor = 3;
+#else
+constexpr long SpeicherFaktor = 1;
+#endif
+
 TEST_F(Konto, EndloseAntwortenBleibenBegrenzt)
 {
     BusStarten(false);
@@ -542,7 +551,7 @@ TEST_F(Konto, EndloseAntwortenBleibenBegrenzt)
         EXPECT_EQ(l.Status, 1) << f.Args[0] << ": " << l.Out << l.Err;
         EXPECT_EQ(l.Signal, 0) << f.Args[0];
         EXPECT_NE(l.Err.find(f.Meldung), std::string::npos) << l.Err;
-        EXPECT_LT(l.MaxRssKb, f.MaxRssMb * 1024) << f.Args[0];
+        EXPECT_LT(l.MaxRssKb, f.MaxRssMb * 1024 * SpeicherFaktor) << f.Args[0];
         std::cout << "[ Speicher ] " << f.Args[0] << ": höchstens " << l.MaxRssKb / 1024 << " MB belegt\n";
     }
     EXPECT_EQ(Cli({ "abo", "liste" }).Out, "Keine Abonnements (kalender-cli abo hinzufuegen URL).\n");
