@@ -3,7 +3,7 @@
 #include "DavAntwort.h"
 #include "DavXml.h"
 #include "KalenderDatei.h"
-#include "Konfliktkopie.h"
+#include "Zusammenfuehren.h"
 #include "SyncEntscheidung.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
