@@ -7,7 +7,7 @@ PKGS := cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libgtest-dev
         nlohmann-json3-dev poppler-utils \
         qt6-gtk-platformtheme gnome-themes-extra \
         at-spi2-core python3-pyatspi dbus xdotool khal python3-dbus python3-gi radicale xandikos vdirsyncer openssl trayer x11-utils \
-        qtkeychain-qt6-dev gnome-keyring libsecret-tools locales openbox
+        qtkeychain-qt6-dev gnome-keyring libsecret-tools locales openbox python3-caldav
 # Only `make bench` (the peer comparison) and `make fuzz` (libFuzzer needs clang) install these.
 BENCH_PKGS := libnova-dev
 FUZZ_PKGS  := clang libclang-rt-14-dev

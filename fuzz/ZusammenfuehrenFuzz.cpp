@@ -4,8 +4,10 @@
 // Checks: nothing crashes or runs away; a merge result is an iCalendar
 // object, and one the store reads when it read both sides; every instance
 // (UID and RECURRENCE-ID) that both sides still have is in the result (so
-// is its UID); each conflict copy is an iCalendar object; a
-// side merged with itself or with an unchanged base gives that side.
+// is its UID); each conflict copy is an iCalendar object; a side merged
+// with itself or with an unchanged base gives no conflict, and that side's
+// instances when the store reads it (libical does not read every file it
+// writes from garbage the same way again).
 #include "FuzzInput.h"
 #include "KalenderDatei.h"
 #include "Zusammenfuehren.h"
@@ -22,7 +24,7 @@ struct TFrei {
     void operator()(icalcomponent* C) const noexcept { icalcomponent_free(C); }
 };
 
-// "UID\nRECURRENCE-ID" of each appointment part of Text; empty when unreadable.
+// "VEVENT\nUID\nRECURRENCE-ID" of each event, to-do and journal entry of Text; empty when unreadable.
 std::set<std::string> Instanzen(const std::string& Text)
 {
     std::set<std::string> aus;
@@ -31,10 +33,11 @@ std::set<std::string> Instanzen(const std::string& Text)
         return aus;
     for (icalcomponent* k = icalcomponent_get_first_component(w.get(), ICAL_ANY_COMPONENT); k;
          k = icalcomponent_get_next_component(w.get(), ICAL_ANY_COMPONENT)) {
-        if (icalcomponent_isa(k) == ICAL_VTIMEZONE_COMPONENT)
-            continue;
+        const icalcomponent_kind art = icalcomponent_isa(k);
+        if (art != ICAL_VEVENT_COMPONENT && art != ICAL_VTODO_COMPONENT && art != ICAL_VJOURNAL_COMPONENT)
+            continue; // components libical has no name for may not read back as the same
         const char* uid = icalcomponent_get_uid(k);
-        std::string s = std::string(icalcomponent_kind_to_string(icalcomponent_isa(k))) + "\n" + (uid ? uid : "");
+        std::string s = std::string(icalcomponent_kind_to_string(art)) + "\n" + (uid ? uid : "");
         if (icalproperty* rid = icalcomponent_get_first_property(k, ICAL_RECURRENCEID_PROPERTY)) {
             char* wert = icalproperty_get_value_as_string_r(rid);
             s += std::string("\n") + (wert ? wert : "");
@@ -87,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const auto gleich = Zusammenfuehren(basis, h2, d2); // nullopt when the base has other UIDs
         if (gleich && !gleich->Kopien.empty())
             FuzzFail("Eine Seite mit sich selbst oder der Basis gibt einen Konflikt");
-        if (gleich && Instanzen(gleich->Text) != Instanzen(d2))
+        if (gleich && Liest(d2) && Instanzen(gleich->Text) != Instanzen(d2))
             FuzzFail("Eine Seite mit sich selbst oder der Basis gibt andere Instanzen:\n" + gleich->Text);
     }
     return 0;

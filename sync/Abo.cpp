@@ -3,6 +3,7 @@
 #include "KalenderDatei.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
+#include "Zusammenfuehren.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -119,13 +120,14 @@ QString Kalendername(const QByteArray& Text)
     return {};
 }
 
-std::string Vergleichbar(std::string_view T)
+// The same appointment: the same bytes, or the same content in other bytes
+// (a feed that stamps every answer with a new DTSTAMP, reorders or refolds).
+bool Gleich(const std::string& Hier, const std::string& Feed)
 {
-    std::string out;
-    for (const char c : T)
-        if (c != '\r')
-            out += c;
-    return out;
+    if (Hier == Feed)
+        return true;
+    const auto hier = NormalerInhalt(Hier);
+    return hier && hier == NormalerInhalt(Feed);
 }
 
 } // namespace
@@ -244,7 +246,7 @@ TAboBericht AboAktualisieren(
         std::string jetzt, m;
         TVersion v;
         const bool gelesen = S.DateiLesen(Abo.Ordner, name, jetzt, v, m);
-        if (gelesen && Vergleichbar(jetzt) == Vergleichbar(text)) {
+        if (gelesen && Gleich(jetzt, text)) {
             neu.Dateien[name] = v; // as the feed has it, whoever wrote it
             continue;
         }

@@ -37,21 +37,11 @@ struct TPosten {
     std::string DortEtag;
     bool Geholt = false; // DortText holds the server's item with DortEtag
     std::string DortText;
+    std::string DortInhalt; // InhaltsSchluessel(DortText)
     std::optional<TStatusEintrag> Status;
+    // The local file changed in its bytes only (its content is the status' content).
+    bool HierGleich = false;
 };
-
-// Text for comparing two versions of a file: line ends and trailing space do not count.
-std::string Vergleichbar(std::string_view T)
-{
-    std::string out;
-    out.reserve(T.size());
-    for (const char c : T)
-        if (c != '\r')
-            out += c;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
 
 // An answer that refuses this one item (read-only, full, not acceptable as it
 // is) rather than the account or the server: the item stays here, marked.
@@ -103,7 +93,12 @@ private:
     bool Hochladen(TPosten& P, int Runde);
     bool HierLoeschen(TPosten& P);
     bool DortLoeschen(TPosten& P, int Runde);
-    bool Konflikt(TPosten& P);
+    bool Konflikt(TPosten& P, int Runde);
+    bool Mischen(TPosten& P, const TZusammenfuehrung& Z, const TVersion& Gelesen, int Runde);
+    void Festhalten(const TPosten& P, const std::string& Etag, const TVersion& Version, std::string_view Text,
+        std::string Inhalt = {});
+    void Vergessen(const std::string& Datei);
+    void HierNurBytes();
     bool NeuHolenUndEntscheiden(TPosten& P, int Runde);
     bool ServerFehler(const THttpAntwort& Antwort, const QUrl& Url);
     bool KalenderWeg(int Status);
@@ -134,8 +129,10 @@ private:
     [[nodiscard]] TSyncAktion Aktion(const TPosten& P) const
     {
         const bool bekannt = P.Status.has_value();
-        return Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version),
-            bekannt && P.DortEtag != P.Status->Etag });
+        // A server's new ETag on the same content (servers rewrite items) is no change.
+        const bool dortGleich = bekannt && P.Geholt && !P.Status->Inhalt.empty() && P.DortInhalt == P.Status->Inhalt;
+        return Entscheiden({ P.Hier, P.Dort, bekannt, bekannt && !(P.HierVersion == P.Status->Version) && !P.HierGleich,
+            bekannt && P.DortEtag != P.Status->Etag && !dortGleich });
     }
 
     TDavKlient& K;
@@ -237,6 +234,7 @@ void TLauf::Laufen()
             p.Href = basis + QString::fromStdString(d.Datei);
     }
 
+    HierNurBytes();
     if (Zurueckhalten(*name)) {
         if (B.Gesendet > 0)
             StatusSichern(false);
@@ -530,6 +528,7 @@ bool TLauf::Holen(const std::vector<TPosten*>& Liste)
                 offen.erase(it);
             } else if (daten != r.Gefunden.constEnd()) {
                 p.DortText = T(daten->Text);
+                p.DortInhalt = InhaltsSchluessel(p.DortText);
                 if (etag != r.Gefunden.constEnd())
                     p.DortEtag = T(etag->Text.trimmed());
                 p.Geholt = true;
@@ -556,7 +555,11 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
     switch (aktion) {
     case TSyncAktion::Nichts:
         if (!P.Hier && !P.Dort)
-            Neu.Eintraege.erase(P.Datei);
+            Vergessen(P.Datei);
+        else if (P.Hier && P.Dort && P.Status && P.Geholt && P.DortEtag != P.Status->Etag) {
+            Neu.Eintraege[P.Datei].Etag = P.DortEtag; // a new ETag on the same content
+            Erledigt();
+        }
         return true;
     case TSyncAktion::Herunterladen:
         return Herunterladen(P);
@@ -567,7 +570,7 @@ bool TLauf::Ausfuehren(TPosten& P, int Runde)
     case TSyncAktion::DortLoeschen:
         return DortLoeschen(P, Runde);
     case TSyncAktion::Konflikt:
-        return Konflikt(P);
+        return Konflikt(P, Runde);
     }
     return true;
 }
@@ -609,6 +612,9 @@ void TLauf::VorabSenden()
         TVersion v;
         if (!S.DateiLesen(A.Sammlung, d.Datei, text, v, m) || !(v == d.Version))
             continue;
+        const std::string inhalt = InhaltsSchluessel(text);
+        if (e != Alt.Eintraege.end() && !inhalt.empty() && inhalt == e->second.Inhalt)
+            continue; // written anew with the same content: no change (the run records its version)
         TKopfzeilen kopf { { "Content-Type", "text/calendar; charset=utf-8" } };
         if (e == Alt.Eintraege.end())
             kopf.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
@@ -621,9 +627,10 @@ void TLauf::VorabSenden()
         const THttpAntwort a = K.Anfrage("PUT", UrlVon(href), QByteArray::fromStdString(text), kopf);
         if (!a.Ok())
             continue;
-        const TStatusEintrag eintrag { d.Datei, T(href), a.Etag.toStdString(), v };
+        const TStatusEintrag eintrag { d.Datei, T(href), a.Etag.toStdString(), v, inhalt };
         Alt.Eintraege[d.Datei] = eintrag;
         Neu.Eintraege[d.Datei] = eintrag;
+        BasisSchreiben(StatusDatei, d.Datei, text);
         Alt.Abgelehnt.erase(d.Datei);
         Neu.Abgelehnt.erase(d.Datei);
         ++B.Gesendet;
@@ -684,7 +691,7 @@ void TLauf::Einschreiben()
             Vollstaendig = false;
             continue;
         }
-        Neu.Eintraege[p.Datei] = { p.Datei, T(p.Href), p.DortEtag, r.Version };
+        Festhalten(p, p.DortEtag, r.Version, p.DortText, p.DortInhalt);
         ++B.Geholt;
         Erledigt();
     }
@@ -727,7 +734,7 @@ bool TLauf::Hochladen(TPosten& P, int Runde)
     const QUrl url = UrlVon(P.Href);
     const THttpAntwort a = K.Anfrage("PUT", url, QByteArray::fromStdString(text), kopf);
     if (a.Ok()) {
-        Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), a.Etag.toStdString(), v };
+        Festhalten(P, a.Etag.toStdString(), v, text);
         Neu.Abgelehnt.erase(P.Datei);
         ++B.Gesendet;
         Erledigt();
@@ -752,7 +759,7 @@ bool TLauf::HierLoeschen(TPosten& P)
         Vollstaendig = false;
         return true;
     }
-    Neu.Eintraege.erase(P.Datei);
+    Vergessen(P.Datei);
     ++B.HierGeloescht;
     Erledigt();
     return true;
@@ -766,7 +773,7 @@ bool TLauf::DortLoeschen(TPosten& P, int Runde)
         kopf.append(qMakePair(QByteArray("If-Match"), QByteArray::fromStdString(P.DortEtag)));
     const THttpAntwort a = K.Anfrage("DELETE", url, {}, kopf);
     if (a.Ok() || a.Status == 404) {
-        Neu.Eintraege.erase(P.Datei);
+        Vergessen(P.Datei);
         ++B.DortGeloescht;
         Erledigt();
         return true;
@@ -784,7 +791,12 @@ bool TLauf::DortLoeschen(TPosten& P, int Runde)
     return ServerFehler(a, url);
 }
 
-bool TLauf::Konflikt(TPosten& P)
+// Both sides changed the item. The same content in other bytes is no
+// conflict; else both are merged against the content of the last run; where
+// that base is not known (the first run, a status from before, a base file
+// lost), the server's version goes into the file and the own one is kept as
+// a marked copy.
+bool TLauf::Konflikt(TPosten& P, int Runde)
 {
     if (!P.Geholt) {
         Vollstaendig = false;
@@ -796,8 +808,9 @@ bool TLauf::Konflikt(TPosten& P)
         Vollstaendig = false;
         return true;
     }
-    if (Vergleichbar(hier) == Vergleichbar(P.DortText)) {
-        Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), P.DortEtag, v };
+    const std::string hierInhalt = InhaltsSchluessel(hier);
+    if (hierInhalt.empty() ? hier == P.DortText : hierInhalt == P.DortInhalt) {
+        Festhalten(P, P.DortEtag, v, hier, hierInhalt);
         Erledigt();
         return true;
     }
@@ -808,6 +821,10 @@ bool TLauf::Konflikt(TPosten& P)
         Vollstaendig = false;
         return true;
     }
+    if (P.Status)
+        if (const auto basis = BasisLesen(StatusDatei, P.Datei, P.Status->Inhalt))
+            if (const auto z = ::Zusammenfuehren(*basis, hier, P.DortText))
+                return Mischen(P, *z, v, Runde);
     const std::string uid = NeueUid();
     const std::string kopieName = TTerminSpeicher::DateinameFuer(uid);
     const std::string kopie = Konfliktkopie(hier, uid).value_or(hier);
@@ -823,13 +840,89 @@ bool TLauf::Konflikt(TPosten& P)
         Vollstaendig = false;
         return true;
     }
-    Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), P.DortEtag, r.Version };
+    Festhalten(P, P.DortEtag, r.Version, P.DortText, P.DortInhalt);
     Kopien.push_back(kopieName);
     ++B.Geholt;
     B.Konflikte.push_back("„" + Titel(P.DortText) + "“ wurde hier und auf dem Server geändert: die Fassung des Servers "
         + "gilt, die eigene bleibt als „" + std::string(KonfliktVorsilbe) + Titel(hier) + "“ erhalten.");
     Erledigt();
     return true;
+}
+
+// The merged item goes into the local file (if it is still the one read),
+// the copies of instances changed differently on both sides beside it, and
+// then to the server (If-Match: a server changed meanwhile gives 412, and
+// the item is merged again).
+bool TLauf::Mischen(TPosten& P, const TZusammenfuehrung& Z, const TVersion& Gelesen, int Runde)
+{
+    if (Z.Kopien.empty() && InhaltsSchluessel(Z.Text) == P.DortInhalt)
+        return Herunterladen(P); // the own changes were the server's already
+    std::vector<std::pair<std::string, TVersion>> kopien;
+    const auto zurueck = [&] {
+        for (const auto& [name, version] : kopien)
+            S.DateiLoeschen(A.Sammlung, name, version);
+        Vollstaendig = false;
+        return true;
+    };
+    for (const std::string& kopie : Z.Kopien) {
+        TLesefehler f;
+        const auto datei = TKalenderDatei::Lesen(kopie, f);
+        if (!datei || datei->Uids().empty())
+            return zurueck();
+        const std::string name = TTerminSpeicher::DateinameFuer(datei->Uids().front());
+        const TSchreibergebnis k = S.DateiSchreiben(A.Sammlung, name, kopie, std::nullopt);
+        if (!k.Ok) {
+            B.Meldungen.push_back(k.Meldung);
+            return zurueck();
+        }
+        kopien.emplace_back(name, k.Version);
+    }
+    const TSchreibergebnis r = S.DateiSchreiben(A.Sammlung, P.Datei, Z.Text, Gelesen);
+    if (!r.Ok)
+        return zurueck(); // the local file changed again: decided at the next run
+    for (std::size_t i = 0; i < kopien.size(); ++i) {
+        Kopien.push_back(kopien[i].first);
+        B.Konflikte.push_back("„" + Z.DortTitel[i] + "“ wurde hier und auf dem Server geändert: die Fassung des "
+            + "Servers gilt, die eigene bleibt als „" + std::string(KonfliktVorsilbe) + Z.KopieTitel[i] + "“ erhalten.");
+    }
+    ++B.Geholt;
+    P.HierVersion = r.Version;
+    return Hochladen(P, Runde);
+}
+
+void TLauf::Festhalten(
+    const TPosten& P, const std::string& Etag, const TVersion& Version, std::string_view Text, std::string Inhalt)
+{
+    if (Inhalt.empty())
+        Inhalt = InhaltsSchluessel(Text);
+    Neu.Eintraege[P.Datei] = { P.Datei, T(P.Href), Etag, Version, Inhalt };
+    if (!Inhalt.empty())
+        BasisSchreiben(StatusDatei, P.Datei, Text);
+}
+
+void TLauf::Vergessen(const std::string& Datei)
+{
+    Neu.Eintraege.erase(Datei);
+    BasisEntfernen(StatusDatei, Datei);
+}
+
+// Local files written anew with the same content (another program saved
+// them unchanged, or reordered their lines): no change, their new version is
+// recorded.
+void TLauf::HierNurBytes()
+{
+    for (auto& [datei, p] : Posten) {
+        if (!p.Status || !p.Hier || p.HierVersion == p.Status->Version || p.Status->Inhalt.empty()
+            || Unlesbar.count(datei))
+            continue;
+        std::string text, m;
+        TVersion v;
+        if (S.DateiLesen(A.Sammlung, datei, text, v, m) && v == p.HierVersion
+            && InhaltsSchluessel(text) == p.Status->Inhalt) {
+            p.HierGleich = true;
+            Neu.Eintraege[datei].Version = v;
+        }
+    }
 }
 
 void TLauf::StatusSichern(bool Ende)

@@ -1,8 +1,11 @@
 #include "SyncStatus.h"
 
 #include "FileErrors.h"
+#include "KalenderDatei.h"
+#include "Zusammenfuehren.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,6 +80,55 @@ bool Beschaedigt(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
 
 } // namespace
 
+std::string InhaltsSchluessel(std::string_view Text)
+{
+    const std::optional<std::string> normal = NormalerInhalt(Text);
+    if (!normal)
+        return {};
+    return QCryptographicHash::hash(QByteArray::fromStdString(*normal), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+namespace {
+
+fs::path BasisPfad(const fs::path& StatusDatei, const std::string& Datei)
+{
+    return fs::path(StatusDatei).replace_extension(".basis") / Datei;
+}
+
+} // namespace
+
+bool BasisSchreiben(const fs::path& StatusDatei, const std::string& Datei, std::string_view Text)
+{
+    if (!SichererName(Datei))
+        return false;
+    const fs::path ziel = BasisPfad(StatusDatei, Datei);
+    std::error_code ec;
+    PrivaterOrdner(ziel.parent_path(), ec);
+    TVorbereitet datei;
+    TVersion neu;
+    std::string meldung;
+    return !ec && Vorbereiten(ziel, Text, false, datei, meldung) && Einsetzen(datei, VersionVon(ziel), neu, meldung, false);
+}
+
+std::optional<std::string> BasisLesen(const fs::path& StatusDatei, const std::string& Datei, const std::string& Inhalt)
+{
+    std::string text, meldung;
+    TVersion version;
+    if (Inhalt.empty() || !SichererName(Datei) || !DateiLesen(BasisPfad(StatusDatei, Datei), MaxDateiBytes, text, version, meldung)
+        || InhaltsSchluessel(text) != Inhalt)
+        return std::nullopt;
+    return text;
+}
+
+void BasisEntfernen(const fs::path& StatusDatei, const std::string& Datei)
+{
+    std::error_code ec;
+    if (SichererName(Datei))
+        fs::remove(BasisPfad(StatusDatei, Datei), ec);
+}
+
 std::string StatusName(std::string_view Sammlung)
 {
     constexpr std::size_t Hoechstens = 128; // with ".json" and a temporary ending far below NAME_MAX (255)
@@ -130,6 +182,7 @@ bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung
         t.Datei = S(e.value("datei"));
         t.Href = S(e.value("href"));
         t.Etag = S(e.value("etag"));
+        t.Inhalt = S(e.value("inhalt"));
         if (!SichererName(t.Datei) || t.Href.empty() || !VersionLesen(e, t.Version) || s.Eintraege.count(t.Datei))
             return Beschaedigt(Pfad, Status, Meldung, "ungültiger Eintrag");
         s.Eintraege.emplace(t.Datei, std::move(t));
@@ -194,6 +247,8 @@ bool StatusSchreiben(const fs::path& Pfad, const TSyncStatus& Status, std::strin
         QJsonObject o = VersionObjekt(e.Datei, e.Version);
         o.insert("href", Q(e.Href));
         o.insert("etag", Q(e.Etag));
+        if (!e.Inhalt.empty())
+            o.insert("inhalt", Q(e.Inhalt));
         eintraege.append(o);
     }
     QJsonArray abgelehnt;

@@ -1,10 +1,16 @@
 // What the sync knew of a collection at the end of its last run: for every
-// item the local file name, the server's href and ETag, and the local file's
-// version; and the server's sync token. One JSON file per synced collection
+// item the local file name, the server's href and ETag, the local file's
+// version and a key of its content; and the server's sync token. One JSON file per synced collection
 // under $XDG_STATE_HOME/kalender/sync/ (default ~/.local/state), written
 // atomically. It is derived state: a missing or damaged file means "nothing
 // known", and the next run compares both sides in full (nothing is lost, an
 // item equal on both sides is simply recorded again).
+//
+// Beside it, in "<name>.basis/", the content of each item as both sides had
+// it after the last run: the common base a merge needs when both sides
+// changed the item. Each file is written atomically (not flushed on its own:
+// a base whose key is not the status' key is not used, the item is then
+// handled as without a base).
 #pragma once
 
 #include "AtomareDatei.h"
@@ -12,6 +18,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +27,7 @@ struct TStatusEintrag {
     std::string Href; // path on the server ("/anna/termine/x.ics"), as the server wrote it
     std::string Etag; // as the server sent it, quotes included; empty when it sent none
     TVersion Version; // of the local file after the last sync
+    std::string Inhalt; // InhaltsSchluessel of the item after the last sync; empty: not known
     friend bool operator==(const TStatusEintrag&, const TStatusEintrag&) = default;
 };
 
@@ -35,6 +43,18 @@ struct TSyncStatus {
     std::int64_t OhneSyncCollectionBis = 0;
     friend bool operator==(const TSyncStatus&, const TSyncStatus&) = default;
 };
+
+// What an item means, as a short key: equal for two texts with the same
+// content in other bytes (NormalerInhalt), a SHA-256 in hex. Empty when Text
+// is no iCalendar object.
+[[nodiscard]] std::string InhaltsSchluessel(std::string_view Text);
+
+// The common base of an item (see above): written, read (nullopt when there
+// is none or it is not the one with the key Inhalt), removed.
+bool BasisSchreiben(const std::filesystem::path& StatusDatei, const std::string& Datei, std::string_view Text);
+[[nodiscard]] std::optional<std::string> BasisLesen(
+    const std::filesystem::path& StatusDatei, const std::string& Datei, const std::string& Inhalt);
+void BasisEntfernen(const std::filesystem::path& StatusDatei, const std::string& Datei);
 
 // $XDG_STATE_HOME/kalender/sync/<Sammlung>.json; Sammlung is the store's folder name.
 // A name longer than the file system takes beside a ".json" and a temporary

@@ -35,7 +35,7 @@ bool Buchfuehrung(const std::string& Name)
 bool Unbeachtet(icalcomponent* Komponente, icalproperty* P)
 {
     const std::string n = Name(P);
-    if (Buchfuehrung(n) || n.starts_with("X-LIC-"))
+    if (Buchfuehrung(n) || n == "SEQUENCE" || n.starts_with("X-LIC-"))
         return true;
     if (icalcomponent_isa(Komponente) != ICAL_VCALENDAR_COMPONENT)
         return false;
@@ -62,10 +62,16 @@ std::string Zeile(icalproperty* P)
 
 std::string Normal(icalcomponent* K);
 
-std::string Block(icalcomponent* K)
+// "VEVENT", …; "X" for a component libical has no name for.
+std::string Art(icalcomponent* K)
 {
     const char* art = icalcomponent_kind_to_string(icalcomponent_isa(K));
-    const std::string a = art ? art : "X";
+    return art ? art : "X";
+}
+
+std::string Block(icalcomponent* K)
+{
+    const std::string a = Art(K);
     return "BEGIN:" + a + "\n" + Normal(K) + "END:" + a + "\n";
 }
 
@@ -128,7 +134,7 @@ TTeile Teile(icalcomponent* Wurzel)
          k = icalcomponent_get_next_component(Wurzel, ICAL_ANY_COMPONENT)) {
         if (icalcomponent_isa(k) == ICAL_VTIMEZONE_COMPONENT)
             continue;
-        std::string schluessel = icalcomponent_kind_to_string(icalcomponent_isa(k));
+        std::string schluessel = Art(k);
         const char* uid = icalcomponent_get_uid(k);
         schluessel += std::string("\n") + (uid ? uid : "") + "\n";
         if (icalproperty* rid = icalcomponent_get_first_property(k, ICAL_RECURRENCEID_PROPERTY))
@@ -189,8 +195,7 @@ TGliederung Gliedern(icalcomponent* K)
                 dazu(Name(p), Zeile(p), p);
         for (icalcomponent* k = icalcomponent_get_first_component(K, ICAL_ANY_COMPONENT); k;
              k = icalcomponent_get_next_component(K, ICAL_ANY_COMPONENT)) {
-            const char* art = icalcomponent_kind_to_string(icalcomponent_isa(k));
-            dazu(std::string("BEGIN:") + (art ? art : "X"), Block(k), k);
+            dazu("BEGIN:" + Art(k), Block(k), k);
         }
     }
     for (auto& [n, gruppe] : g.Gruppen)

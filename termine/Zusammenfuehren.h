@@ -15,12 +15,14 @@
 //  - DTSTAMP: when the file was written; a feed stamps every request anew,
 //    a server or phone each time it stores the item.
 //  - LAST-MODIFIED, CREATED: bookkeeping of the writer, rewritten by servers.
+//  - SEQUENCE: a revision count that some programs raise at every save
+//    (python's CalDAV client does), whether anything changed or not.
 //  - PRODID (and METHOD, which a web calendar adds to what it publishes):
 //    the program that wrote the file, not the appointment.
 //  - VTIMEZONE blocks: every writer sends its own copy of the zone's rules;
 //    the appointment names its zone by TZID, which stays.
 //  - X-LIC-*: what libical notes while reading.
-// Not left out: UID, SEQUENCE and every other property. Ignored too: the
+// Not left out: UID and every other property. Ignored too: the
 // order of properties and of their parameters, the order of components,
 // line folding and line ends. Nullopt when Text is no iCalendar object.
 [[nodiscard]] std::optional<std::string> NormalerInhalt(std::string_view Text);

@@ -33,11 +33,12 @@ std::string Lies(const fs::path& P)
     return s.str();
 }
 
-std::string Feed(const std::vector<std::pair<std::string, std::string>>& Ereignisse)
+std::string Feed(const std::vector<std::pair<std::string, std::string>>& Ereignisse,
+    const std::string& Stempel = "20261201T000000Z")
 {
     std::string t = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Verein//DE\r\n";
     for (const auto& [uid, titel] : Ereignisse)
-        t += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261212T140000Z\r\nSUMMARY:" + titel
+        t += "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTAMP:" + Stempel + "\r\nDTSTART:20261212T140000Z\r\nSUMMARY:" + titel
             + "\r\nEND:VEVENT\r\n";
     return t + "END:VCALENDAR\r\n";
 }
@@ -87,6 +88,32 @@ TEST(Abo, AktualisierenBewahrtHierGeaendertes)
     const std::string log = Lies(server->Ordner / "anfragen.log");
     EXPECT_TRUE(log.ends_with("GET /spiele.ics 200\n")) << log;
     EXPECT_NE(Lies(b_datei).find("mein Vermerk"), std::string::npos);
+}
+
+// A feed that stamps every answer anew (DTSTAMP of the request's time, as
+// many web calendars do): nothing changed, no file written.
+TEST(Abo, NeuerStempelIstKeineAenderung)
+{
+    TQt qt;
+    std::string m;
+    const auto server = TCalDavServer::Starten("abo", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
+    TTerminSpeicher s(orte);
+    ASSERT_TRUE(s.SammlungAnlegen({ "spiele", "Spiele", "", true }, m)) << m;
+    const TAbo abo { QStringLiteral("Spiele"), server->Adresse.resolved(QUrl(QStringLiteral("/spiele.ics"))), "spiele" };
+    const fs::path stand = ordner / "stand.json";
+    Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby" }, { "b", "Pokal" } }));
+    ASSERT_TRUE(AboAktualisieren(abo, s, stand).Ok);
+    const fs::path a = orte.Wurzel / "spiele" / TTerminSpeicher::DateinameFuer("a");
+    const auto vorher = fs::last_write_time(a);
+
+    Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby" }, { "b", "Pokal" } }, "20261218T101500Z"));
+    const TAboBericht b = AboAktualisieren(abo, s, stand);
+    EXPECT_TRUE(b.Ok);
+    EXPECT_EQ(b.Neu + b.Geaendert + b.Geloescht, 0);
+    EXPECT_EQ(fs::last_write_time(a), vorher);
 }
 
 TEST(Abo, AufDemArbeitsfadenUndAbgebrochen)

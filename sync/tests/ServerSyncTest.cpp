@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -182,6 +183,34 @@ protected:
         return berichte.at(0);
     }
 
+    // vdirsyncer, an independent client, syncs the calendar with a folder of
+    // its own (set up at the first call): the text of every file there.
+    std::string Vdirsyncer()
+    {
+        const fs::path v = Server->Ordner / "vdirsyncer";
+        const std::string vdirsyncer = "cd '" + v.string() + "' && HOME='" + v.string() + "' timeout 120 vdirsyncer -c '"
+            + (v / "config").string() + "' ";
+        if (!fs::exists(v / "config")) {
+            fs::create_directories(v / "ordner");
+            std::ofstream(v / "config") << "[general]\nstatus_path = \"" << (v / "status").string() << "/\"\n\n"
+                                        << "[pair p]\na = \"lokal\"\nb = \"server\"\ncollections = null\n\n"
+                                        << "[storage lokal]\ntype = \"filesystem\"\npath = \"" << (v / "ordner").string()
+                                        << "/\"\nfileext = \".ics\"\n\n"
+                                        << "[storage server]\ntype = \"caldav\"\nurl = \""
+                                        << Server->Kalender.toString().toStdString() << "\"\nusername = \""
+                                        << Server->Benutzer.toStdString() << "\"\npassword = \""
+                                        << Server->Passwort.toStdString() << "\"\n";
+            EXPECT_EQ(std::system((vdirsyncer + "discover < /dev/null > discover.log 2>&1").c_str()), 0);
+        }
+        EXPECT_EQ(std::system((vdirsyncer + "sync >> sync.log 2>&1").c_str()), 0);
+        std::string gefunden;
+        for (const auto& e : fs::directory_iterator(v / "ordner")) {
+            std::ifstream in(e.path());
+            gefunden += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return gefunden;
+    }
+
     static void Sauber(const TSyncBericht& B)
     {
         EXPECT_TRUE(B.Ok);
@@ -308,6 +337,136 @@ TEST_P(ServerSync, KonfliktBehaeltBeideFassungen)
     const auto e = a.Speicher->Finden(x, m);
     ASSERT_TRUE(e) << m;
     EXPECT_EQ(e->Daten.Titel, "Zahnarzt 14 Uhr");
+}
+
+// Both devices changed the same appointment since the last run. Each row
+// changes it on a (which syncs first) and on b (which then finds both
+// changes); after b's and a's next runs both hold the same instances of
+// December, and only a property changed differently on both sides leaves a
+// marked copy, of that one instance.
+TEST_P(ServerSync, BeideGeaendertWirdZusammengefuehrt)
+{
+    using TAenderung = std::function<void(TReplik&, const std::string&)>;
+    const auto titel = [](std::string Neu) {
+        return [Neu](TReplik& R, const std::string& Uid) { Umbenennen(R, Uid, Neu); };
+    };
+    const auto ort = [](TReplik& R, const std::string& Uid) {
+        R.Speicher->Aktualisieren();
+        std::string m;
+        auto e = R.Speicher->Finden(Uid, m);
+        ASSERT_TRUE(e) << m;
+        e->Daten.Ort = "Gemeindehaus";
+        ASSERT_TRUE(R.Speicher->Aendern(Uid, e->Version, e->Daten).Ok);
+    };
+    // The n-th instance of the series (0: the first) moved by two hours and renamed, or deleted.
+    const auto instanz = [](int N, std::optional<std::string> Titel) {
+        return [N, Titel](TReplik& R, const std::string& Uid) {
+            R.Speicher->Aktualisieren();
+            const auto i = R.Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, Sammlung).Instanzen.at(static_cast<std::size_t>(N));
+            std::string m;
+            auto e = R.Speicher->Finden(Uid, m);
+            ASSERT_TRUE(e) << m;
+            if (!Titel) {
+                ASSERT_TRUE(R.Speicher->LoeschenInstanz(Uid, e->Version, i.RecurrenceId).Ok);
+                return;
+            }
+            TTerminDaten d;
+            d.Titel = *Titel;
+            d.Beginn = i.Beginn + hours(2);
+            d.Ende = i.Ende + hours(2);
+            ASSERT_TRUE(R.Speicher->AendernInstanz(Uid, e->Version, i.RecurrenceId, d).Ok);
+        };
+    };
+    struct TFall {
+        const char* Was;
+        TAenderung A, B;
+        std::vector<std::string> Titel; // of December's instances afterwards, sorted
+        std::string Ort; // of the first instance
+        std::size_t Konflikte;
+    };
+    const std::vector<TFall> faelle {
+        { "the same new title on both", titel("Chorprobe (Saal 2)"), titel("Chorprobe (Saal 2)"),
+            std::vector<std::string>(4, "Chorprobe (Saal 2)"), "", 0 },
+        { "the title here, the place there", titel("Chor"), ort, std::vector<std::string>(4, "Chor"), "Gemeindehaus",
+            0 },
+        { "a day moved there, another deleted here", instanz(1, "Generalprobe"), instanz(2, std::nullopt),
+            { "Chorprobe", "Chorprobe", "Generalprobe" }, "", 0 },
+        { "one day renamed differently on both: only that day is copied", instanz(1, "Generalprobe"),
+            instanz(1, "Stimmprobe"), { "Chorprobe", "Chorprobe", "Chorprobe", "Generalprobe", "Konflikt: Stimmprobe" },
+            "", 1 },
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.Was);
+        SetUp();
+        TReplik& a = Repliken.at(Repliken.size() - 2);
+        TReplik& b = Repliken.back();
+        const std::string uid = Neu(a, "Chorprobe", 2, "FREQ=WEEKLY;COUNT=4");
+        Sauber(Sync(a));
+        Sauber(Sync(b));
+        f.A(a, uid);
+        f.B(b, uid);
+        Sauber(Sync(a));
+        const TSyncBericht rb = Sync(b);
+        Sauber(rb);
+        EXPECT_EQ(rb.Konflikte.size(), f.Konflikte);
+        Sauber(Sync(a));
+        for (TReplik* r : { &a, &b }) {
+            EXPECT_EQ(Titel(*r), f.Titel);
+            const auto erste = r->Speicher->Instanzen({ Um(1, 0), Um(31, 23) }, Sammlung).Instanzen;
+            ASSERT_FALSE(erste.empty());
+            EXPECT_EQ(erste.front().Ort, f.Ort);
+        }
+        EXPECT_EQ(ServerAnzahl(), 1 + static_cast<int>(f.Konflikte));
+        // Nothing left to do on either side.
+        for (TReplik* r : { &a, &b }) {
+            const TSyncBericht leer = Sync(*r);
+            Sauber(leer);
+            EXPECT_EQ(leer.Geholt + leer.Gesendet + leer.HierGeloescht + leer.DortGeloescht, 0);
+            EXPECT_TRUE(leer.Konflikte.empty());
+        }
+        if (f.Ort.empty())
+            continue;
+        // An independent client sees the merged appointment.
+        std::string gefunden = Vdirsyncer();
+        std::erase(gefunden, '\r');
+        EXPECT_NE(gefunden.find("\nSUMMARY:Chor\n"), std::string::npos) << gefunden;
+        EXPECT_NE(gefunden.find("LOCATION:Gemeindehaus"), std::string::npos) << gefunden;
+    }
+}
+
+// Another program (python's CalDAV client) stores the appointment again in
+// its own bytes: no change for the sync, no file written here. The same new
+// title from it and from here: no conflict, no copy.
+TEST_P(ServerSync, AndereBytesGleicherInhaltSindKeineAenderung)
+{
+    TReplik& a = Repliken[0];
+    const std::string uid = Neu(a, "Zahnarzt", 3);
+    Sauber(Sync(a));
+    const fs::path datei = Dateien(a).at(0);
+    const auto vorher = fs::last_write_time(datei);
+    const auto anderes = [&](const std::string& Titel) {
+        const std::string befehl = std::string("/usr/bin/python3 '") + KAL_ANDERER_KLIENT + "' '"
+            + Server->Kalender.toString().toStdString() + "' '" + Server->Benutzer.toStdString() + "' '"
+            + Server->Passwort.toStdString() + "' '" + uid + "' " + Titel + " > '"
+            + (Server->Ordner / "anderer.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(befehl.c_str()), 0) << befehl;
+    };
+    anderes("");
+    const TSyncBericht r = Sync(a);
+    Sauber(r);
+    EXPECT_EQ(r.Geholt + r.Gesendet, 0);
+    EXPECT_EQ(fs::last_write_time(datei), vorher);
+    const TSyncBericht leer = Sync(a);
+    Sauber(leer);
+    EXPECT_EQ(leer.Geholt + leer.Gesendet, 0);
+
+    anderes("'Zahnarzt 16 Uhr'");
+    Umbenennen(a, uid, "Zahnarzt 16 Uhr");
+    const TSyncBericht beide = Sync(a);
+    Sauber(beide);
+    EXPECT_TRUE(beide.Konflikte.empty());
+    EXPECT_EQ(Titel(a), std::vector<std::string> { "Zahnarzt 16 Uhr" });
+    EXPECT_EQ(ServerAnzahl(), 1);
 }
 
 TEST_P(ServerSync, SerieMitEinerGeaendertenInstanz)
@@ -506,32 +665,14 @@ TEST_P(ServerSync, VdirsyncerSiehtWasKalenderSendetUndUmgekehrt)
     Neu(a, "Aus Kalender", 7);
     Sauber(Sync(a));
 
-    const fs::path v = Server->Ordner / "vdirsyncer";
-    fs::create_directories(v / "ordner");
-    std::ofstream(v / "config") << "[general]\nstatus_path = \"" << (v / "status").string() << "/\"\n\n"
-                                << "[pair p]\na = \"lokal\"\nb = \"server\"\ncollections = null\n\n"
-                                << "[storage lokal]\ntype = \"filesystem\"\npath = \"" << (v / "ordner").string()
-                                << "/\"\nfileext = \".ics\"\n\n"
-                                << "[storage server]\ntype = \"caldav\"\nurl = \""
-                                << Server->Kalender.toString().toStdString() << "\"\nusername = \""
-                                << Server->Benutzer.toStdString() << "\"\npassword = \""
-                                << Server->Passwort.toStdString() << "\"\n";
-    const std::string vdirsyncer = "cd '" + v.string() + "' && HOME='" + v.string() + "' timeout 120 vdirsyncer -c '"
-        + (v / "config").string() + "' ";
-    ASSERT_EQ(std::system((vdirsyncer + "discover < /dev/null > discover.log 2>&1").c_str()), 0);
-    ASSERT_EQ(std::system((vdirsyncer + "sync > sync1.log 2>&1").c_str()), 0);
-    std::string gefunden;
-    for (const auto& e : fs::directory_iterator(v / "ordner")) {
-        std::ifstream in(e.path());
-        gefunden += std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string gefunden = Vdirsyncer();
     EXPECT_NE(gefunden.find("SUMMARY:Aus Kalender"), std::string::npos) << gefunden;
 
-    std::ofstream(v / "ordner" / "vdir-neu.ics", std::ios::binary)
+    std::ofstream(Server->Ordner / "vdirsyncer" / "ordner" / "vdir-neu.ics", std::ios::binary)
         << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//vdirsyncer//DE\r\nBEGIN:VEVENT\r\n"
            "UID:vdir-neu@test\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:20261208T090000Z\r\n"
            "DTEND:20261208T100000Z\r\nSUMMARY:Aus vdirsyncer\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    ASSERT_EQ(std::system((vdirsyncer + "sync > sync2.log 2>&1").c_str()), 0);
+    Vdirsyncer();
     const TSyncBericht r = Sync(a);
     Sauber(r);
     EXPECT_EQ(r.Geholt, 1);

@@ -35,8 +35,9 @@ TEST_F(SyncStatusTest, GeschriebenUndGelesenGleich)
     TSyncStatus s;
     s.Url = "http://127.0.0.1:5232/anna/termine/";
     s.Token = "http://radicale.org/ns/sync/abc";
-    s.Eintraege["a.ics"] = { "a.ics", "/anna/termine/a.ics", "\"e1\"", { 412, 1797000000123456789, 99 } };
-    s.Eintraege["b c.ics"] = { "b c.ics", "/anna/termine/b%20c.ics", "", { 0, -5, 1 } };
+    s.Eintraege["a.ics"] = { "a.ics", "/anna/termine/a.ics", "\"e1\"", { 412, 1797000000123456789, 99 },
+        "5f2b0e8c4d6a7f9e1c3b5a7d9f1e3c5b7a9d1f3e5c7b9a1d3f5e7c9b1a3d5f7e" };
+    s.Eintraege["b c.ics"] = { "b c.ics", "/anna/termine/b%20c.ics", "", { 0, -5, 1 }, "" };
     s.Abgelehnt["neu.ics"] = { 7, 8, 9 };
     const fs::path p = Ordner / "tief" / "termine.json";
     std::string m;
@@ -115,3 +116,26 @@ TEST_F(SyncStatusTest, BeschaedigtHeisstNichtsBekanntUndBleibtDaneben)
 }
 
 } // namespace
+
+// The base of an item counts only while it is the content the status names:
+// another file there (a write the status never got) is no base.
+TEST_F(SyncStatusTest, BasisNurMitDemSchluesselDesStands)
+{
+    const fs::path stand = Ordner / "termine.json";
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:a\r\n"
+                             "DTSTAMP:20261201T000000Z\r\nDTSTART:20261212T140000Z\r\nSUMMARY:Derby\r\nEND:VEVENT\r\n"
+                             "END:VCALENDAR\r\n";
+    const std::string schluessel = InhaltsSchluessel(text);
+    ASSERT_EQ(schluessel.size(), 64u);
+    EXPECT_EQ(InhaltsSchluessel("kein Kalender"), "");
+    ASSERT_TRUE(BasisSchreiben(stand, "a.ics", text));
+    EXPECT_TRUE(fs::exists(Ordner / "termine.basis" / "a.ics"));
+    EXPECT_EQ(BasisLesen(stand, "a.ics", schluessel), text);
+    std::string anders = text;
+    anders.replace(anders.find("Derby"), 5, "Pokal");
+    EXPECT_EQ(BasisLesen(stand, "a.ics", InhaltsSchluessel(anders)), std::nullopt);
+    EXPECT_EQ(BasisLesen(stand, "a.ics", ""), std::nullopt);
+    EXPECT_FALSE(BasisSchreiben(stand, "../a.ics", text));
+    BasisEntfernen(stand, "a.ics");
+    EXPECT_EQ(BasisLesen(stand, "a.ics", schluessel), std::nullopt);
+}

@@ -65,7 +65,7 @@ TEST(NormalerInhalt, DieselbeBedeutungInAnderenBytesIstGleich)
             true },
         { "another title", Kalender(Zone + Ereignis(Serie + "LOCATION:Gemeindehaus\r\nSUMMARY:Chor!\r\n")), false },
         { "another place", Kalender(Zone + Ereignis(Serie + "LOCATION:Gemeindesaal\r\n")), false },
-        { "a raised SEQUENCE", Kalender(Zone + Ereignis(Serie + "LOCATION:Gemeindehaus\r\nSEQUENCE:1\r\n")), false },
+        { "a raised SEQUENCE", Kalender(Zone + Ereignis(Serie + "LOCATION:Gemeindehaus\r\nSEQUENCE:1\r\n")), true },
         { "another zone", Kalender(Ereignis(std::string(Serie).replace(Serie.find("Europe/Berlin"), 13, "Europe/Vienna")
                               + "LOCATION:Gemeindehaus\r\n")),
             false },
@@ -84,6 +84,7 @@ struct TMischfall {
     std::string Basis, Hier, Dort;
     std::string Erwartet;
     std::vector<std::string> KopieTitel; // the conflict copies, by title
+    std::string Zeile = {}; // a line the merged file holds (what the normal form leaves out)
 };
 
 const std::string Verschoben = "BEGIN:VEVENT\r\nUID:chor@beispiel.de\r\nDTSTAMP:20261210T000000Z\r\n"
@@ -129,7 +130,8 @@ TEST(Zusammenfuehren, JedeSeiteBehaeltIhreAenderung)
         { "SEQUENCE raised on both: the higher one", Kalender(Zone + Ereignis(Serie + "SEQUENCE:1\r\n")),
             Kalender(Zone + Ereignis(Serie + "SEQUENCE:2\r\nLOCATION:Saal\r\n")),
             Kalender(Zone + Ereignis(Serie + "SEQUENCE:3\r\nDESCRIPTION:Noten mitbringen\r\n")),
-            Kalender(Ereignis(Serie + "SEQUENCE:3\r\nLOCATION:Saal\r\nDESCRIPTION:Noten mitbringen\r\n")), {} },
+            Kalender(Ereignis(Serie + "SEQUENCE:3\r\nLOCATION:Saal\r\nDESCRIPTION:Noten mitbringen\r\n")), {},
+            "SEQUENCE:3\r\n" },
         { "a moved day deleted here and changed there: the change stays", Kalender(Zone + Ereignis(Serie) + Verschoben),
             Kalender(Zone + Ereignis(Serie)),
             Kalender(Zone + Ereignis(Serie) + std::string(Verschoben).replace(Verschoben.find("SUMMARY:Chor"), 12, "SUMMARY:Chor (Saal 2)")),
@@ -153,6 +155,7 @@ TEST(Zusammenfuehren, JedeSeiteBehaeltIhreAenderung)
         const auto z = Zusammenfuehren(f.Basis, f.Hier, f.Dort);
         ASSERT_TRUE(z);
         EXPECT_EQ(Normal(z->Text), Normal(f.Erwartet));
+        EXPECT_NE(z->Text.find(f.Zeile), std::string::npos) << z->Text;
         TLesefehler fehler;
         EXPECT_TRUE(TKalenderDatei::Lesen(z->Text, fehler)) << fehler.Grund;
         EXPECT_EQ(z->KopieTitel, f.KopieTitel);
