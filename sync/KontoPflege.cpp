@@ -15,12 +15,6 @@ QString Gesichert(const TKonten& Konten, QString& Meldung, QString& Hinweis)
     return KontenSchreiben(KontenPfad(), Konten, Meldung, Hinweis) ? QString() : Meldung;
 }
 
-void StatusVergessen(const std::filesystem::path& Pfad)
-{
-    std::error_code ec;
-    std::filesystem::remove(Pfad, ec);
-}
-
 // A colour for a new subscription that no collection has yet, so that its
 // appointments stand apart; after the palette, it starts again.
 std::string FreieFarbe(const TTerminSpeicher& Speicher)
@@ -117,7 +111,7 @@ bool KontoAnlegen(TKonten& Konten, TKonto& Konto, const std::vector<TKalenderInf
             return false;
         }
         angelegt.push_back(ordner);
-        StatusVergessen(StatusPfad(ordner)); // a former account's, in a folder of the same name
+        StatusEntfernen(StatusPfad(ordner)); // a former account's, in a folder of the same name
         Konto.Kalender.push_back({ ordner, k.Url });
     }
     Konten.Konten.push_back(Konto);
@@ -144,7 +138,7 @@ bool KontoEntfernen(TKonten& Konten, const QString& Name, bool LokalLoeschen, TT
         return false;
     Konten = std::move(ohne);
     for (const TKontoKalender& c : Entfernt.Kalender)
-        StatusVergessen(StatusPfad(c.Ordner)); // what the sync knew: without the account, nothing
+        StatusEntfernen(StatusPfad(c.Ordner)); // what the sync knew: without the account, nothing
     if (!LokalLoeschen)
         return true;
     Speicher.Aktualisieren();
@@ -180,7 +174,7 @@ bool AboAnlegen(TKonten& Konten, TAbo& Abo, TTerminSpeicher& Speicher, TAboBeric
     const auto zurueck = [&] {
         std::string x;
         Speicher.SammlungEntfernen(ordner, x);
-        StatusVergessen(AboStatusPfad(ordner));
+        StatusEntfernen(AboStatusPfad(ordner));
     };
     if (!Speicher.SammlungAnlegen(s, m)) {
         Meldung = QString::fromStdString(m);
@@ -188,7 +182,7 @@ bool AboAnlegen(TKonten& Konten, TAbo& Abo, TTerminSpeicher& Speicher, TAboBeric
         return false;
     }
     Abo.Ordner = ordner;
-    StatusVergessen(AboStatusPfad(ordner)); // a former subscription's, in a folder of the same name
+    StatusEntfernen(AboStatusPfad(ordner)); // a former subscription's, in a folder of the same name
     Bericht = AboAktualisieren(Abo, Speicher);
     if (!Bericht.Ok) {
         for (const std::string& x : Bericht.Meldungen)
@@ -219,7 +213,7 @@ bool AboEntfernen(TKonten& Konten, const QString& Name, TTerminSpeicher& Speiche
     if (!Gesichert(ohne, Meldung, Hinweis).isEmpty())
         return false;
     Konten = std::move(ohne);
-    StatusVergessen(AboStatusPfad(Entfernt.Ordner));
+    StatusEntfernen(AboStatusPfad(Entfernt.Ordner));
     Speicher.Aktualisieren();
     std::string m;
     if (!Speicher.SammlungEntfernen(Entfernt.Ordner, m) && Speicher.SammlungFinden(Entfernt.Ordner)) {

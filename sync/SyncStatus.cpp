@@ -129,6 +129,13 @@ void BasisEntfernen(const fs::path& StatusDatei, const std::string& Datei)
         fs::remove(BasisPfad(StatusDatei, Datei), ec);
 }
 
+void StatusEntfernen(const fs::path& StatusDatei)
+{
+    std::error_code ec;
+    fs::remove(StatusDatei, ec);
+    fs::remove_all(fs::path(StatusDatei).replace_extension(".basis"), ec);
+}
+
 std::string StatusName(std::string_view Sammlung)
 {
     constexpr std::size_t Hoechstens = 128; // with ".json" and a temporary ending far below NAME_MAX (255)

@@ -55,6 +55,8 @@ bool BasisSchreiben(const std::filesystem::path& StatusDatei, const std::string&
 [[nodiscard]] std::optional<std::string> BasisLesen(
     const std::filesystem::path& StatusDatei, const std::string& Datei, const std::string& Inhalt);
 void BasisEntfernen(const std::filesystem::path& StatusDatei, const std::string& Datei);
+// Removes a status with the bases beside it (an account or collection no longer synced).
+void StatusEntfernen(const std::filesystem::path& StatusDatei);
 
 // $XDG_STATE_HOME/kalender/sync/<Sammlung>.json; Sammlung is the store's folder name.
 // A name longer than the file system takes beside a ".json" and a temporary

@@ -138,4 +138,11 @@ TEST_F(SyncStatusTest, BasisNurMitDemSchluesselDesStands)
     EXPECT_FALSE(BasisSchreiben(stand, "../a.ics", text));
     BasisEntfernen(stand, "a.ics");
     EXPECT_EQ(BasisLesen(stand, "a.ics", schluessel), std::nullopt);
+    // A status forgotten takes its bases (the user's appointments' texts) with it.
+    ASSERT_TRUE(BasisSchreiben(stand, "b.ics", text));
+    std::string m;
+    ASSERT_TRUE(StatusSchreiben(stand, {}, m)) << m;
+    StatusEntfernen(stand);
+    EXPECT_FALSE(fs::exists(stand));
+    EXPECT_FALSE(fs::exists(Ordner / "termine.basis"));
 }
