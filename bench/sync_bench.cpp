@@ -1,5 +1,6 @@
 // The sync against a peer in the same run, the same Radicale and the same
-// 2,000 appointments: the first download of the calendar into an empty
+// 2,000 appointments (argument 0: simple ones; 1: as phones, servers and
+// other programs write them, each with a VTIMEZONE, series with changed days): the first download of the calendar into an empty
 // folder, and a sync in which nothing changed, by Kalender
 // (SammlungSynchronisieren in this process) and by vdirsyncer 0.19 (Debian's,
 // as a process, its `discover` done before the clock starts). Each
@@ -31,6 +32,7 @@ constexpr int Anzahl = 2000; // appointments in the calendar
 struct TUmgebung {
     std::unique_ptr<QCoreApplication> App;
     std::unique_ptr<TCalDavServer> Server;
+    QUrl Kalender[2]; // simple items, items as written
     fs::path Ordner;
     std::string Fehler;
     int Lauf = 0;
@@ -42,8 +44,8 @@ void Schreib(const fs::path& P, const std::string& T)
     std::ofstream(P, std::ios::binary) << T;
 }
 
-// One sync of a store of its own (Ordner) with the server's calendar.
-TSyncBericht Kalender(const TCalDavServer& Server, const fs::path& Ordner)
+// One sync of a store of its own (Ordner) with a calendar of the server.
+TSyncBericht Kalender(const TCalDavServer& Server, const QUrl& Url, const fs::path& Ordner)
 {
     TTerminSpeicher s({ Ordner / "termine", Ordner / "index" });
     std::string m;
@@ -54,7 +56,7 @@ TSyncBericht Kalender(const TCalDavServer& Server, const fs::path& Ordner)
     z.Benutzer = Server.Benutzer;
     z.Passwort = Server.Passwort;
     TDavKlient k(z);
-    return SammlungSynchronisieren(k, s, { Server.Kalender, "bench", Ordner / "status.json", 100 });
+    return SammlungSynchronisieren(k, s, { Url, "bench", Ordner / "status.json", 100 });
 }
 
 TUmgebung& Umgebung()
@@ -70,9 +72,13 @@ TUmgebung& Umgebung()
             return x;
         x.Ordner = x.Server->Ordner / "bench";
         ServerKalenderFuellen(*x.Server, Anzahl);
-        const TSyncBericht b = Kalender(*x.Server, x.Ordner / "aufwaermen"); // Radicale builds its cache of the items
-        if (b.Geholt != Anzahl)
-            x.Fehler = "Aufwärmen holte " + std::to_string(b.Geholt) + " Termine";
+        x.Kalender[0] = x.Server->Kalender;
+        x.Kalender[1] = ServerKalenderWieGeschrieben(*x.Server, Anzahl);
+        for (int i = 0; i < 2; ++i) { // Radicale builds its cache of the items
+            const TSyncBericht b = Kalender(*x.Server, x.Kalender[i], x.Ordner / ("aufwaermen-" + std::to_string(i)));
+            if (b.Geholt != Anzahl)
+                x.Fehler = "Aufwärmen holte " + std::to_string(b.Geholt) + " Termine";
+        }
         return x;
     }();
     return u;
@@ -85,15 +91,14 @@ fs::path NeuerOrdner(const std::string& Art)
 }
 
 // vdirsyncer's configuration for a pair of its own in Ordner; `discover` done.
-bool VdirsyncerBereit(const fs::path& Ordner)
+bool VdirsyncerBereit(const fs::path& Ordner, const QUrl& Url)
 {
-    TUmgebung& u = Umgebung();
     fs::create_directories(Ordner / "termine");
     Schreib(Ordner / "config",
         "[general]\nstatus_path = \"" + (Ordner / "status").string() + "\"\n\n[pair p]\na = \"lokal\"\nb = \"server\"\n"
             + "collections = null\n\n[storage lokal]\ntype = \"filesystem\"\npath = \"" + (Ordner / "termine").string()
             + "\"\nfileext = \".ics\"\n\n[storage server]\ntype = \"caldav\"\nurl = \""
-            + u.Server->Kalender.toString().toStdString() + "\"\nusername = \"anna\"\npassword = \"geheim\"\n");
+            + Url.toString().toStdString() + "\"\nusername = \"anna\"\npassword = \"geheim\"\n");
     const std::string befehl = "yes | vdirsyncer -c '" + (Ordner / "config").string() + "' discover > /dev/null 2>&1";
     return std::system(befehl.c_str()) == 0;
 }
@@ -120,7 +125,7 @@ void BM_ErsterAbruf_Kalender(benchmark::State& State)
     for (auto _ : State) {
         const fs::path ordner = NeuerOrdner("kalender");
         const auto beginn = Uhr::now();
-        const TSyncBericht b = Kalender(*u.Server, ordner);
+        const TSyncBericht b = Kalender(*u.Server, u.Kalender[State.range(0) != 0], ordner);
         State.SetIterationTime(std::chrono::duration<double>(Uhr::now() - beginn).count());
         if (b.Geholt != Anzahl || !b.Ok)
             return State.SkipWithError("nicht alle Termine geholt");
@@ -135,7 +140,7 @@ void BM_ErsterAbruf_Vdirsyncer(benchmark::State& State)
         return State.SkipWithError(u.Fehler.c_str());
     for (auto _ : State) {
         const fs::path ordner = NeuerOrdner("vdirsyncer");
-        if (!VdirsyncerBereit(ordner))
+        if (!VdirsyncerBereit(ordner, u.Kalender[State.range(0) != 0]))
             return State.SkipWithError("vdirsyncer discover schlug fehl");
         const auto beginn = Uhr::now();
         const bool ok = Vdirsyncer(ordner);
@@ -152,10 +157,10 @@ void BM_NichtsGeaendert_Kalender(benchmark::State& State)
     if (!u.Fehler.empty())
         return State.SkipWithError(u.Fehler.c_str());
     const fs::path ordner = NeuerOrdner("kalender-gleich");
-    Kalender(*u.Server, ordner);
+    Kalender(*u.Server, u.Kalender[State.range(0) != 0], ordner);
     for (auto _ : State) {
         const auto beginn = Uhr::now();
-        const TSyncBericht b = Kalender(*u.Server, ordner);
+        const TSyncBericht b = Kalender(*u.Server, u.Kalender[State.range(0) != 0], ordner);
         State.SetIterationTime(std::chrono::duration<double>(Uhr::now() - beginn).count());
         if (!b.Ok || b.Geholt + b.Gesendet + b.HierGeloescht + b.DortGeloescht != 0)
             return State.SkipWithError("der Abgleich fand etwas zu tun");
@@ -169,7 +174,7 @@ void BM_NichtsGeaendert_Vdirsyncer(benchmark::State& State)
     if (!u.Fehler.empty())
         return State.SkipWithError(u.Fehler.c_str());
     const fs::path ordner = NeuerOrdner("vdirsyncer-gleich");
-    if (!VdirsyncerBereit(ordner) || !Vdirsyncer(ordner))
+    if (!VdirsyncerBereit(ordner, u.Kalender[State.range(0) != 0]) || !Vdirsyncer(ordner))
         return State.SkipWithError("vdirsyncer schlug fehl");
     for (auto _ : State) {
         const auto beginn = Uhr::now();
@@ -183,7 +188,7 @@ void BM_NichtsGeaendert_Vdirsyncer(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(BM_ErsterAbruf_Kalender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ErsterAbruf_Vdirsyncer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NichtsGeaendert_Kalender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NichtsGeaendert_Vdirsyncer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ErsterAbruf_Kalender)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ErsterAbruf_Vdirsyncer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NichtsGeaendert_Kalender)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NichtsGeaendert_Vdirsyncer)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

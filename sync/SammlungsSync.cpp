@@ -9,6 +9,7 @@
 #include "TerminSpeicher.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -17,7 +18,11 @@
 
 namespace {
 
-constexpr int StatusAlle = 50; // actions between two writes of the status
+// The status is written during a run after this many actions, but not more
+// often than every StatusPauseMs: a long first download writes it a few
+// times, not once for every 50 of its thousands of items (each write flushed).
+constexpr int StatusAlle = 50;
+constexpr qint64 StatusPauseMs = 1000;
 constexpr int MaxNeuEntscheiden = 2; // 412 answers for one item in one run
 constexpr int MaxSyncSeiten = 1000; // sync-collection answers truncated with 507, fetched again
 constexpr std::int64_t SyncCollectionPauseS = 24 * 60 * 60; // a refused sync-collection: asked again after a day
@@ -152,6 +157,8 @@ private:
     bool Sammeln = false; // Herunterladen queues in Wartend; Einschreiben writes them
     std::vector<TPosten*> Wartend;
     int Aktionen = 0;
+    int AktionenGesichert = 0; // Aktionen at the last write of the status
+    QElapsedTimer SeitGesichert; // since the last write of the status (or the start of the run)
 };
 
 std::string TLauf::DateiFuer(const QString& Pfad)
@@ -167,6 +174,7 @@ std::string TLauf::DateiFuer(const QString& Pfad)
 
 void TLauf::Laufen()
 {
+    SeitGesichert.start();
     B.Sammlung = A.Sammlung;
     StatusDatei = A.StatusDatei.empty() ? StatusPfad(A.Sammlung) : A.StatusDatei;
     std::string meldung;
@@ -651,7 +659,7 @@ bool TLauf::Abgebrochen()
 
 void TLauf::Erledigt()
 {
-    if (++Aktionen % StatusAlle == 0)
+    if (++Aktionen - AktionenGesichert >= StatusAlle && SeitGesichert.elapsed() >= StatusPauseMs)
         StatusSichern(false);
 }
 
@@ -927,6 +935,8 @@ void TLauf::HierNurBytes()
 
 void TLauf::StatusSichern(bool Ende)
 {
+    AktionenGesichert = Aktionen;
+    SeitGesichert.start();
     TSyncStatus s = Neu;
     if (!Ende)
         s.Token = Alt.Token;

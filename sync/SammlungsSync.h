@@ -19,7 +19,7 @@
 // 429) on an upload leaves it local and marked (not sent again until it
 // changes), with one line in the report. A local file the store cannot read
 // is neither sent, replaced nor removed. The status is
-// written every 50 actions and at the end; the new sync token only when
+// written every 50 actions (at most once a second) and at the end; the new sync token only when
 // every change the server listed was handled.
 //
 // Before any decision is carried out, the guards: a side where none of the
