@@ -339,6 +339,13 @@ bool Ueberlappt(const TInstanz& I, const TSpanne& S)
     return I.Beginn < S.Bis && (I.Ende > S.Von || (I.Ende == I.Beginn && I.Beginn >= S.Von));
 }
 
+// "Kein Termin mit der UID „…“." and, when one was named, the collection's folder.
+std::string KeinTermin(std::string_view Uid, std::string_view Sammlung)
+{
+    return "Kein Termin mit der UID „" + std::string(Uid) + "“"
+        + (Sammlung.empty() ? std::string() : " in der Sammlung „" + std::string(Sammlung) + "“") + ".";
+}
+
 } // namespace
 
 struct TTerminSpeicher::TImpl {
@@ -376,7 +383,12 @@ struct TTerminSpeicher::TImpl {
     void IndexLesen();
     void IndexSchreiben() const;
     void Verzeichnen();
-    const std::pair<std::string, std::string>* OrtVon(std::string_view Uid) const;
+    // The collection and file of an appointment: in the collection Sammlung
+    // (a folder name), or, when empty, the writable one where a read-only
+    // one holds the same UID too.
+    std::optional<std::pair<std::string, std::string>> OrtVon(std::string_view Uid, std::string_view Sammlung = {}) const;
+    // The file of the collection Sammlung that holds Uid, or nullptr.
+    const std::string* DateiIn(const TOrdner& O, std::string_view Uid) const;
     bool OrdnerLesen(const std::string& Name, TOrdner& O);
     // A collection as the index describes it, without a look at its files.
     void OrdnerVomIndex(const std::string& Name, TOrdner& O, std::map<std::string, TDatei> Dateien);
@@ -384,7 +396,7 @@ struct TTerminSpeicher::TImpl {
     std::optional<std::string> ZielSammlung(std::string_view Name, std::string& Meldung);
     // A refusal when Sammlung is read-only (Meldung empty when it is not).
     [[nodiscard]] TSchreibergebnis NurLesenFehler(const std::string& Sammlung) const;
-    TSchreibergebnis Umschreiben(std::string_view Uid, const TVersion& Gelesen,
+    TSchreibergebnis Umschreiben(std::string_view Uid, std::string_view Sammlung, const TVersion& Gelesen,
         const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung);
     // A series' file parsed, read now when the index gave only its Vorrat;
     // nullptr when it cannot be read (then the next look reads it again).
@@ -654,8 +666,31 @@ void TTerminSpeicher::TImpl::Verzeichnen()
     UidOrtAktuell = false;
 }
 
-const std::pair<std::string, std::string>* TTerminSpeicher::TImpl::OrtVon(std::string_view Uid) const
+const std::string* TTerminSpeicher::TImpl::DateiIn(const TOrdner& O, std::string_view Uid) const
 {
+    const auto holt = [&](const TDatei& D) {
+        const std::vector<std::string>& uids = UidsVon(D);
+        return std::find(uids.begin(), uids.end(), Uid) != uids.end();
+    };
+    // The file named after the UID first, as the store names them; else any.
+    if (const auto d = O.Dateien.find(DateinameFuer(Uid)); d != O.Dateien.end() && holt(d->second))
+        return &d->first;
+    for (const auto& [dname, d] : O.Dateien)
+        if (holt(d))
+            return &dname;
+    return nullptr;
+}
+
+std::optional<std::pair<std::string, std::string>> TTerminSpeicher::TImpl::OrtVon(
+    std::string_view Uid, std::string_view Sammlung) const
+{
+    if (!Sammlung.empty()) {
+        const auto o = Ordner.find(std::string(Sammlung));
+        const std::string* datei = o == Ordner.end() ? nullptr : DateiIn(o->second, Uid);
+        if (datei == nullptr)
+            return std::nullopt;
+        return std::make_pair(o->first, *datei);
+    }
     if (!UidOrtAktuell) {
         UidOrt.clear();
         for (const auto& [sname, o] : Ordner)
@@ -669,7 +704,19 @@ const std::pair<std::string, std::string>* TTerminSpeicher::TImpl::OrtVon(std::s
         UidOrtAktuell = true;
     }
     const auto ort = UidOrt.find(std::string(Uid));
-    return ort == UidOrt.end() ? nullptr : &ort->second;
+    if (ort == UidOrt.end())
+        return std::nullopt;
+    return ort->second;
+}
+
+std::vector<TSammlung> TTerminSpeicher::SammlungenMit(std::string_view Uid) const
+{
+    std::vector<TSammlung> out;
+    for (const auto& [sname, o] : FImpl->Ordner)
+        if (FImpl->DateiIn(o, Uid) != nullptr)
+            out.push_back(o.Info);
+    std::stable_partition(out.begin(), out.end(), [](const TSammlung& S) { return !S.NurLesen; });
+    return out;
 }
 
 bool TTerminSpeicher::Aktualisieren(bool Gruendlich)
@@ -977,11 +1024,12 @@ std::vector<TFaelligeErinnerung> TTerminSpeicher::Erinnerungen(const TSpanne& Sp
     return out;
 }
 
-std::optional<TTerminEintrag> TTerminSpeicher::Finden(std::string_view Uid, std::string& Meldung) const
+std::optional<TTerminEintrag> TTerminSpeicher::Finden(
+    std::string_view Uid, std::string& Meldung, std::string_view Sammlung) const
 {
-    const auto* ort = FImpl->OrtVon(Uid);
+    const auto ort = FImpl->OrtVon(Uid, Sammlung);
     if (!ort) {
-        Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
+        Meldung = KeinTermin(Uid, Sammlung);
         return std::nullopt;
     }
     TTerminEintrag e;
@@ -1132,14 +1180,14 @@ TSchreibergebnis TTerminSpeicher::Neu(const TTerminDaten& Daten, std::string_vie
     return DateiSchreiben(*ziel, DateinameFuer(uid), datei.Text(), std::nullopt);
 }
 
-TSchreibergebnis TTerminSpeicher::TImpl::Umschreiben(std::string_view Uid, const TVersion& Gelesen,
-    const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung)
+TSchreibergebnis TTerminSpeicher::TImpl::Umschreiben(std::string_view Uid, std::string_view Sammlung,
+    const TVersion& Gelesen, const std::function<bool(TKalenderDatei&, std::string&)>& Aenderung)
 {
     TSchreibergebnis r;
     r.Uid = Uid;
-    const auto* ort = OrtVon(Uid);
+    const auto ort = OrtVon(Uid, Sammlung);
     if (!ort) {
-        r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
+        r.Meldung = KeinTermin(Uid, Sammlung);
         return r;
     }
     if (TSchreibergebnis f = NurLesenFehler(ort->first); !f.Meldung.empty())
@@ -1200,40 +1248,42 @@ void TTerminSpeicher::TImpl::DateiNeuLesen(const std::string& Sammlung, const st
     ++Generation;
 }
 
-TSchreibergebnis TTerminSpeicher::Aendern(std::string_view Uid, const TVersion& Gelesen, const TTerminDaten& Daten)
+TSchreibergebnis TTerminSpeicher::Aendern(
+    std::string_view Uid, const TVersion& Gelesen, const TTerminDaten& Daten, std::string_view Sammlung)
 {
     if (std::string m = PruefeTerminDaten(Daten); !m.empty())
         return { false, false, m, std::string(Uid), {}, {}, {} };
-    return FImpl->Umschreiben(Uid, Gelesen,
+    return FImpl->Umschreiben(Uid, Sammlung, Gelesen,
         [&](TKalenderDatei& D, std::string& M) { return D.Aendern(std::string(Uid), Daten, M); });
 }
 
-TSchreibergebnis TTerminSpeicher::AendernInstanz(
-    std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId, const TTerminDaten& Daten)
+TSchreibergebnis TTerminSpeicher::AendernInstanz(std::string_view Uid, const TVersion& Gelesen,
+    std::string_view RecurrenceId, const TTerminDaten& Daten, std::string_view Sammlung)
 {
     TTerminDaten d = Daten;
     d.Wiederholung.clear();
     if (std::string m = PruefeTerminDaten(d); !m.empty())
         return { false, false, m, std::string(Uid), {}, {}, {} };
-    return FImpl->Umschreiben(Uid, Gelesen, [&](TKalenderDatei& D, std::string& M) {
+    return FImpl->Umschreiben(Uid, Sammlung, Gelesen, [&](TKalenderDatei& D, std::string& M) {
         return D.AendernInstanz(std::string(Uid), std::string(RecurrenceId), d, M);
     });
 }
 
-TSchreibergebnis TTerminSpeicher::LoeschenInstanz(std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId)
+TSchreibergebnis TTerminSpeicher::LoeschenInstanz(
+    std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId, std::string_view Sammlung)
 {
-    return FImpl->Umschreiben(Uid, Gelesen, [&](TKalenderDatei& D, std::string& M) {
+    return FImpl->Umschreiben(Uid, Sammlung, Gelesen, [&](TKalenderDatei& D, std::string& M) {
         return D.InstanzAusnehmen(std::string(Uid), std::string(RecurrenceId), M);
     });
 }
 
-TSchreibergebnis TTerminSpeicher::Loeschen(std::string_view Uid, const TVersion& Gelesen)
+TSchreibergebnis TTerminSpeicher::Loeschen(std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung)
 {
     TSchreibergebnis r;
     r.Uid = Uid;
-    const auto* ort = FImpl->OrtVon(Uid);
+    const auto ort = FImpl->OrtVon(Uid, Sammlung);
     if (!ort) {
-        r.Meldung = "Kein Termin mit der UID „" + std::string(Uid) + "“.";
+        r.Meldung = KeinTermin(Uid, Sammlung);
         return r;
     }
     if (TSchreibergebnis f = FImpl->NurLesenFehler(ort->first); !f.Meldung.empty())
@@ -1342,15 +1392,16 @@ std::vector<TSchreibergebnis> TTerminSpeicher::DateienSchreiben(
     return out;
 }
 
-TSchreibergebnis TTerminSpeicher::Verschieben(std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung)
+TSchreibergebnis TTerminSpeicher::Verschieben(
+    std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung, std::string_view Von)
 {
     TSchreibergebnis r;
-    const std::pair<std::string, std::string>* ort = FImpl->OrtVon(Uid);
-    if (ort == nullptr) {
+    const auto ort = FImpl->OrtVon(Uid, Von);
+    if (!ort) {
         r.Meldung = "Den Termin gibt es nicht mehr.";
         return r;
     }
-    const auto [alt, datei] = *ort; // a copy: the writes below renew the map
+    const auto [alt, datei] = *ort;
     const std::optional<std::string> ziel = FImpl->ZielSammlung(Sammlung, r.Meldung);
     if (!ziel)
         return r;
@@ -1450,7 +1501,7 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
         std::string sammlung = *ziel;
         std::string name = DateinameFuer(uid);
         std::optional<TVersion> erwartet;
-        const auto* ort = FImpl->OrtVon(uid);
+        const auto ort = FImpl->OrtVon(uid);
         if (!ort) {
             // A file of this name that holds no such UID (unreadable, or another UID) stays.
             if (VersionVon(FImpl->Orte.Wurzel / sammlung / name)) {

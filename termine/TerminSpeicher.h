@@ -161,25 +161,40 @@ public:
     // Reminders due inside Spanne, by due time.
     [[nodiscard]] std::vector<TFaelligeErinnerung> Erinnerungen(const TSpanne& Spanne) const;
 
+    // An appointment is a collection and a UID: the same UID may be in
+    // several collections (a calendar copied, a feed of one's own events).
+    // The calls below take the collection as a folder name; empty, they take
+    // the one holding the UID, a writable one before a read-only one (a feed
+    // never shadows the user's own appointment), else the first by folder
+    // name. Who must not guess asks SammlungenMit first.
+
+    // The collections holding an appointment of this UID, the writable ones first.
+    [[nodiscard]] std::vector<TSammlung> SammlungenMit(std::string_view Uid) const;
+
     // One appointment, read from its file now.
-    [[nodiscard]] std::optional<TTerminEintrag> Finden(std::string_view Uid, std::string& Meldung) const;
+    [[nodiscard]] std::optional<TTerminEintrag> Finden(
+        std::string_view Uid, std::string& Meldung, std::string_view Sammlung = {}) const;
 
     // Creates an appointment (the collection by folder or display name;
     // empty: the first one, made as "Persönlich" when there is none).
     TSchreibergebnis Neu(const TTerminDaten& Daten, std::string_view Sammlung = {});
     // Changes the series / one instance (TInstanz::RecurrenceId); Gelesen is TTerminEintrag::Version.
-    TSchreibergebnis Aendern(std::string_view Uid, const TVersion& Gelesen, const TTerminDaten& Daten);
-    TSchreibergebnis AendernInstanz(
-        std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId, const TTerminDaten& Daten);
-    // Moves the appointment's file, as it is, into the collection Sammlung
-    // (folder or display name): written there first, then removed here, so
-    // that a crash between leaves a copy, never nothing. Refused when the
-    // file changed since Gelesen, the collection is read-only or holds a
-    // file of that name; a failed removal takes the copy back.
-    TSchreibergebnis Verschieben(std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung);
+    TSchreibergebnis Aendern(
+        std::string_view Uid, const TVersion& Gelesen, const TTerminDaten& Daten, std::string_view Sammlung = {});
+    TSchreibergebnis AendernInstanz(std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId,
+        const TTerminDaten& Daten, std::string_view Sammlung = {});
+    // Moves the appointment's file (of the collection Von, see above), as it
+    // is, into the collection Sammlung (folder or display name): written
+    // there first, then removed here, so that a crash between leaves a copy,
+    // never nothing. Refused when the file changed since Gelesen, the
+    // collection is read-only or holds a file of that name; a failed removal
+    // takes the copy back.
+    TSchreibergebnis Verschieben(
+        std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung, std::string_view Von = {});
     // Deletes the appointment's file / one instance (EXDATE).
-    TSchreibergebnis Loeschen(std::string_view Uid, const TVersion& Gelesen);
-    TSchreibergebnis LoeschenInstanz(std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId);
+    TSchreibergebnis Loeschen(std::string_view Uid, const TVersion& Gelesen, std::string_view Sammlung = {});
+    TSchreibergebnis LoeschenInstanz(std::string_view Uid, const TVersion& Gelesen, std::string_view RecurrenceId,
+        std::string_view Sammlung = {});
 
     // Files as they are, for the sync: the list with versions, one file's
     // text, and writes conditioned on the version (nullopt: must not exist yet).

@@ -14,16 +14,17 @@ namespace {
 
 constexpr std::string_view HilfeTermin = R"(Aufruf: kalender-cli termin neu TEXT [--datum DATUM] [--bis ENDE] [--ort ORT] [--notiz TEXT]
            [--wiederholung REGEL] [--erinnerung VORLAUF] [--sammlung NAME]
-       kalender-cli termin zeigen UID [--json]
-       kalender-cli termin aendern UID [--titel TITEL] [die Optionen von neu außer --sammlung]
-       kalender-cli termin loeschen UID [--nur DATUM]
+       kalender-cli termin zeigen UID [--sammlung NAME] [--json]
+       kalender-cli termin aendern UID [--sammlung NAME] [--titel TITEL] [die Optionen von neu]
+       kalender-cli termin loeschen UID [--sammlung NAME] [--nur DATUM]
 
 Ein eigener Termin. TEXT wird gelesen wie im Eingabefeld des Fensters:
 „14:30 Zahnarzt“, „14.30 Zahnarzt“, „14:30-15:30 Zahnarzt“, „14 Uhr Zahnarzt“
 und „9-11 Uhr Elternabend“ geben einen Termin mit Uhrzeit (ohne Ende eine
 Stunde lang), ein Text ohne Uhrzeit vorn („Urlaub“) einen ganztägigen.
 neu gibt die UID des neuen Termins aus; zeigen, aendern und loeschen nehmen
-sie (termine --json zeigt sie auch).
+sie (termine --json zeigt sie auch). Steht dieselbe UID in mehreren
+Sammlungen, die man ändern kann, wählt --sammlung die gemeinte.
 
   --datum DATUM    der Tag (Vorgabe heute), z. B. 2026-12-18 oder 18.12.2026
   --bis ENDE       das Ende: eine Uhrzeit am selben Tag (15:30) oder der
@@ -35,8 +36,9 @@ sie (termine --json zeigt sie auch).
   --erinnerung VORLAUF
                    so lange vor dem Beginn erinnern: 0 (zum Beginn), 15m, 1h,
                    1d; mehrmals für mehrere Erinnerungen, keine für keine
-  --sammlung NAME  die Sammlung (Vorgabe die erste, sonst „Persönlich“; eine
-                   neue wird angelegt)
+  --sammlung NAME  bei neu: die Sammlung (Vorgabe die erste, sonst
+                   „Persönlich“; eine neue wird angelegt); bei zeigen,
+                   aendern und loeschen: der Termin dieser Sammlung
   --titel TITEL    bei aendern: der neue Titel
   --nur DATUM      bei loeschen: nur das Vorkommen an diesem Tag eines sich
                    wiederholenden Termins
@@ -161,10 +163,30 @@ int Geschrieben(const TSchreibergebnis& R, TBefehlszeile& Zeile)
     return ExitFehler;
 }
 
-TTerminEintrag Eintrag(const TTerminSpeicher& Speicher, std::string_view Uid)
+// The appointment Uid of the collection Sammlung names; without one, of the
+// one writable collection that holds it (a feed of the same UID never
+// shadows it). Where several writable collections hold it, nothing is
+// guessed: the user names one.
+TTerminEintrag Eintrag(const TTerminSpeicher& Speicher, std::string_view Uid, const std::optional<std::string_view>& Sammlung)
 {
+    std::string ordner;
+    if (Sammlung) {
+        ordner = SammlungOrdner(Speicher, *Sammlung);
+    } else {
+        std::vector<std::string> schreibbar;
+        for (const TSammlung& s : Speicher.SammlungenMit(Uid))
+            if (!s.NurLesen)
+                schreibbar.push_back(Zitat(s.Anzeigename));
+        if (schreibbar.size() > 1) {
+            std::string namen;
+            for (std::size_t i = 0; i < schreibbar.size(); ++i)
+                namen += (i == 0 ? "" : i + 1 == schreibbar.size() ? " und " : ", ") + schreibbar[i];
+            throw EEingabe("den Termin " + Zitat(Uid) + " gibt es in " + std::to_string(schreibbar.size())
+                + " Sammlungen: " + namen + "; bitte eine mit --sammlung NAME wählen");
+        }
+    }
     std::string meldung;
-    std::optional<TTerminEintrag> e = Speicher.Finden(Uid, meldung);
+    std::optional<TTerminEintrag> e = Speicher.Finden(Uid, meldung, ordner);
     if (!e)
         throw EEingabe(AlsZeile(meldung));
     return *e;
@@ -210,7 +232,7 @@ int Zeigen(TBefehlszeile& Zeile, const TOptionen& O)
     NurUid(Zeile, "zeigen");
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
-    const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1]);
+    const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1], O.Sammlung);
     TInstanz i;
     i.Uid = e.Uid;
     i.Sammlung = e.Sammlung;
@@ -250,36 +272,35 @@ int Zeigen(TBefehlszeile& Zeile, const TOptionen& O)
 int Aendern(TBefehlszeile& Zeile, const TOptionen& O)
 {
     NurUid(Zeile, "aendern");
-    if (O.Nur || O.Json || O.Sammlung)
-        throw EEingabe("termin aendern kennt --nur, --json und --sammlung nicht");
+    if (O.Nur || O.Json)
+        throw EEingabe("termin aendern kennt --nur und --json nicht");
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
-    const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1]);
+    const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1], O.Sammlung);
     if (!e.Schreibbar)
         throw EEingabe("der Termin " + Zitat(e.Uid) + " enthält Teile, die Kalender nicht lesen kann ("
             + e.Unlesbar + "); er wird nicht geändert");
     TTerminDaten daten = e.Daten;
     Uebernehmen(daten, O);
-    return Geschrieben(speicher.Aendern(e.Uid, e.Version, daten), Zeile);
+    return Geschrieben(speicher.Aendern(e.Uid, e.Version, daten, e.Sammlung), Zeile);
 }
 
 int Loeschen(TBefehlszeile& Zeile, const TOptionen& O)
 {
     NurUid(Zeile, "loeschen");
-    if (O.Datum || O.Bis || O.Ort || O.Notiz || O.Wiederholung || O.Sammlung || O.Titel || O.Json
-        || !O.Erinnerungen.empty())
-        throw EEingabe("termin loeschen kennt nur --nur");
+    if (O.Datum || O.Bis || O.Ort || O.Notiz || O.Wiederholung || O.Titel || O.Json || !O.Erinnerungen.empty())
+        throw EEingabe("termin loeschen kennt nur --nur und --sammlung");
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
-    const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1]);
+    const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1], O.Sammlung);
     if (!O.Nur)
-        return Geschrieben(speicher.Loeschen(e.Uid, e.Version), Zeile);
+        return Geschrieben(speicher.Loeschen(e.Uid, e.Version, e.Sammlung), Zeile);
     const std::chrono::sys_days tag = TerminDatum(*O.Nur);
     if (!e.Wiederholt)
         throw EEingabe("--nur gilt nur für einen sich wiederholenden Termin");
     for (const TInstanz& i : speicher.Tag(tag).Instanzen)
-        if (i.Uid == e.Uid && i.ErsterTag == tag)
-            return Geschrieben(speicher.LoeschenInstanz(e.Uid, e.Version, i.RecurrenceId), Zeile);
+        if (i.Uid == e.Uid && i.Sammlung == e.Sammlung && i.ErsterTag == tag)
+            return Geschrieben(speicher.LoeschenInstanz(e.Uid, e.Version, i.RecurrenceId, e.Sammlung), Zeile);
     throw EEingabe("der Termin " + Zitat(e.Uid) + " findet am " + Iso8601Datum(tag) + " nicht statt");
 }
 

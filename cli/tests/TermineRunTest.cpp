@@ -131,6 +131,70 @@ TEST_F(Speicher, NewListChangeDelete)
     EXPECT_EQ(ReadFile(Termine() / "persoenlich" / "displayname"), "Persönlich\n");
 }
 
+// An appointment is a collection and a UID. The same UID in two collections
+// one can change (a calendar copied by hand) and in a feed: without
+// --sammlung, zeigen, aendern and loeschen name the two and change nothing;
+// with it, they act on that collection's file alone. Each step in order.
+TEST_F(Speicher, SameUidInTwoCollections)
+{
+    const std::string uid = Neu({ "14:30 Besprechung", "--datum", "18.12.2026", "--sammlung", "Arbeit" });
+    const std::filesystem::path arbeit = Termine() / "arbeit" / (uid + ".ics");
+    ASSERT_TRUE(std::filesystem::exists(arbeit));
+    for (const char* ordner : { "privat", "abo" }) {
+        std::filesystem::create_directories(Termine() / ordner);
+        std::filesystem::copy_file(arbeit, Termine() / ordner / ("kopie-" + uid + ".ics"));
+    }
+    std::ofstream(Termine() / "privat" / "displayname") << "Privat\n";
+    std::ofstream(Termine() / "abo" / "displayname") << "Team-Abo\n";
+    std::ofstream(Termine() / "abo" / "nur-lesen").close();
+    const std::filesystem::path privat = Termine() / "privat" / ("kopie-" + uid + ".ics");
+    const std::filesystem::path abo = Termine() / "abo" / ("kopie-" + uid + ".ics");
+    const std::string zwei = "kalender-cli: den Termin „" + uid
+        + "“ gibt es in 2 Sammlungen: „Arbeit“ und „Privat“; bitte eine mit --sammlung NAME wählen\n";
+    const auto titel = [](const std::filesystem::path& Datei) {
+        const std::string text = std::filesystem::exists(Datei) ? ReadFile(Datei) : "(gelöscht)";
+        const std::size_t von = text.find("SUMMARY:");
+        return von == std::string::npos ? text : text.substr(von + 8, text.find('\r', von) - von - 8);
+    };
+    struct Schritt {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Err;
+        std::string Arbeit, Privat; // the titles after it
+    };
+    // clang-format off
+    const Schritt schritte[] {
+        { { "termin", "zeigen", uid },                                      2, zwei, "Besprechung", "Besprechung" },
+        { { "termin", "aendern", uid, "--titel", "Geraten" },              2, zwei, "Besprechung", "Besprechung" },
+        { { "termin", "loeschen", uid },                                    2, zwei, "Besprechung", "Besprechung" },
+        { { "termin", "zeigen", uid, "--sammlung", "Urlaub" },              2, "kalender-cli: unbekannte Sammlung „Urlaub“ (vorhanden: Team-Abo, Arbeit, Privat)\n", "Besprechung", "Besprechung" },
+        { { "termin", "aendern", uid, "--sammlung", "Privat", "--titel", "Besprechung daheim" }, 0, "", "Besprechung", "Besprechung daheim" },
+        { { "termin", "loeschen", uid, "--sammlung", "Team-Abo" },          1, "kalender-cli: die Sammlung „Team-Abo“ ist ein Abonnement und nur zu lesen; ihre Termine ändert nur der Abgleich\n", "Besprechung", "Besprechung daheim" },
+        { { "termin", "loeschen", uid, "--sammlung", "arbeit" },            0, "", "(gelöscht)", "Besprechung daheim" },
+        // One collection one can change is left: no question any more, the feed's copy does not count.
+        { { "termin", "aendern", uid, "--ort", "Küche" },                   0, "", "(gelöscht)", "Besprechung daheim" },
+        { { "termin", "zeigen", uid, "--sammlung", "Arbeit" },              2, "kalender-cli: kein Termin mit der UID „" + uid + "“ in der Sammlung „arbeit“\n", "(gelöscht)", "Besprechung daheim" },
+    };
+    // clang-format on
+    const std::string aboVorher = ReadFile(abo);
+    for (const Schritt& s : schritte) {
+        std::string gezeigt;
+        for (const std::string& a : s.Args)
+            gezeigt += a + ' ';
+        const TLauf lauf = Cli(s.Args);
+        EXPECT_EQ(lauf.Status, s.Status) << gezeigt;
+        EXPECT_EQ(lauf.Err, s.Err) << gezeigt;
+        EXPECT_EQ(titel(arbeit), s.Arbeit) << gezeigt;
+        EXPECT_EQ(titel(privat), s.Privat) << gezeigt;
+        EXPECT_EQ(ReadFile(abo), aboVorher) << gezeigt;
+    }
+    EXPECT_NE(ReadFile(privat).find("LOCATION:Küche"), std::string::npos);
+    // zeigen names the collection it read.
+    const std::string gezeigt = Ok({ "termin", "zeigen", uid, "--sammlung", "Privat" });
+    EXPECT_NE(gezeigt.find("Sammlung: privat\n"), std::string::npos) << gezeigt;
+    EXPECT_NE(gezeigt.find("Besprechung daheim"), std::string::npos) << gezeigt;
+}
+
 // Another calendar's export: times of other zones (an IANA name, Outlook's
 // own zone name with its VTIMEZONE) in German time, a series with an
 // exception and a changed day; the same file again adds nothing; an export

@@ -625,6 +625,129 @@ TEST_F(Speicher, VerschiebenInEineAndereSammlung)
     EXPECT_EQ(s.Tag(Tag18).Instanzen.size(), 1u);
 }
 
+// An appointment is a collection and a UID: the same series in two writable
+// collections (a calendar copied by hand, once named after its UID, once not)
+// and in a feed. Each call given a collection reads, changes or deletes that
+// collection's file and leaves the others byte for byte; without one, the
+// first writable collection is taken, never the feed; a collection that does
+// not hold the UID says so.
+TEST_F(Speicher, GleicheUidInZweiSammlungen)
+{
+    const std::string uid = "doppelt@kalender";
+    // clang-format off
+    const struct { const char* Ordner; const char* Datei; const char* Titel; bool NurLesen; } Orte3[] {
+        { "arbeit", "doppelt@kalender.ics", "Besprechung (Arbeit)", false },
+        { "privat", "kopie-aus-arbeit.ics", "Besprechung (Privat)", false },
+        { "team",   "doppelt@kalender.ics", "Besprechung (Team-Abo)", true },
+    };
+    // clang-format on
+    const auto anlegen = [&] {
+        fs::remove_all(Orte.Wurzel);
+        fs::remove_all(Orte.Index);
+        for (const auto& o : Orte3) {
+            fs::create_directories(Orte.Wurzel / o.Ordner);
+            if (o.NurLesen)
+                Schreib(Orte.Wurzel / o.Ordner / "nur-lesen", "");
+            Schreib(Orte.Wurzel / o.Ordner / o.Datei,
+                Ereignis(uid, std::string("DTSTART:20261218T133000Z\r\nDTEND:20261218T143000Z\r\n")
+                        + "RRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:" + o.Titel + "\r\n"));
+        }
+    };
+    const auto texte = [&] {
+        std::vector<std::string> t;
+        for (const auto& o : Orte3)
+            t.push_back(fs::exists(Orte.Wurzel / o.Ordner / o.Datei) ? Lies(Orte.Wurzel / o.Ordner / o.Datei) : "");
+        return t;
+    };
+
+    anlegen();
+    {
+        TTerminSpeicher s(Orte);
+        s.Aktualisieren();
+        std::vector<std::string> mit;
+        for (const TSammlung& x : s.SammlungenMit(uid))
+            mit.push_back(x.Ordner);
+        EXPECT_EQ(mit, (std::vector<std::string> { "arbeit", "privat", "team" }));
+        EXPECT_TRUE(s.SammlungenMit("niemand@kalender").empty());
+        std::string m;
+        for (const auto& o : Orte3) {
+            const auto e = s.Finden(uid, m, o.Ordner);
+            ASSERT_TRUE(e) << o.Ordner << ": " << m;
+            EXPECT_EQ(e->Sammlung, o.Ordner);
+            EXPECT_EQ(e->Datei, o.Datei);
+            EXPECT_EQ(e->Daten.Titel, o.Titel);
+        }
+        const auto ohne = s.Finden(uid, m);
+        ASSERT_TRUE(ohne) << m;
+        EXPECT_EQ(ohne->Sammlung, "arbeit");
+        ASSERT_TRUE(s.SammlungAnlegen({ "leer", "Leer", "" }, m)) << m;
+        s.Aktualisieren();
+        EXPECT_FALSE(s.Finden(uid, m, "leer"));
+        EXPECT_EQ(m, "Kein Termin mit der UID „doppelt@kalender“ in der Sammlung „leer“.");
+        EXPECT_FALSE(s.Finden(uid, m, "gibt-es-nicht"));
+    }
+
+    enum class TTat { Aendern, AendernInstanz, Loeschen, LoeschenInstanz, Verschieben };
+    // clang-format off
+    const struct { TTat Tat; const char* Sammlung; bool Ok; int Geaendert; /* index into Orte3, -1: none */ } Faelle[] {
+        { TTat::Aendern,         "arbeit", true,  0 },
+        { TTat::Aendern,         "privat", true,  1 },
+        { TTat::Aendern,         "team",   false, -1 }, // the feed's
+        { TTat::Aendern,         "leer",   false, -1 },
+        { TTat::AendernInstanz,  "privat", true,  1 },
+        { TTat::Loeschen,        "privat", true,  1 },
+        { TTat::Loeschen,        "arbeit", true,  0 },
+        { TTat::Loeschen,        "team",   false, -1 },
+        { TTat::LoeschenInstanz, "privat", true,  1 },
+        { TTat::LoeschenInstanz, "arbeit", true,  0 },
+        { TTat::Verschieben,     "privat", true,  1 }, // into "leer"
+        { TTat::Verschieben,     "team",   false, -1 },
+    };
+    // clang-format on
+    for (const auto& f : Faelle) {
+        anlegen();
+        TTerminSpeicher s(Orte);
+        std::string m;
+        ASSERT_TRUE(s.SammlungAnlegen({ "leer", "Leer", "" }, m)) << m;
+        s.Aktualisieren();
+        const std::vector<std::string> vorher = texte();
+        const std::string wo = "Tat " + std::to_string(int(f.Tat)) + " in " + f.Sammlung;
+        // The version as the caller read it, of the file of that collection (the first writable one where it has none).
+        const auto e = s.Finden(uid, m, f.Sammlung);
+        const TVersion gelesen = e ? e->Version : s.Finden(uid, m)->Version;
+        TTerminDaten d = e ? e->Daten : Zahnarzt();
+        d.Titel = "Geändert";
+        std::string rid;
+        for (const TInstanz& i : s.Tag(Tag18 + days { 7 }).Instanzen)
+            if (i.Sammlung == f.Sammlung)
+                rid = i.RecurrenceId;
+        TSchreibergebnis r;
+        switch (f.Tat) {
+        case TTat::Aendern: r = s.Aendern(uid, gelesen, d, f.Sammlung); break;
+        case TTat::AendernInstanz: d.Wiederholung.clear(); r = s.AendernInstanz(uid, gelesen, rid, d, f.Sammlung); break;
+        case TTat::Loeschen: r = s.Loeschen(uid, gelesen, f.Sammlung); break;
+        case TTat::LoeschenInstanz: r = s.LoeschenInstanz(uid, gelesen, rid, f.Sammlung); break;
+        case TTat::Verschieben: r = s.Verschieben(uid, gelesen, "leer", f.Sammlung); break;
+        }
+        EXPECT_EQ(r.Ok, f.Ok) << wo << ": " << r.Meldung;
+        const std::vector<std::string> nachher = texte();
+        for (std::size_t i = 0; i < std::size(Orte3); ++i) {
+            if (int(i) == f.Geaendert) {
+                EXPECT_NE(nachher[i], vorher[i]) << wo << ", " << Orte3[i].Ordner;
+            } else {
+                EXPECT_EQ(nachher[i], vorher[i]) << wo << ", " << Orte3[i].Ordner;
+            }
+        }
+        if (f.Ok) {
+            EXPECT_EQ(r.Sammlung, f.Tat == TTat::Verschieben ? "leer" : f.Sammlung) << wo;
+        }
+        if (f.Tat == TTat::Verschieben && f.Ok) {
+            const auto g = static_cast<std::size_t>(f.Geaendert);
+            EXPECT_EQ(Lies(Orte.Wurzel / "leer" / Orte3[g].Datei), vorher[g]) << wo;
+        }
+    }
+}
+
 // One instance of a weekly series changed and one removed; everything another program wrote stays.
 TEST_F(Speicher, SerieEinzelnAendernBewahrtFremdes)
 {
