@@ -329,6 +329,7 @@ void TDayAppointments::ShowDay()
         item->setIcon(ColourIcon(colours[instanz.Sammlung], subscribed.count(instanz.Sammlung) > 0));
         item->setData(Qt::UserRole, Q(instanz.Uid));
         item->setData(Qt::UserRole + 1, Q(instanz.RecurrenceId));
+        item->setData(Qt::UserRole + 2, Q(instanz.Sammlung)); // the same UID may be in two collections
     }
     if (abfrage.Instanzen.empty()) {
         // Two lines, so that the longest day name fits the column.
@@ -412,8 +413,9 @@ std::optional<TInstanz> TDayAppointments::InstanceOf(const QListWidgetItem* Item
         return std::nullopt; // "Keine Termine …" and the unreadable files
     const std::string uid = Item->data(Qt::UserRole).toString().toStdString();
     const std::string recurrenceId = Item->data(Qt::UserRole + 1).toString().toStdString();
+    const std::string sammlung = Item->data(Qt::UserRole + 2).toString().toStdString();
     for (TInstanz& instanz : FSpeicher->Tag(SelectedDay()).Instanzen)
-        if (instanz.Uid == uid && instanz.RecurrenceId == recurrenceId)
+        if (instanz.Uid == uid && instanz.RecurrenceId == recurrenceId && instanz.Sammlung == sammlung)
             return std::move(instanz);
     return std::nullopt;
 }
@@ -424,7 +426,7 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
     if (!instanz)
         return;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung);
+    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung, instanz->Sammlung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
         Refresh(true);
@@ -450,7 +452,7 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
     const QString spoken = Item->data(Qt::AccessibleTextRole).toString();
     // The version read with the bytes kept: a change by another program since is not deleted.
     const TSchreibergebnis ergebnis = onlyThis
-        ? FSpeicher->LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId)
+        ? FSpeicher->LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId, deleted.Sammlung)
         : FSpeicher->DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht gelöscht: ") + Q(ergebnis.Meldung));
@@ -511,7 +513,7 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
     if (!instanz)
         return;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung);
+    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung, instanz->Sammlung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
         Refresh(true);
@@ -528,6 +530,7 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
         return;
     }
     const std::string uid = instanz->Uid;
+    const std::string from = eintrag->Sammlung;
     const TVersion version = eintrag->Version;
     if (eintrag->Wiederholt) {
         const TUserDialogs::TSeriesScope scope = FDialogs.AskSeriesScope(QStringLiteral("ändern"));
@@ -548,8 +551,8 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
             const std::string recurrenceId = instanz->RecurrenceId;
             OpenEditor(
                 tag, int(TAppointmentEditor::TArt::Vorkommen), eintrag->Sammlung,
-                [this, uid, version, recurrenceId](const TTerminDaten& Daten, const std::string&) {
-                    return FSpeicher->AendernInstanz(uid, version, recurrenceId, Daten);
+                [this, uid, from, version, recurrenceId](const TTerminDaten& Daten, const std::string&) {
+                    return FSpeicher->AendernInstanz(uid, version, recurrenceId, Daten, from);
                 },
                 QStringLiteral("Termin geändert: "));
             return;
@@ -558,11 +561,11 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
     OpenEditor(
         eintrag->Daten, int(eintrag->Wiederholt ? TAppointmentEditor::TArt::Serie : TAppointmentEditor::TArt::Termin),
         eintrag->Sammlung,
-        [this, uid, version, from = eintrag->Sammlung](const TTerminDaten& Daten, const std::string& Sammlung) {
-            TSchreibergebnis ergebnis = FSpeicher->Aendern(uid, version, Daten);
+        [this, uid, version, from](const TTerminDaten& Daten, const std::string& Sammlung) {
+            TSchreibergebnis ergebnis = FSpeicher->Aendern(uid, version, Daten, from);
             // Another collection chosen: the changed file moves there.
             if (ergebnis.Ok && !Sammlung.empty() && Sammlung != from)
-                ergebnis = FSpeicher->Verschieben(uid, ergebnis.Version, Sammlung);
+                ergebnis = FSpeicher->Verschieben(uid, ergebnis.Version, Sammlung, from);
             return ergebnis;
         },
         eintrag->Wiederholt ? QStringLiteral("Serie geändert: ") : QStringLiteral("Termin geändert: "));

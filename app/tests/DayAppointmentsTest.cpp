@@ -137,6 +137,7 @@ private slots:
     void searchFindsAndShowsTheDay();
     void importExportAndHelpFromTheMenu();
     void subscribedAppointmentsStayAsTheyAre();
+    void sameUidInTwoCollectionsEditsTheOneClicked();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -874,6 +875,65 @@ void DayAppointmentsTest::subscribedAppointmentsStayAsTheyAre()
     QVERIFY2(shown.Messages[0].startsWith(QStringLiteral("Die Sammlung „Ferien NRW“ kann nur gelesen werden")),
         qPrintable(shown.Messages[0]));
     QCOMPARE(FilesOf(folder), before);
+}
+
+// The same UID in two collections (a calendar copied by hand): the list
+// shows both; Return and Delete on the second act on its collection's file
+// and leave the first byte for byte.
+void DayAppointmentsTest::sameUidInTwoCollectionsEditsTheOneClicked()
+{
+    const QString root = FPlaces->AppointmentsFolder();
+    // clang-format off
+    const struct { const char* Folder; const char* Name; const char* Start; const char* Title; } copies[] {
+        { "arbeit", "Arbeit", "20261216T080000Z", "Besprechung (Arbeit)" },
+        { "privat", "Privat", "20261216T090000Z", "Besprechung (Privat)" },
+    };
+    // clang-format on
+    {
+        TTerminSpeicher store(StandardOrte());
+        std::string message;
+        for (const auto& c : copies) {
+            QVERIFY(store.SammlungAnlegen({ c.Folder, c.Name, "#3465a4" }, message));
+            QVERIFY(store.DateiSchreiben(c.Folder, "besprechung@kalender.ics",
+                             std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\n"
+                                         "UID:besprechung@kalender\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:")
+                                 + c.Start + "\r\nDURATION:PT1H\r\nSUMMARY:" + c.Title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                             std::nullopt)
+                        .Ok);
+        }
+    }
+    const QString work = root + QStringLiteral("/arbeit");
+    const QString home = root + QStringLiteral("/privat");
+    const QMap<QString, QByteArray> workBefore = FilesOf(work);
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    QListWidget* list = shown.List();
+    QCOMPARE(Lines(list),
+        (QStringList { QStringLiteral("09:00–10:00 Besprechung (Arbeit)"), QStringLiteral("10:00–11:00 Besprechung (Privat)") }));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    auto* editor = shown.Window.findChild<TAppointmentEditor*>(QStringLiteral("TerminEditor"));
+    QVERIFY(editor);
+    auto* title = Child<QLineEdit>(*editor, "TerminTitel");
+    QCOMPARE(title->text(), QStringLiteral("Besprechung (Privat)"));
+    title->setText(QStringLiteral("Besprechung daheim"));
+    editor->accept();
+    QCOMPARE(shown.Messages, QStringList());
+    QCOMPARE(FilesOf(work), workBefore);
+    QVERIFY(FilesOf(home).value(QStringLiteral("besprechung@kalender.ics")).contains("SUMMARY:Besprechung daheim"));
+    QCOMPARE(Lines(list),
+        (QStringList { QStringLiteral("09:00–10:00 Besprechung (Arbeit)"), QStringLiteral("10:00–11:00 Besprechung daheim") }));
+
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(shown.Messages, QStringList());
+    QCOMPARE(FilesOf(work), workBefore);
+    QVERIFY(FilesOf(home).isEmpty());
+    QCOMPARE(Lines(list), QStringList { QStringLiteral("09:00–10:00 Besprechung (Arbeit)") });
 }
 
 QTEST_MAIN(DayAppointmentsTest)
