@@ -1,6 +1,7 @@
 #include "Abo.h"
 
 #include "KalenderDatei.h"
+#include "KontoPflege.h"
 #include "SyncStatus.h"
 #include "TerminSpeicher.h"
 #include "Zusammenfuehren.h"
@@ -134,7 +135,7 @@ bool Gleich(const std::string& Hier, const std::string& Feed)
 
 QUrl AboAdresse(const QString& Eingabe, QString& Meldung)
 {
-    QUrl u(Eingabe.trimmed(), QUrl::StrictMode);
+    QUrl u(MitSchema(Eingabe), QUrl::StrictMode); // a bare host: https://
     const QString schema = u.scheme().toLower();
     if (schema == QLatin1String("webcal") || schema == QLatin1String("webcals"))
         u.setScheme(QStringLiteral("https"));

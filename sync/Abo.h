@@ -39,8 +39,9 @@ struct TAboBericht {
 };
 
 // The address of a feed as typed: "webcal://" and "webcals://" become
-// "https://"; "https://" as is; "http://" only for this computer (as for
-// accounts). Empty with a German Meldung otherwise.
+// "https://"; "https://" as is, and assumed in front of a bare host
+// ("example.org/ferien.ics", as for accounts: MitSchema); "http://" only for
+// this computer (as for accounts). Empty with a German Meldung otherwise.
 [[nodiscard]] QUrl AboAdresse(const QString& Eingabe, QString& Meldung);
 
 // $XDG_STATE_HOME/kalender/sync/abo/<Ordner>.json.

@@ -46,13 +46,18 @@ bool HttpZuAnderemRechner(const QUrl& Adresse)
         && host != QLatin1String("127.0.0.1") && host != QLatin1String("::1");
 }
 
+QString MitSchema(const QString& Text)
+{
+    QString text = Text.trimmed();
+    if (!text.isEmpty() && !text.contains(QLatin1String("://")))
+        text.prepend(QLatin1String("https://"));
+    return text;
+}
+
 QUrl KontoAdresse(const QString& Text, bool HttpBestaetigt, QString& Meldung)
 {
     const QString zitat = u'„' + Text + u'“';
-    QString text = Text.trimmed();
-    if (!text.isEmpty() && !text.contains(QLatin1String("://")))
-        text.prepend(QLatin1String("https://")); // the provider's host name is enough
-    QUrl u(text, QUrl::StrictMode);
+    QUrl u(MitSchema(Text), QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty()
         || (u.scheme() != QLatin1String("https") && u.scheme() != QLatin1String("http"))) {
         Meldung = zitat + QStringLiteral(" ist keine Adresse eines Servers (https://…)");

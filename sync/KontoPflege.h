@@ -18,8 +18,13 @@ class TTerminSpeicher;
 // "anna@cloud.example.org", with the port when it is not the scheme's own.
 [[nodiscard]] QString KontoStandardName(const QUrl& Adresse, const QString& Benutzer);
 
+// An address as typed, trimmed, with "https://" in front when it names no
+// scheme: the provider's host name is enough ("kalender.example.org",
+// "example.org/ferien.ics"), for accounts and feeds alike.
+[[nodiscard]] QString MitSchema(const QString& Text);
+
 // The server's address as typed: https://, or a bare host name ("kalender.example.org",
-// https:// assumed), or http:// for this computer
+// https:// assumed, MitSchema), or http:// for this computer
 // (localhost, 127.0.0.1, ::1) or where the user confirmed it (HttpBestaetigt);
 // no password in it; "/" as path when none. Empty with a German Meldung.
 [[nodiscard]] QUrl KontoAdresse(const QString& Text, bool HttpBestaetigt, QString& Meldung);

@@ -18,8 +18,9 @@ constexpr std::string_view HilfeAbo = R"(Aufruf: kalender-cli abo hinzufuegen UR
        kalender-cli abo liste
        kalender-cli abo entfernen NAME
 
-Abonnierte Kalender: eine iCalendar-Adresse (https://… oder webcal://…), etwa
-die Schulferien eines Landes oder die Spiele eines Vereins. Ihre Termine
+Abonnierte Kalender: eine iCalendar-Adresse (https://… oder webcal://…; ohne
+sie davor, etwa example.org/ferien.ics, gilt https://), etwa die
+Schulferien eines Landes oder die Spiele eines Vereins. Ihre Termine
 liegen in einer eigenen Sammlung, die nur zu lesen ist; kalender-cli sync
 holt sie neu, wenn sich am Server etwas geändert hat.
 

@@ -152,7 +152,7 @@ TEST_F(Konten, BeschaedigtWirdGelesenSoweitGutUndBeiseitegelegt)
 
 } // namespace
 
-// The address of a feed as a user types it (webcal:// is https://, http:// only for this computer).
+// The address of a feed as a user types it (webcal:// is https://, a bare host https://, http:// only for this computer).
 TEST(AboAdresse, WieEingegeben)
 {
     struct TFall {
@@ -160,8 +160,12 @@ TEST(AboAdresse, WieEingegeben)
         const char* Url; // empty: refused
     };
     // clang-format off
-    constexpr std::array<TFall, 8> Faelle {{
+    constexpr std::array<TFall, 12> Faelle {{
         { "webcal://example.org/ferien.ics",        "https://example.org/ferien.ics" },
+        { "example.org/ferien.ics",                 "https://example.org/ferien.ics" }, // a bare host, as for accounts
+        { " example.org:8443/f.ics?land=nw ",       "https://example.org:8443/f.ics?land=nw" },
+        { "localhost:8080/f.ics",                   "https://localhost:8080/f.ics" },
+        { "beispiel ferien.ics",                    "" },
         { "WEBCAL://example.org/ferien.ics?land=nw", "https://example.org/ferien.ics?land=nw" },
         { "webcals://example.org/f.ics",            "https://example.org/f.ics" },
         { " https://example.org/f.ics ",            "https://example.org/f.ics" },
