@@ -329,6 +329,8 @@ void TCalendarSync::UpdateState()
         text = QStringLiteral("Abgleich läuft …");
     else if (FRetryAt.isValid())
         text = QStringLiteral("Abgleich fehlgeschlagen, nächster Versuch um %1").arg(Hm(FRetryAt));
+    else if (FSkipped)
+        text = QStringLiteral("Abgleich läuft schon in einem anderen Programm …");
     else if (FLastOk.isValid())
         text = QStringLiteral("Zuletzt abgeglichen um %1").arg(Hm(FLastOk));
     else
@@ -396,6 +398,7 @@ void TCalendarSync::Start(bool Explicit)
     FRunning = true;
     FExplicit = Explicit;
     FAgain = false;
+    FSkipped = false;
     FFailures.clear();
     FConflicts.clear();
     if (!damaged.isEmpty())
@@ -475,6 +478,12 @@ void TCalendarSync::AccountDone(const std::vector<TSyncBericht>& Berichte)
     std::set<std::string> allowed; // collections run again, allowed to delete
     for (const TSyncBericht& b : Berichte) {
         const QString where = QStringLiteral("Konto „%1“, Sammlung „%2“: ").arg(FCurrent, QString::fromStdString(b.Sammlung));
+        if (b.Uebersprungen) {
+            // Another program (a command line, a second window) syncs the account now: no failure, it follows later.
+            FSkipped = true;
+            continue;
+        }
+
         if (b.Abgewiesen) {
             // The password is wrong: asked for again at the next "Jetzt synchronisieren".
             FPasswords.erase(FCurrent);
@@ -541,7 +550,10 @@ void TCalendarSync::Finish()
     if (ok) {
         FFailedRuns = 0;
         FRetryAt = {};
-        FLastOk = QDateTime::currentDateTime();
+        if (!FSkipped)
+            FLastOk = QDateTime::currentDateTime();
+        else if (FMinutes > 0)
+            FRetry->start(SkippedRetryMs); // the other run is most likely done by then
         FFailureClosed = false;
         if (FFailureBox)
             FFailureBox->close();

@@ -55,6 +55,8 @@ public:
     static inline int DebounceMs = 3000;
     // How long after the window's first paint the first sync starts.
     static inline int StartDelayMs = 1500;
+    // How long after a run skipped because another program synced the account it tries again.
+    static inline int SkippedRetryMs = 60'000;
 
     TCalendarSync(QWidget& Form, TDayAppointments& Appointments, const TUserDialogs& Dialogs);
     ~TCalendarSync() override;
@@ -129,6 +131,7 @@ private:
     bool FAgain = false;
     bool FIgnoreChange = false;
     bool FCatchingUp = false; // the window reads what the last run wrote, in bites
+    bool FSkipped = false; // the last run skipped an account another program was syncing (its lock)
     QStringList FFailures; // of this run
     QStringList FConflicts; // of this run
     int FFailedRuns = 0; // in a row

@@ -56,6 +56,7 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
         for (const TSyncAuftrag& a : Auftraege)
             b.Sammlung += (b.Sammlung.empty() ? "" : ", ") + a.Sammlung;
         b.Meldungen.push_back(meldung);
+        b.Uebersprungen = sperre.Besetzt();
         berichte.push_back(std::move(b));
         return berichte;
     }

@@ -38,7 +38,7 @@ bool SammlungFuerKalender(TTerminSpeicher& Speicher, const TKalenderInfo& Kalend
 // process or thread syncs the account, it waits up to WartenMs (the window:
 // 0, it skips the run; the command line waits), calling Wartet once when the
 // wait begins. Not taken: one report, not Ok, with the German message, for
-// all the account's collections.
+// all the account's collections; Uebersprungen when another run held it.
 // LaufMs: the whole run's deadline; a run that needs longer stops (the next goes on from there).
 inline constexpr int LaufFristMs = 60 * 60 * 1000;
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,

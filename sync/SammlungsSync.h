@@ -67,6 +67,7 @@ struct TSyncBericht {
     int Unlesbar = 0; // local files the store cannot read, left alone (the store names them)
     std::vector<std::string> Meldungen; // German: why the run stopped early or skipped an item
     bool Abgewiesen = false; // the server refused the user name or password (401)
+    bool Uebersprungen = false; // another run of the account held its lock: nothing done here (KontoSynchronisieren)
     // The guards held the collection's run back: so many items would have been
     // deleted here and on the server, and the question (German, "Alle 20 Termine
     // auf dem Server löschen?") whose yes lets them go (LoeschenErlaubt).

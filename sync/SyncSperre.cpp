@@ -47,6 +47,7 @@ bool TSyncSperre::Nehmen(
 {
     if (FFd >= 0)
         return true;
+    FBesetzt = false;
     std::error_code ec;
     PrivaterOrdner(FPfad.parent_path(), ec);
     const int fd = ::open(FPfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -79,6 +80,7 @@ bool TSyncSperre::Nehmen(
                     + std::to_string((WartenMs + 999) / 1000) + " s Warten; dieser gibt auf."
                 : std::string("Ein anderer Abgleich dieses Kontos (im Fenster oder auf der Kommandozeile) läuft "
                               "gerade; dieser wird übersprungen und folgt später.");
+            FBesetzt = true;
             ::close(fd);
             return false;
         }

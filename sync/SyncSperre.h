@@ -30,8 +30,11 @@ public:
     bool Nehmen(int WartenMs, std::string& Meldung, const std::function<void()>& Wartet = {},
         const std::atomic<bool>* Abbrechen = nullptr);
     [[nodiscard]] bool Gehalten() const { return FFd >= 0; }
+    // Nehmen gave up because another run held the lock (not for a fault of the file).
+    [[nodiscard]] bool Besetzt() const { return FBesetzt; }
 
 private:
     std::filesystem::path FPfad;
     int FFd = -1;
+    bool FBesetzt = false;
 };

@@ -13,6 +13,7 @@
 #include "Konten.h"
 #include "KontoPflege.h"
 #include "SammlungsSync.h"
+#include "SyncSperre.h"
 #include "TemporaryPlaces.h"
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
@@ -183,6 +184,7 @@ private slots:
     void localChangeGoesUpAfterTheDebounce();
     void passwordAskedOncePerSessionWithoutKeyring();
     void serverGoneGivesOneNoticeAndTriesLater();
+    void runHeldByAnotherProgramIsNoFailure();
     void conflictIsToldAndBothVersionsKept();
     void emptiedFolderAsksBeforeDeletingOnTheServer();
     void removeAccountKeepsOrDeletesTheLocalCopies();
@@ -393,6 +395,34 @@ void CalendarSyncTest::serverGoneGivesOneNoticeAndTriesLater()
     QTRY_COMPARE(w.Sync().FailureNotice(), nullptr);
     QVERIFY(!w.Sync().RetryAt().isValid());
     TPhone phone(FServer->Ordner / "telefon", *FServer);
+    QVERIFY(phone.Sync().Ok);
+    QCOMPARE(phone.Titles(), std::vector<std::string> { "Zahnarzt" });
+}
+
+// Another program (a command line) syncs the account and holds its lock: the
+// window's run is skipped without a failure notice and without claiming a
+// sync, its status says why; once the lock is free, the next run goes.
+void CalendarSyncTest::runHeldByAnotherProgramIsNoFailure()
+{
+    WriteAccount(*FServer);
+    TWindow w;
+    w.Password = FServer->Passwort;
+    w.Type(QStringLiteral("14:30 Zahnarzt"));
+    auto other = std::make_unique<TSyncSperre>(KontoSperrPfad(FServer->Adresse, FServer->Benutzer));
+    std::string m;
+    QVERIFY2(other->Nehmen(0, m), m.c_str());
+    QVERIFY(w.SyncNow());
+    QCOMPARE(w.Sync().FailureNotice(), nullptr);
+    QVERIFY(!w.Sync().RetryAt().isValid());
+    QCOMPARE(w.Sync().StateText(), QStringLiteral("Abgleich läuft schon in einem anderen Programm …"));
+    QCOMPARE(w.Messages, QStringList());
+    TPhone phone(FServer->Ordner / "telefon", *FServer);
+    QVERIFY(phone.Sync().Ok);
+    QCOMPARE(phone.Titles(), std::vector<std::string> {});
+
+    other.reset();
+    QVERIFY(w.SyncNow());
+    QVERIFY2(w.Sync().StateText().startsWith(QStringLiteral("Zuletzt abgeglichen um")), qPrintable(w.Sync().StateText()));
     QVERIFY(phone.Sync().Ok);
     QCOMPARE(phone.Titles(), std::vector<std::string> { "Zahnarzt" });
 }

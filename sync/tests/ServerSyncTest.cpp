@@ -842,6 +842,7 @@ TEST_P(ServerSync, ZweiterLaufDesKontosWirdUebersprungen)
     schleife.exec();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_FALSE(r[0].Ok);
+    EXPECT_TRUE(r[0].Uebersprungen); // no failure: the window says so quietly
     ASSERT_EQ(r[0].Meldungen.size(), 1u);
     EXPECT_NE(r[0].Meldungen[0].find("läuft gerade; dieser wird übersprungen"), std::string::npos) << r[0].Meldungen[0];
     EXPECT_EQ(r[0].Gesendet, 0);
@@ -850,6 +851,7 @@ TEST_P(ServerSync, ZweiterLaufDesKontosWirdUebersprungen)
     const std::vector<TSyncBericht> gut = KontoSynchronisieren(Zugang(), orte, auftraege);
     ASSERT_EQ(gut.size(), 1u);
     Sauber(gut[0]);
+    EXPECT_FALSE(gut[0].Uebersprungen);
     EXPECT_EQ(gut[0].Gesendet, 1);
 }
 

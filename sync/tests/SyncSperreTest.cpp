@@ -50,6 +50,7 @@ TEST_F(SyncSperre, ZweiterSpringtOderWartetBisDerErsteLoslaesst)
     int gewartet = 0;
     EXPECT_FALSE(zweiter.Nehmen(0, m, [&] { ++gewartet; }));
     EXPECT_NE(m.find("wird übersprungen"), std::string::npos) << m;
+    EXPECT_TRUE(zweiter.Besetzt());
     EXPECT_EQ(gewartet, 0);
     EXPECT_FALSE(zweiter.Nehmen(300, m, [&] { ++gewartet; }));
     EXPECT_NE(m.find("läuft noch nach 1 s Warten"), std::string::npos) << m;
@@ -65,12 +66,14 @@ TEST_F(SyncSperre, ZweiterSpringtOderWartetBisDerErsteLoslaesst)
     los.join();
     EXPECT_EQ(gewartet, 1);
     EXPECT_TRUE(zweiter.Gehalten());
+    EXPECT_FALSE(zweiter.Besetzt());
 
     // An abort ends the wait.
     TSyncSperre dritter(p);
     const std::atomic<bool> abbrechen { true };
     EXPECT_FALSE(dritter.Nehmen(60'000, m, {}, &abbrechen));
     EXPECT_NE(m.find("abgebrochen"), std::string::npos) << m;
+    EXPECT_FALSE(dritter.Besetzt()); // given up by the user, not skipped
 }
 
 // Another process holds it and is killed: the kernel lets go, the next run goes.
