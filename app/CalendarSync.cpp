@@ -483,6 +483,8 @@ void TCalendarSync::AccountDone(const std::vector<TSyncBericht>& Berichte)
             FSkipped = true;
             continue;
         }
+        if (b.SchonGemeldet)
+            continue; // the calendar deleted on the server: told once with what to do, not at every run
 
         if (b.Abgewiesen) {
             // The password is wrong: asked for again at the next "Jetzt synchronisieren".

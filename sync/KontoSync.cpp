@@ -3,7 +3,46 @@
 #include "SyncSperre.h"
 
 #include <algorithm>
+#include <fstream>
 #include <set>
+
+namespace {
+
+// The collections whose calendar the server has no more and that were told
+// so, one folder name a line, kept beside the account's lock (Pfad): each is
+// told once, and again only after a run of it went through.
+void KalenderWegEinmal(const std::filesystem::path& Pfad, std::vector<TSyncBericht>& Berichte)
+{
+    std::set<std::string> gemeldet;
+    {
+        std::ifstream in(Pfad);
+        for (std::string zeile; std::getline(in, zeile) && gemeldet.size() < 10'000;)
+            if (!zeile.empty())
+                gemeldet.insert(zeile);
+    }
+    const std::set<std::string> vorher = gemeldet;
+    for (TSyncBericht& b : Berichte) {
+        if (b.KalenderWeg && !gemeldet.insert(b.Sammlung).second) {
+            b.Meldungen.clear();
+            b.SchonGemeldet = true;
+        } else if (b.Ok) {
+            gemeldet.erase(b.Sammlung); // there again
+        }
+    }
+    if (gemeldet == vorher)
+        return;
+    std::error_code ec;
+    if (gemeldet.empty()) {
+        std::filesystem::remove(Pfad, ec);
+        return;
+    }
+    std::string text, meldung;
+    for (const std::string& s : gemeldet)
+        text += s + '\n';
+    AtomarErsetzen(Pfad, text, meldung); // not written: told again next time, nothing worse
+}
+
+} // namespace
 
 bool SammlungFuerKalender(
     TTerminSpeicher& S, const TKalenderInfo& K, std::string& Ordner, std::string& Meldung, bool OhneStandard)
@@ -77,6 +116,9 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
         berichte.push_back(SammlungSynchronisieren(klient, speicher, a, Abbrechen));
         abgewiesen = abgewiesen || berichte.back().Abgewiesen;
     }
+    std::filesystem::path wegPfad = sperrPfad;
+    wegPfad.replace_extension(".weg");
+    KalenderWegEinmal(wegPfad, berichte);
     if (abgewiesen)
         std::filesystem::remove(basisPfad, ec);
     else if (klient.AnmeldungAngenommen() && !zugang.SofortAnmelden)

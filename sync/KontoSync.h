@@ -39,6 +39,9 @@ bool SammlungFuerKalender(TTerminSpeicher& Speicher, const TKalenderInfo& Kalend
 // 0, it skips the run; the command line waits), calling Wartet once when the
 // wait begins. Not taken: one report, not Ok, with the German message, for
 // all the account's collections; Uebersprungen when another run held it.
+// A calendar the server has no more (KalenderWeg) is told once: later runs
+// give its report SchonGemeldet and no Meldungen, until a run of it goes
+// through again (remembered beside the lock, konto-<hash>.weg).
 // LaufMs: the whole run's deadline; a run that needs longer stops (the next goes on from there).
 inline constexpr int LaufFristMs = 60 * 60 * 1000;
 std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpeicherOrte& Orte,

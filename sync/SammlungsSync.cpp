@@ -386,6 +386,7 @@ bool TLauf::KalenderWeg(int Status)
         + std::to_string(Status) + "; dort gelöscht oder umbenannt). Die Termine der Sammlung „" + A.Sammlung
         + "“ bleiben hier, wie sie sind. Um wieder abzugleichen: das Konto entfernen (die Sammlungen dabei "
           "behalten) und neu hinzufügen, im Menü oder mit kalender-cli konto entfernen und konto hinzufuegen.");
+    B.KalenderWeg = true;
     Vollstaendig = false;
     return false;
 }

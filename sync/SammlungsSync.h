@@ -68,6 +68,9 @@ struct TSyncBericht {
     std::vector<std::string> Meldungen; // German: why the run stopped early or skipped an item
     bool Abgewiesen = false; // the server refused the user name or password (401)
     bool Uebersprungen = false; // another run of the account held its lock: nothing done here (KontoSynchronisieren)
+    bool KalenderWeg = false; // the server has the calendar no more (404, 410): nothing here changed
+    // KalenderWeg told by an earlier run of the account already (KontoSynchronisieren): Meldungen empty.
+    bool SchonGemeldet = false;
     // The guards held the collection's run back: so many items would have been
     // deleted here and on the server, and the question (German, "Alle 20 Termine
     // auf dem Server löschen?") whose yes lets them go (LoeschenErlaubt).

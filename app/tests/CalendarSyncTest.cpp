@@ -185,6 +185,7 @@ private slots:
     void passwordAskedOncePerSessionWithoutKeyring();
     void serverGoneGivesOneNoticeAndTriesLater();
     void runHeldByAnotherProgramIsNoFailure();
+    void calendarDeletedOnTheServerIsToldOnce();
     void conflictIsToldAndBothVersionsKept();
     void emptiedFolderAsksBeforeDeletingOnTheServer();
     void removeAccountKeepsOrDeletesTheLocalCopies();
@@ -425,6 +426,37 @@ void CalendarSyncTest::runHeldByAnotherProgramIsNoFailure()
     QVERIFY2(w.Sync().StateText().startsWith(QStringLiteral("Zuletzt abgeglichen um")), qPrintable(w.Sync().StateText()));
     QVERIFY(phone.Sync().Ok);
     QCOMPARE(phone.Titles(), std::vector<std::string> { "Zahnarzt" });
+}
+
+// The calendar deleted on the server (its folder gone from Radicale's
+// storage): the next run's notice says so with what to do; the runs after it
+// tell it no more and fail no more; the appointment stays here.
+void CalendarSyncTest::calendarDeletedOnTheServerIsToldOnce()
+{
+    WriteAccount(*FServer);
+    TWindow w;
+    w.Password = FServer->Passwort;
+    w.Type(QStringLiteral("14:30 Zahnarzt"));
+    QVERIFY(w.SyncNow());
+    std::filesystem::remove_all(FServer->Ordner / "daten" / "collection-root" / "anna" / "termine");
+
+    QVERIFY(!w.SyncNow());
+    QMessageBox* notice = w.Sync().FailureNotice();
+    QVERIFY(notice);
+    QVERIFY2(notice->text().contains(QStringLiteral("gibt es auf dem Server nicht mehr")), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(QStringLiteral("das Konto entfernen")), qPrintable(notice->text()));
+    notice->close();
+    QTRY_COMPARE(w.Sync().FailureNotice(), nullptr);
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(w.SyncNow());
+        QCOMPARE(w.Sync().FailureNotice(), nullptr);
+        QVERIFY(!w.Sync().RetryAt().isValid());
+    }
+    TTerminSpeicher store(StandardOrte());
+    store.Aktualisieren();
+    const TAbfrage day = store.Tag(Dec16);
+    QCOMPARE(day.Instanzen.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(day.Instanzen.front().Titel), QStringLiteral("Zahnarzt"));
 }
 
 // The files of the synced collection gone here (a wrong rm): the window's run

@@ -2,11 +2,11 @@
 #include "Abo.h"
 #include "Befehl.h"
 #include "CliJson.h"
+#include "CliText.h"
 #include "KontoPflege.h"
 #include "KontoSync.h"
 #include "KontoZeile.h"
 #include "Passwort.h"
-#include "CliText.h"
 #include "TerminText.h"
 
 #include <algorithm>
@@ -31,6 +31,10 @@ letzte Abgleich kannte (etwa nach einem versehentlichen rm oder mit einem
 leeren Server), oder würde der Abgleich mehr als die Hälfte einer Seite mit
 20 oder mehr Terminen löschen, ändert sync an dieser Sammlung nichts und
 sagt es; erst mit --loeschen-erlauben wird dort gelöscht.
+
+Gibt es den Kalender einer Sammlung auf dem Server nicht mehr, sagt sync
+das einmal mit dem Weg weiter (Exit-Status 1); die Termine bleiben hier, und
+spätere Läufe zeigen dafür nur eine Zeile, bis der Kalender wieder da ist.
 
   --konto NAME            nur dieses Konto (ohne die Abonnements)
   --passwort-datei DATEI  das Passwort steht in der ersten Zeile von DATEI
@@ -138,7 +142,13 @@ int Ausfuehren(TBefehlszeile& Zeile)
             = KontoSynchronisieren(z, StandardOrte(), auftraege, nullptr, WartenMs(), wartet);
         TJson jsonSammlungen = TJson::array();
         for (const TSyncBericht& b : berichte) {
-            if (!o.Json && !b.Ok) {
+            if (b.SchonGemeldet) {
+                // The calendar deleted on the server, told with what to do by an earlier run: a line, no failure.
+                if (!o.Json)
+                    Zeile.Out << b.Sammlung << " (" << U8(k.Name)
+                              << "): nicht abgeglichen, der Kalender ist auf dem Server gelöscht (schon gemeldet); "
+                                 "die Termine bleiben hier\n";
+            } else if (!o.Json && !b.Ok) {
                 // A failed run says so (on standard error, below) and reads as no finished one here.
                 if (b.Geholt + b.Gesendet + b.HierGeloescht + b.DortGeloescht > 0 || !b.Konflikte.empty())
                     Zeile.Out << b.Sammlung << " (" << U8(k.Name) << "): nicht abgeschlossen; bis dahin " << b.Geholt
@@ -164,11 +174,12 @@ int Ausfuehren(TBefehlszeile& Zeile)
                     fehler("Konto " + Zitat(U8(k.Name)) + ", Sammlung " + Zitat(b.Sammlung) + ": " + m);
             if (!b.Frage.empty())
                 fehler("Wenn das gewollt ist: kalender-cli sync --loeschen-erlauben");
-            if (!b.Ok && b.Meldungen.empty())
+            if (!b.Ok && b.Meldungen.empty() && !b.SchonGemeldet)
                 fehler("Konto " + Zitat(U8(k.Name)) + ", Sammlung " + Zitat(b.Sammlung) + ": nicht abgeschlossen");
             TJson j;
             j["sammlung"] = b.Sammlung;
             j["ok"] = b.Ok;
+            j["kalender_weg"] = b.KalenderWeg;
             j["geholt"] = b.Geholt;
             j["gesendet"] = b.Gesendet;
             j["hier_geloescht"] = b.HierGeloescht;

@@ -558,6 +558,44 @@ TEST_F(Konto, EndloseAntwortenBleibenBegrenzt)
     EXPECT_NE(Cli({ "termine", "18.12.2026" }).Out.find("Zahnarzt"), std::string::npos);
 }
 
+// A calendar deleted on the server: the first sync says so with what to do
+// (status 1); the runs after it show one line on standard output and fail
+// no more; the collection's appointments stay.
+TEST_F(Konto, GeloeschterKalenderEinmalGemeldet)
+{
+    BusStarten(false);
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const std::string adresse = server->Adresse.toString().toStdString();
+    Schreib(Ordner / "config" / "kalender" / "konten.ini",
+        "[konto Weg]\nadresse = " + adresse + "\nbenutzer = anna\nkalender = termine " + adresse + "geloescht/\n");
+    TLauf l = Cli({ "termin", "neu", "14:30 Zahnarzt", "--datum", "18.12.2026", "--sammlung", "termine" });
+    ASSERT_EQ(l.Status, 0) << l.Err;
+    const std::string spaeter
+        = "termine (Weg): nicht abgeglichen, der Kalender ist auf dem Server gelöscht (schon gemeldet); die Termine bleiben hier\n";
+    struct TLaufFall {
+        int Status;
+        const char* Err; // a part of standard error; empty: nothing there
+        std::string Out;
+    };
+    const std::array<TLaufFall, 3> laeufe { {
+        { 1, "gibt es auf dem Server nicht mehr (HTTP 404; dort gelöscht oder umbenannt). Die Termine der Sammlung „termine“ bleiben hier", "" },
+        { 0, "", spaeter },
+        { 0, "", spaeter },
+    } };
+    for (const TLaufFall& f : laeufe) {
+        l = Cli({ "sync", "--passwort-datei", (Ordner / "passwort").string() });
+        EXPECT_EQ(l.Status, f.Status) << l.Out << l.Err;
+        EXPECT_EQ(l.Out, f.Out);
+        if (*f.Err == '\0')
+            EXPECT_EQ(l.Err, "");
+        else
+            EXPECT_NE(l.Err.find(f.Err), std::string::npos) << l.Err;
+        EXPECT_NE(Cli({ "termine", "18.12.2026" }).Out.find("Zahnarzt"), std::string::npos);
+    }
+}
+
 // A feed whose texts carry terminal control sequences (a window title
 // ESC]0;…BEL, a screen wipe ESC[2J) and a line break in the place that would
 // print a fake line: the text output shows them as visible escapes, never

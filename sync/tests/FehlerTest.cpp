@@ -83,6 +83,77 @@ TEST(SyncFehler, KlareMeldungUndNichtsVeraendert)
     }
 }
 
+// A calendar deleted on the server is told once, with what to do: later runs
+// of the account give its report SchonGemeldet and no message; a failure of
+// another kind does not make it forget; a run of the collection that goes
+// through does, so that a second deletion is told again. Nothing here changes.
+TEST(SyncFehler, GeloeschterKalenderEinmalGemeldet)
+{
+    std::string m;
+    const auto server = TCalDavServer::Starten("fehler", m);
+    ASSERT_TRUE(server) << m;
+    const fs::path ordner = server->Ordner / "geraet";
+    ::setenv("XDG_STATE_HOME", (ordner / "state").c_str(), 1);
+    const TSpeicherOrte orte { ordner / "termine", ordner / "index" };
+    {
+        TTerminSpeicher s(orte);
+        ASSERT_TRUE(s.SammlungAnlegen({ "termine", "Termine", "" }, m)) << m;
+        TTerminDaten d;
+        d.Titel = "Zahnarzt";
+        d.Beginn = sys_days(year(2026) / December / 3) + hours(9);
+        d.Ende = d.Beginn + hours(1);
+        ASSERT_TRUE(s.Neu(d, "termine").Ok);
+    }
+    struct TSchritt {
+        const char* Pfad;
+        bool Ok, Weg, SchonGemeldet;
+        const char* Meldung; // a part of the one message; empty: none
+    };
+    // clang-format off
+    constexpr std::array<TSchritt, 7> Schritte {{
+        { "/geloescht/", false, true,  false, "gibt es auf dem Server nicht mehr (HTTP 404" },
+        { "/geloescht/", false, true,  true,  "" },
+        { "/fehler500/", false, false, false, "antwortete mit HTTP 500" },
+        { "/geloescht/", false, true,  true,  "" }, // another failure between: still told
+        { "/ohne-sync/", true,  false, false, "" }, // there again and synced
+        { "/geloescht/", false, true,  false, "gibt es auf dem Server nicht mehr (HTTP 404" },
+        { "/geloescht/", false, true,  true,  "" },
+    }};
+    // clang-format on
+    int nr = 0;
+    for (const TSchritt& f : Schritte) {
+        SCOPED_TRACE(std::to_string(++nr) + " " + f.Pfad);
+        std::vector<std::string> vorher;
+        {
+            TTerminSpeicher s(orte);
+            s.Aktualisieren();
+            for (const TDateiStand& d : s.Dateien("termine"))
+                vorher.push_back(d.Datei);
+        }
+        const TZugang z { server->Adresse, "anna", "geheim", false, {}, 1500, 1024 * 1024, 4000 };
+        const std::vector<TSyncBericht> r = KontoSynchronisieren(z, orte,
+            { { server->Adresse.resolved(QUrl(QString::fromUtf8(f.Pfad))), "termine", ordner / "termine.json", 100 } });
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].Ok, f.Ok);
+        EXPECT_EQ(r[0].KalenderWeg, f.Weg);
+        EXPECT_EQ(r[0].SchonGemeldet, f.SchonGemeldet);
+        if (*f.Meldung == '\0') {
+            EXPECT_TRUE(r[0].Meldungen.empty()) << r[0].Meldungen.front();
+        } else {
+            ASSERT_EQ(r[0].Meldungen.size(), 1u);
+            EXPECT_NE(r[0].Meldungen[0].find(f.Meldung), std::string::npos) << r[0].Meldungen[0];
+        }
+        if (f.Weg) {
+            TTerminSpeicher s(orte);
+            s.Aktualisieren();
+            std::vector<std::string> nachher;
+            for (const TDateiStand& d : s.Dateien("termine"))
+                nachher.push_back(d.Datei);
+            EXPECT_EQ(nachher, vorher) << "the collection's appointments stay";
+        }
+    }
+}
+
 // A server that refuses sync-collection (403) is not asked again for a day:
 // the next run lists by PROPFIND at once; after the day it is asked again.
 TEST(SyncFehler, VerweigertesSyncCollectionEinenTagGemerkt)
