@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,66 @@ bool PrivaterOrdner(const std::filesystem::path& Pfad, std::error_code& Fehler)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Ordner (opened as Fd, which this closes) and what is in it, as PrivatMachen; at most Tiefe levels below.
+int PrivatMachenIn(int Fd, const std::filesystem::path& Ordner, int Tiefe, std::string& Fehler)
+{
+    int geaendert = 0;
+    DIR* d = fdopendir(Fd);
+    if (d == nullptr) {
+        close(Fd);
+        return 0;
+    }
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st { };
+        if (fstatat(dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != geteuid())
+            continue;
+        if (S_ISDIR(st.st_mode) && Tiefe > 0) {
+            // O_NOFOLLOW: a folder swapped for a link meanwhile is not entered.
+            const int fd = openat(dirfd(d), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0)
+                geaendert += PrivatMachenIn(fd, Ordner / name, Tiefe - 1, Fehler);
+        } else if (!S_ISREG(st.st_mode)) {
+            continue;
+        }
+        if ((st.st_mode & 077) == 0)
+            continue;
+        if (fchmodat(dirfd(d), name.c_str(), st.st_mode & 07700, 0) == 0)
+            ++geaendert;
+        else if (Fehler.empty())
+            Fehler = "„" + (Ordner / name).string() + "“: " + WriteErrorReason(errno);
+    }
+    closedir(d);
+    return geaendert;
+}
+
+constexpr int PrivatTiefe = 8; // kalender/termine/<collection>/<file> is 3 deep; far more than the program makes
+
+} // namespace
+
+int PrivatMachen(const std::filesystem::path& Ordner, std::string& Fehler)
+{
+    Fehler.clear();
+    struct stat st { };
+    if (lstat(Ordner.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return 0; // missing, a link the user set, or not the user's
+    const int fd = open(Ordner.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int geaendert = 0;
+    if ((st.st_mode & 077) != 0) {
+        if (fchmod(fd, st.st_mode & 07700) == 0)
+            ++geaendert;
+        else
+            Fehler = "„" + Ordner.string() + "“: " + WriteErrorReason(errno);
+    }
+    return geaendert + PrivatMachenIn(fd, Ordner, PrivatTiefe, Fehler);
 }
 
 bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, bool Flush, TVorbereitet& Datei,

@@ -39,6 +39,16 @@ bool DateiLesen(const std::filesystem::path& Pfad, std::size_t Grenze, std::stri
 // The files of the store and of the sync are written 0600 (Vorbereiten).
 bool PrivaterOrdner(const std::filesystem::path& Pfad, std::error_code& Fehler);
 
+// Makes a folder of the program's own (…/kalender under an XDG folder) and
+// what is in it private where an older version left it open (made under
+// umask 022: folders 0755, files 0644): takes the rights of group and others
+// away, never adds one. Only folders and regular files of this user; a
+// symbolic link is neither followed nor changed, so a folder the user put
+// elsewhere by a link (Ordner itself one, or one inside) stays as it is.
+// The number of folders and files changed (0: all private already, or Ordner
+// missing); Fehler: the first one that could not be changed, if any.
+int PrivatMachen(const std::filesystem::path& Ordner, std::string& Fehler);
+
 // A written temporary file, not yet in place.
 struct TVorbereitet {
     std::filesystem::path Temp;

@@ -3,6 +3,7 @@
 #include "Befehl.h"
 #include "CliJson.h"
 #include "CliText.h"
+#include "EigeneOrdner.h"
 #include "KontoPflege.h"
 #include "KontoSync.h"
 #include "KontoZeile.h"
@@ -110,6 +111,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
     std::optional<std::string> dateiPasswort;
     if (o.PasswortDatei)
         dateiPasswort = PasswortAusDatei(*o.PasswortDatei, Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err);
 
     bool alleOk = true;
     TJson jsonKonten = TJson::array();

@@ -2,6 +2,7 @@
 #include "Befehl.h"
 #include "CliJson.h"
 #include "CliText.h"
+#include "EigeneOrdner.h"
 #include "Schnelleingabe.h"
 #include "TerminText.h"
 #include "TerminZeit.h"
@@ -218,6 +219,7 @@ int Neu(TBefehlszeile& Zeile, const TOptionen& O)
     TOptionen rest = O;
     rest.Datum.reset();
     Uebernehmen(daten, rest);
+    EigeneOrdnerPrivat(Zeile.Err);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const std::string sammlung = O.Sammlung ? SammlungOrdnerOderNeu(speicher, *O.Sammlung) : std::string();
@@ -282,6 +284,7 @@ int Aendern(TBefehlszeile& Zeile, const TOptionen& O)
             + e.Unlesbar + "); er wird nicht geändert");
     TTerminDaten daten = e.Daten;
     Uebernehmen(daten, O);
+    EigeneOrdnerPrivat(Zeile.Err);
     return Geschrieben(speicher.Aendern(e.Uid, e.Version, daten, e.Sammlung), Zeile);
 }
 
@@ -293,6 +296,7 @@ int Loeschen(TBefehlszeile& Zeile, const TOptionen& O)
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1], O.Sammlung);
+    EigeneOrdnerPrivat(Zeile.Err);
     if (!O.Nur)
         return Geschrieben(speicher.Loeschen(e.Uid, e.Version, e.Sammlung), Zeile);
     const std::chrono::sys_days tag = TerminDatum(*O.Nur);

@@ -1,8 +1,9 @@
 // termine: the appointments of a span; termine import and termine export.
 #include "Befehl.h"
 #include "CliJson.h"
-#include "TerminText.h"
+#include "EigeneOrdner.h"
 #include "KalenderDatei.h"
+#include "TerminText.h"
 #include "TerminZeit.h"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ int Import(TBefehlszeile& Zeile, const TOptionen& O)
         throw EEingabe("zu viele Angaben für termine import: " + Zitat(Zeile.Angaben[2]));
     const std::string_view pfad = Zeile.Angaben[1];
     const std::string text = DateiInhalt(pfad);
+    EigeneOrdnerPrivat(Zeile.Err);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const std::string sammlung = O.Sammlung ? SammlungOrdnerOderNeu(speicher, *O.Sammlung) : std::string();

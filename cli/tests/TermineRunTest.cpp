@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +142,7 @@ TEST_F(Speicher, SameUidInTwoCollections)
     const std::string uid = Neu({ "14:30 Besprechung", "--datum", "18.12.2026", "--sammlung", "Arbeit" });
     const std::filesystem::path arbeit = Termine() / "arbeit" / (uid + ".ics");
     ASSERT_TRUE(std::filesystem::exists(arbeit));
+    const mode_t umask = ::umask(077); // the copies as private as the program's own files: no note about them
     for (const char* ordner : { "privat", "abo" }) {
         std::filesystem::create_directories(Termine() / ordner);
         std::filesystem::copy_file(arbeit, Termine() / ordner / ("kopie-" + uid + ".ics"));
@@ -147,6 +150,7 @@ TEST_F(Speicher, SameUidInTwoCollections)
     std::ofstream(Termine() / "privat" / "displayname") << "Privat\n";
     std::ofstream(Termine() / "abo" / "displayname") << "Team-Abo\n";
     std::ofstream(Termine() / "abo" / "nur-lesen").close();
+    ::umask(umask);
     const std::filesystem::path privat = Termine() / "privat" / ("kopie-" + uid + ".ics");
     const std::filesystem::path abo = Termine() / "abo" / ("kopie-" + uid + ".ics");
     const std::string zwei = "kalender-cli: den Termin „" + uid
@@ -193,6 +197,76 @@ TEST_F(Speicher, SameUidInTwoCollections)
     const std::string gezeigt = Ok({ "termin", "zeigen", uid, "--sammlung", "Privat" });
     EXPECT_NE(gezeigt.find("Sammlung: privat\n"), std::string::npos) << gezeigt;
     EXPECT_NE(gezeigt.find("Besprechung daheim"), std::string::npos) << gezeigt;
+}
+
+// Folders and files an older version made under umask 022 (0755, 0644)
+// are private after the next write, said once on standard error: only the
+// program's own folders (…/kalender), never the XDG folder above them, and
+// nothing behind a link the user set (a collection kept elsewhere). A read
+// changes nothing.
+TEST_F(Speicher, OlderFoldersMadePrivateAtTheNextWrite)
+{
+    namespace fs = std::filesystem;
+    const mode_t vorher = ::umask(022);
+    const fs::path anderswo = Ordner / "anderswo";
+    // clang-format off
+    const struct { fs::path Pfad; bool Ordner; mode_t Alt, Neu; } Faelle[] {
+        { Ordner / "data",                                                true,  0755, 0755 }, // the XDG folder: the user's
+        { Ordner / "data" / "kalender",                                   true,  0755, 0700 },
+        { Termine(),                                                      true,  0755, 0700 },
+        { Termine() / "persoenlich",                                      true,  0755, 0700 },
+        { Termine() / "persoenlich" / "displayname",                      false, 0644, 0600 },
+        { Termine() / "persoenlich" / "alt@kalender.ics",                 false, 0644, 0600 },
+        { Termine() / "persoenlich" / "nur-fuer-mich.ics",                false, 0600, 0600 },
+        { Termine() / "persoenlich" / "ausfuehrbar",                      false, 0755, 0700 },
+        { anderswo,                                                       true,  0755, 0755 }, // behind the link
+        { anderswo / "geteilt.ics",                                       false, 0644, 0644 },
+        { Ordner / "anderer-cache",                                       true,  0755, 0755 }, // the cache folder a link
+        { Ordner / "anderer-cache" / "notiz.txt",                         false, 0644, 0644 },
+    };
+    // clang-format on
+    for (const auto& f : Faelle) {
+        if (f.Ordner)
+            fs::create_directories(f.Pfad);
+        else if (f.Pfad.extension() == ".ics")
+            std::ofstream(f.Pfad) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:"
+                                  << f.Pfad.stem().string()
+                                  << "\r\nDTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:20261210\r\nSUMMARY:Alt\r\n"
+                                     "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        else
+            std::ofstream(f.Pfad) << "Persönlich\n";
+    }
+    for (const auto& f : Faelle)
+        ASSERT_EQ(::chmod(f.Pfad.c_str(), f.Alt), 0) << f.Pfad;
+    fs::create_directory_symlink(anderswo, Termine() / "geteilt");
+    fs::create_directories(Ordner / "cache");
+    fs::create_directory_symlink(Ordner / "anderer-cache", Ordner / "cache" / "kalender");
+    const auto modus = [](const fs::path& P) {
+        struct stat st { };
+        return ::lstat(P.c_str(), &st) == 0 ? st.st_mode & 07777 : 0U;
+    };
+
+    // A read: nothing changes, nothing said.
+    TLauf l = Cli({ "termine", "2026-12-01", "2026-12-31" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    for (const auto& f : Faelle)
+        EXPECT_EQ(modus(f.Pfad), f.Alt) << "after a read: " << f.Pfad;
+
+    l = Cli({ "termin", "neu", "14:30 Zahnarzt", "--datum", "18.12.2026" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_TRUE(l.Err.starts_with("kalender-cli: Hinweis: ")) << l.Err;
+    EXPECT_NE(l.Err.find("konnten auch andere Benutzer lesen"), std::string::npos) << l.Err;
+    EXPECT_NE(l.Err.find("„" + (Ordner / "data" / "kalender").string() + "“"), std::string::npos) << l.Err;
+    EXPECT_EQ(std::count(l.Err.begin(), l.Err.end(), '\n'), 1) << l.Err;
+    for (const auto& f : Faelle)
+        EXPECT_EQ(modus(f.Pfad), f.Neu) << f.Pfad;
+    EXPECT_EQ(modus(Termine() / "geteilt") & 0777, 0777U); // the link itself as it was
+
+    // Said once: the next write finds everything private.
+    l = Cli({ "termin", "neu", "18 Uhr Chor", "--datum", "18.12.2026" });
+    EXPECT_EQ(l.Status, 0) << l.Err;
+    EXPECT_EQ(l.Err, "");
+    ::umask(vorher);
 }
 
 // Another calendar's export: times of other zones (an IANA name, Outlook's

@@ -1,0 +1,12 @@
+// The program's own folders (…/kalender under the XDG folders of data,
+// cache, state and configuration) as the command line keeps them: private.
+#pragma once
+
+#include <ostream>
+
+// Before a command's first write: the program's own folders made private
+// where an older version left them open to others (folders 0755, files 0644
+// under umask 022; PrivatMachen: nothing followed through a link, nothing
+// of another user). One line on Err when anything changed, so that it is
+// said once: the next run finds them private.
+void EigeneOrdnerPrivat(std::ostream& Err);
