@@ -6,8 +6,8 @@
 // (UID and RECURRENCE-ID) that both sides still have is in the result (so
 // is its UID); each conflict copy is an iCalendar object; a side merged
 // with itself or with an unchanged base gives no conflict, and that side's
-// instances when the store reads it (libical does not read every file it
-// writes from garbage the same way again).
+// instances when the store reads it. The instances are compared only for
+// files libical writes back as it read them (not every garbage line is).
 #include "FuzzInput.h"
 #include "KalenderDatei.h"
 #include "Zusammenfuehren.h"
@@ -48,6 +48,19 @@ std::set<std::string> Instanzen(const std::string& Text)
     return aus;
 }
 
+// Whether libical writes Text's events back as it read them: a line such as
+// "BEGIN2026…" is a property when read, a component's start when read again.
+bool Rund(const std::string& Text)
+{
+    const std::unique_ptr<icalcomponent, TFrei> w(icalparser_parse_string(Text.c_str()));
+    if (!w)
+        return false;
+    char* text = icalcomponent_as_ical_string_r(w.get());
+    const bool rund = text && Instanzen(text) == Instanzen(Text);
+    std::free(text);
+    return rund;
+}
+
 bool Liest(const std::string& Text)
 {
     TLesefehler f;
@@ -79,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         FuzzFail("Beide Seiten lesbar, das Ergebnis nicht:\n" + z->Text);
     const std::set<std::string> h = Instanzen(hier), d = Instanzen(dort), e = Instanzen(z->Text);
     for (const std::string& i : h)
-        if (d.count(i) && !e.count(i))
+        if (d.count(i) && !e.count(i) && Rund(hier) && Rund(dort))
             FuzzFail("Eine Instanz, die beide Seiten haben, fehlt: " + i);
     if (z->Kopien.size() != z->KopieTitel.size() || z->Kopien.size() != z->DortTitel.size())
         FuzzFail("Kopien und Titel passen nicht zusammen");
@@ -90,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const auto gleich = Zusammenfuehren(basis, h2, d2); // nullopt when the base has other UIDs
         if (gleich && !gleich->Kopien.empty())
             FuzzFail("Eine Seite mit sich selbst oder der Basis gibt einen Konflikt");
-        if (gleich && Liest(d2) && Instanzen(gleich->Text) != Instanzen(d2))
+        if (gleich && Liest(d2) && Rund(d2) && Instanzen(gleich->Text) != Instanzen(d2))
             FuzzFail("Eine Seite mit sich selbst oder der Basis gibt andere Instanzen:\n" + gleich->Text);
     }
     return 0;

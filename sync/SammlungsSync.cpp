@@ -148,6 +148,7 @@ private:
     std::filesystem::path StatusDatei;
     TSyncStatus Alt;
     TSyncStatus Neu;
+    std::optional<TSyncStatus> StandDerDatei; // as the file had it (none when it was damaged)
     std::map<std::string, TPosten> Posten;
     std::set<std::string> ZuletztBekannt; // the files the status knew before this run sent anything
     std::vector<std::string> Kopien; // conflict copies made in this run, sent at its end
@@ -180,6 +181,8 @@ void TLauf::Laufen()
     std::string meldung;
     if (!StatusLesen(StatusDatei, Alt, meldung))
         B.Meldungen.push_back(meldung); // read as nothing known: a full compare follows
+    else
+        StandDerDatei = Alt;
     const std::string url = T(A.Kalender.toString(QUrl::FullyEncoded));
     if (!Alt.Url.empty() && Alt.Url != url)
         Alt = {};
@@ -942,8 +945,8 @@ void TLauf::StatusSichern(bool Ende)
     if (!Ende)
         s.Token = Alt.Token;
     std::string m;
-    if (StatusVerloren || StatusSchreiben(StatusDatei, s, m))
-        return;
+    if (StatusVerloren || (StandDerDatei && s == *StandDerDatei) || StatusSchreiben(StatusDatei, s, m))
+        return; // (a run that changed nothing leaves the file as it is)
     B.Meldungen.push_back(m + " Der Abgleich hält an, damit der nächste nicht Konflikte sieht, wo keine sind.");
     StatusVerloren = true;
     Vollstaendig = false;

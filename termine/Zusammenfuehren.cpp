@@ -164,12 +164,15 @@ bool Mengenwertig(const std::string& Name)
 
 // One property name's values (or one kind of sub-component) in a component.
 struct TGruppe {
-    std::vector<std::pair<std::string, void*>> Werte; // normal line, icalproperty* or icalcomponent*; sorted
-    [[nodiscard]] std::vector<std::string> Zeilen() const
+    // Normal line, icalproperty* or icalcomponent*; in the file's order, which
+    // the merged file keeps (the first of two UIDs stays the first).
+    std::vector<std::pair<std::string, void*>> Werte;
+    [[nodiscard]] std::vector<std::string> Zeilen() const // sorted, for comparing
     {
         std::vector<std::string> z;
         for (const auto& [n, p] : Werte)
             z.push_back(n);
+        std::sort(z.begin(), z.end());
         return z;
     }
 };
@@ -198,8 +201,6 @@ TGliederung Gliedern(icalcomponent* K)
             dazu("BEGIN:" + Art(k), Block(k), k);
         }
     }
-    for (auto& [n, gruppe] : g.Gruppen)
-        std::sort(gruppe.Werte.begin(), gruppe.Werte.end());
     return g;
 }
 
