@@ -1,16 +1,16 @@
 #include "KeptState.h"
 
+#include "UserFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
 
-const QString Folder = QStringLiteral("kalender"); // whatever the window's title
 const QString SettingsName = QStringLiteral("kalender.ini");
 const QString MarksName = QStringLiteral("markierte-tage.txt");
 const QString DamagedSuffix = QStringLiteral(".defekt");
@@ -55,14 +55,12 @@ TKeptState::~TKeptState() = default;
 
 QString TKeptState::StandardSettingsFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + Folder
-        + QLatin1Char('/') + SettingsName;
+    return QString::fromStdString(ProgramFolder(TXdgBase::Config).string()) + QLatin1Char('/') + SettingsName;
 }
 
 QString TKeptState::StandardMarksFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + Folder
-        + QLatin1Char('/') + MarksName;
+    return QString::fromStdString(ProgramFolder(TXdgBase::Data).string()) + QLatin1Char('/') + MarksName;
 }
 
 bool TKeptState::WriteAtomically(const QString& Path, const QByteArray& Content, QString& Reason)

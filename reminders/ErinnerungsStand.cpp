@@ -1,5 +1,7 @@
 #include "ErinnerungsStand.h"
 
+#include "UserFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,10 +93,7 @@ bool Lesen(const QByteArray& Bytes, TErinnerungsStand& Stand)
 
 QString StandardStandDatei()
 {
-    QString basis = qEnvironmentVariable("XDG_STATE_HOME");
-    if (basis.isEmpty() || QDir::isRelativePath(basis))
-        basis = QDir::homePath() + QStringLiteral("/.local/state");
-    return basis + QStringLiteral("/kalender/erinnerungen.json");
+    return QString::fromStdString((ProgramFolder(TXdgBase::State) / "erinnerungen.json").string());
 }
 
 bool StandLesen(const QString& Datei, TErinnerungsStand& Stand, QString& Meldung)

@@ -1,6 +1,7 @@
 #include "Konten.h"
 
 #include "AtomareDatei.h"
+#include "UserFolders.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -262,14 +263,7 @@ bool TKonten::OrdnerVergeben(const std::string& Ordner) const
 
 fs::path KontenPfad()
 {
-    fs::path basis;
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c)
-        basis = c;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        basis = fs::path(h) / ".config";
-    else
-        basis = ".config";
-    return basis / "kalender" / "konten.ini";
+    return ProgramFolder(TXdgBase::Config) / "konten.ini";
 }
 
 QString NamensFehler(const QString& Name)

@@ -2,6 +2,7 @@
 
 #include "FileErrors.h"
 #include "KalenderDatei.h"
+#include "UserFolders.h"
 #include "Zusammenfuehren.h"
 
 #include <QByteArray>
@@ -151,14 +152,7 @@ std::string StatusName(std::string_view Sammlung)
 
 fs::path StatusPfad(std::string_view Sammlung)
 {
-    fs::path basis;
-    if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s)
-        basis = s;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        basis = fs::path(h) / ".local" / "state";
-    else
-        basis = ".local/state";
-    return basis / "kalender" / "sync" / (StatusName(Sammlung) + ".json");
+    return ProgramFolder(TXdgBase::State) / "sync" / (StatusName(Sammlung) + ".json");
 }
 
 bool StatusLesen(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung)

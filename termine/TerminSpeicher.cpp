@@ -2,6 +2,7 @@
 
 #include "DateServices.h"
 #include "FileErrors.h"
+#include "UserFolders.h"
 
 #include "TerminZeit.h"
 
@@ -75,15 +76,6 @@ struct TOrdner {
     std::int64_t MtimeNs = -1; // -1: not looked at yet; NochZuLesen
     std::map<std::string, TDatei> Dateien;
 };
-
-std::string Umgebung(const char* Name, const char* Ersatz)
-{
-    const char* wert = std::getenv(Name);
-    if (wert && *wert == '/')
-        return wert;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/" + Ersatz;
-}
 
 std::string ErsteZeile(const fs::path& Pfad)
 {
@@ -412,8 +404,7 @@ struct TTerminSpeicher::TImpl {
 
 TSpeicherOrte StandardOrte()
 {
-    return { fs::path(Umgebung("XDG_DATA_HOME", ".local/share")) / "kalender" / "termine",
-        fs::path(Umgebung("XDG_CACHE_HOME", ".cache")) / "kalender" / "termine.index" };
+    return { ProgramFolder(TXdgBase::Data) / "termine", ProgramFolder(TXdgBase::Cache) / "termine.index" };
 }
 
 TTerminSpeicher::TTerminSpeicher(TSpeicherOrte Orte)
