@@ -1,5 +1,6 @@
 #include "KeptState.h"
 
+#include "FileErrors.h"
 #include "UserFolders.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@ namespace {
 
 const QString SettingsName = QStringLiteral("kalender.ini");
 const QString MarksName = QStringLiteral("markierte-tage.txt");
-const QString DamagedSuffix = QStringLiteral(".defekt");
 
 QString FolderText(const QString& Path)
 {
@@ -121,13 +121,13 @@ TKeptState::TLoaded TKeptState::Load(const TValidator& Valid)
 {
     TLoaded loaded;
     QStringList damaged;
-    auto keepDamaged = [&damaged](const QString& Path, const QByteArray& Bytes) {
-        QString reason;
-        const QString kept = Path + DamagedSuffix;
-        damaged << (WriteAtomically(kept, Bytes, reason)
+    auto keepDamaged = [&damaged](const QString& Path) {
+        int error = 0;
+        const auto kept = KeepDamagedAside(Path.toStdString(), { .Copy = true }, error);
+        damaged << (kept
                 ? QStringLiteral("Die Datei „%1“ war beschädigt. Gelesen wurde, was lesbar war; die Datei liegt "
                                  "unverändert daneben als „%2“.")
-                      .arg(QDir::toNativeSeparators(Path), QDir::toNativeSeparators(kept))
+                      .arg(QDir::toNativeSeparators(Path), QDir::toNativeSeparators(QString::fromStdString(kept->string())))
                 : QStringLiteral("Die Datei „%1“ war beschädigt. Gelesen wurde, was lesbar war.")
                       .arg(QDir::toNativeSeparators(Path)));
     };
@@ -148,7 +148,7 @@ TKeptState::TLoaded TKeptState::Load(const TValidator& Valid)
         }
         if (bad) {
             FSettingsBad = true;
-            keepDamaged(FSettingsFile, *bytes);
+            keepDamaged(FSettingsFile);
         }
     }
     if (const auto bytes = ReadWhole(FMarksFile)) {
@@ -156,7 +156,7 @@ TKeptState::TLoaded TKeptState::Load(const TValidator& Valid)
         loaded.MarkedDates = std::move(file.Dates);
         if (file.BadLines > 0) {
             FMarksBad = true;
-            keepDamaged(FMarksFile, *bytes);
+            keepDamaged(FMarksFile);
         }
     }
     FDamaged = damaged.join(QStringLiteral("\n\n"));

@@ -1,6 +1,8 @@
 #include "FileErrors.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 std::string WriteErrorReason(int Error)
 {
@@ -31,4 +33,28 @@ std::string WriteErrorReason(int Error)
     default:
         return "Fehler " + std::to_string(Error);
     }
+}
+
+std::optional<std::filesystem::path> KeepDamagedAside(
+    const std::filesystem::path& File, TDamagedAside How, int& Error)
+{
+    namespace fs = std::filesystem;
+    fs::path aside = fs::path(File) += ".defekt";
+    std::error_code ec;
+    for (int n = 2; How.KeepOlder && (fs::exists(aside, ec) || ec); ++n) {
+        if (ec) {
+            Error = ec.value();
+            return std::nullopt;
+        }
+        aside = fs::path(File) += ".defekt." + std::to_string(n);
+    }
+    if (How.Copy)
+        fs::copy_file(File, aside, fs::copy_options::overwrite_existing, ec);
+    else if (std::rename(File.c_str(), aside.c_str()) != 0)
+        ec.assign(errno, std::generic_category());
+    if (ec) {
+        Error = ec.value();
+        return std::nullopt;
+    }
+    return aside;
 }

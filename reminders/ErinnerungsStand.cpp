@@ -1,5 +1,6 @@
 #include "ErinnerungsStand.h"
 
+#include "FileErrors.h"
 #include "UserFolders.h"
 
 #include <QDir>
@@ -106,9 +107,9 @@ bool StandLesen(const QString& Datei, TErinnerungsStand& Stand, QString& Meldung
         return true;
     Stand = {};
     f.close();
-    const QString defekt = Datei + QStringLiteral(".defekt");
-    QFile::remove(defekt);
-    QFile::rename(Datei, defekt);
+    int fehler = 0;
+    const auto beiseite = KeepDamagedAside(Datei.toStdString(), {}, fehler);
+    const QString defekt = QString::fromStdString(beiseite.value_or(Datei.toStdString() + ".defekt").string());
     Meldung = QStringLiteral("Die Datei der Erinnerungen „%1“ konnte nicht gelesen werden; sie liegt nun als „%2“ daneben. "
                              "Verpasste Erinnerungen können diesmal nicht gezeigt werden.")
                   .arg(Datei, defekt);

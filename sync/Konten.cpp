@@ -1,6 +1,7 @@
 #include "Konten.h"
 
 #include "AtomareDatei.h"
+#include "FileErrors.h"
 #include "UserFolders.h"
 
 #include <QFile>
@@ -327,18 +328,16 @@ bool KontenSchreiben(const fs::path& Pfad, const TKonten& Konten, QString& Meldu
     QString altMeldung;
     if (!KontenLesen(Pfad, alt, altMeldung)) {
         // Kept beside, under a name not yet taken, before anything replaces it.
-        fs::path beiseite = fs::path(Pfad) += ".defekt";
-        for (int n = 2; fs::exists(beiseite, ec) || ec; ++n)
-            beiseite = fs::path(Pfad) += ".defekt." + std::to_string(n);
-        fs::copy_file(Pfad, beiseite, ec);
-        if (ec) {
+        int fehler = 0;
+        const auto beiseite = KeepDamagedAside(Pfad, { .Copy = true, .KeepOlder = true }, fehler);
+        if (!beiseite) {
             Meldung = QStringLiteral("%1 Sie kann nicht beiseitegelegt werden (%2) und wird daher nicht überschrieben.")
-                          .arg(altMeldung, QString::fromStdString(ec.message()));
+                          .arg(altMeldung, QString::fromStdString(WriteErrorReason(fehler)));
             return false;
         }
         Hinweis = QStringLiteral("Die beschädigte Kontendatei liegt jetzt als „%1“ daneben; was lesbar war, ist "
                                  "übernommen.")
-                      .arg(PfadText(beiseite));
+                      .arg(PfadText(*beiseite));
     }
     QSaveFile f(PfadText(Pfad));
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)

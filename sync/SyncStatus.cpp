@@ -72,8 +72,8 @@ QJsonObject VersionObjekt(const std::string& Datei, const TVersion& V)
 bool Beschaedigt(const fs::path& Pfad, TSyncStatus& Status, std::string& Meldung, const std::string& Grund)
 {
     Status = {};
-    std::error_code ec;
-    fs::rename(Pfad, fs::path(Pfad) += ".defekt", ec);
+    int fehler = 0;
+    KeepDamagedAside(Pfad, {}, fehler); // the next write does not hide it
     Meldung = "Der Sync-Stand „" + Pfad.string() + "“ ist beschädigt (" + Grund
         + "); beim nächsten Abgleich werden beide Seiten vollständig verglichen.";
     return false;
