@@ -31,7 +31,6 @@ namespace {
 
 constexpr const char* MinutesKey = "Abgleich/Minuten";
 constexpr int MinuteChoices[] = { 5, 15, 30, 60, 0 };
-constexpr qint64 SubscriptionsEverySecs = 24 * 60 * 60;
 
 QString Hm(const QDateTime& Time)
 {
@@ -234,14 +233,14 @@ TCalendarSync::TCalendarSync(QWidget& Form, TDayAppointments& Appointments, cons
         QAction* a = FMinutesGroup->addAction(MinutesText(m));
         a->setCheckable(true);
         a->setData(m);
-        a->setChecked(m == FMinutes);
+        a->setChecked(m == FSchedule.Minutes());
         connect(a, &QAction::triggered, this, [this, m] { SetMinutes(m); });
     }
     Rearm();
     UpdateState();
     // After the window's first paint: the first run must not delay it.
     QTimer::singleShot(StartDelayMs, this, [this] {
-        if (FMinutes > 0)
+        if (FSchedule.Minutes() > 0)
             Start(false);
     });
 }
@@ -285,7 +284,7 @@ void TCalendarSync::AddTo(QMenu& Menu)
 
 void TCalendarSync::Keep(TKeptSettings& Kept)
 {
-    Kept.AddValue({ MinutesKey, [this] { return QString::number(FMinutes); },
+    Kept.AddValue({ MinutesKey, [this] { return QString::number(FSchedule.Minutes()); },
         [](const QString& Value) {
             return std::find(std::begin(MinuteChoices), std::end(MinuteChoices), Value.toInt()) != std::end(MinuteChoices)
                 && !Value.isEmpty();
@@ -297,7 +296,7 @@ void TCalendarSync::Keep(TKeptSettings& Kept)
 
 void TCalendarSync::SetMinutes(int Minutes)
 {
-    FMinutes = Minutes;
+    FSchedule.SetMinutes(Minutes);
     for (QAction* a : FMinutesGroup->actions())
         a->setChecked(a->data().toInt() == Minutes);
     Rearm();
@@ -306,8 +305,8 @@ void TCalendarSync::SetMinutes(int Minutes)
 
 void TCalendarSync::Rearm()
 {
-    if (FMinutes > 0)
-        FInterval->start(FMinutes * 60 * 1000);
+    if (const auto ms = FSchedule.IntervalMs())
+        FInterval->start(*ms);
     else
         FInterval->stop();
 }
@@ -327,12 +326,12 @@ void TCalendarSync::UpdateState()
     QString text;
     if (FRunning)
         text = QStringLiteral("Abgleich läuft …");
-    else if (FRetryAt.isValid())
-        text = QStringLiteral("Abgleich fehlgeschlagen, nächster Versuch um %1").arg(Hm(FRetryAt));
+    else if (FSchedule.RetryAt().isValid())
+        text = QStringLiteral("Abgleich fehlgeschlagen, nächster Versuch um %1").arg(Hm(FSchedule.RetryAt()));
     else if (FSkipped)
         text = QStringLiteral("Abgleich läuft schon in einem anderen Programm …");
-    else if (FLastOk.isValid())
-        text = QStringLiteral("Zuletzt abgeglichen um %1").arg(Hm(FLastOk));
+    else if (FSchedule.LastOk().isValid())
+        text = QStringLiteral("Zuletzt abgeglichen um %1").arg(Hm(FSchedule.LastOk()));
     else
         text = QStringLiteral("Noch nicht abgeglichen");
     FState->setText(text);
@@ -348,7 +347,7 @@ void TCalendarSync::SyncNow()
 
 void TCalendarSync::LocalChange(bool Here)
 {
-    if (FIgnoreChange || FMinutes == 0)
+    if (FIgnoreChange || FSchedule.Minutes() == 0)
         return;
     if (FRunning) {
         // The window's own change goes at the next run; one seen on disk
@@ -383,8 +382,7 @@ void TCalendarSync::Start(bool Explicit)
     FJobs.clear();
     for (const TKonto& k : konten.Konten)
         FJobs.push_back({ false, k.Name, {} });
-    const bool subscriptionsDue = Explicit || !FLastSubscriptions.isValid()
-        || FLastSubscriptions.secsTo(QDateTime::currentDateTime()) >= SubscriptionsEverySecs;
+    const bool subscriptionsDue = FSchedule.SubscriptionsDue(Explicit);
     if (!konten.Abos.empty() && subscriptionsDue)
         FJobs.push_back({ true, {}, {} });
     if (FJobs.empty()) {
@@ -534,7 +532,7 @@ void TCalendarSync::SubscriptionsDone(const std::vector<TAboBericht>& Berichte)
                     + QString::fromStdString(m);
     }
     if (allOk)
-        FLastSubscriptions = QDateTime::currentDateTime();
+        FSchedule.SubscriptionsFetched();
     Next();
 }
 
@@ -549,22 +547,13 @@ void TCalendarSync::Finish()
     FSyncedGeneration = FAppointments.Speicher().Generation();
     FCatchingUp = !FAppointments.Speicher().AllesGelesen();
     const bool ok = FFailures.isEmpty();
+    if (const auto retry = FSchedule.RunEnded(ok, FSkipped))
+        FRetry->start(*retry);
     if (ok) {
-        FFailedRuns = 0;
-        FRetryAt = {};
-        if (!FSkipped)
-            FLastOk = QDateTime::currentDateTime();
-        else if (FMinutes > 0)
-            FRetry->start(SkippedRetryMs); // the other run is most likely done by then
         FFailureClosed = false;
         if (FFailureBox)
             FFailureBox->close();
     } else {
-        ++FFailedRuns;
-        const int minutes = std::min(1 << std::min(FFailedRuns - 1, 6), FMinutes > 0 ? FMinutes : 60);
-        FRetryAt = QDateTime::currentDateTime().addSecs(minutes * 60);
-        if (FMinutes > 0)
-            FRetry->start(minutes * 60 * 1000);
         ShowFailure();
     }
     if (!FConflicts.isEmpty())
@@ -584,9 +573,9 @@ void TCalendarSync::Finish()
 void TCalendarSync::ShowFailure()
 {
     const QString text = QStringLiteral("Der Abgleich ist fehlgeschlagen:\n") + FFailures.join(u'\n')
-        + (FMinutes > 0 ? QStringLiteral("\n\nNächster Versuch um %1; Änderungen hier bleiben erhalten und gehen "
+        + (FSchedule.Minutes() > 0 ? QStringLiteral("\n\nNächster Versuch um %1; Änderungen hier bleiben erhalten und gehen "
                                          "beim nächsten Abgleich mit.")
-                              .arg(Hm(FRetryAt))
+                              .arg(Hm(FSchedule.RetryAt()))
                         : QStringLiteral("\n\nÄnderungen hier bleiben erhalten und gehen beim nächsten Abgleich mit."));
     if (FFailureBox) {
         FFailureBox->setText(text);
@@ -600,7 +589,7 @@ void TCalendarSync::ShowFailure()
     FFailureBox->setText(text);
     connect(FFailureBox, &QObject::destroyed, this, [this] {
         FFailureBox = nullptr;
-        FFailureClosed = FFailedRuns > 0;
+        FFailureClosed = FSchedule.FailedRuns() > 0;
     });
     FFailureBox->show();
 }
@@ -655,7 +644,7 @@ void TCalendarSync::AddSubscription()
 {
     auto* dialog = new TSubscriptionDialog(
         [this](const TAbo& Abo, const TAboBericht& Bericht) {
-            FLastSubscriptions = {}; // the others at the next run too
+            FSchedule.SubscriptionsAgain(); // the others at the next run too
             FAppointments.Refresh(false);
             if (FDialogs.ShowMessage)
                 FDialogs.ShowMessage(QStringLiteral("Abonnement „%1“: %2 in der Sammlung „%3“, nur zu lesen.")

@@ -20,6 +20,7 @@
 // notice of their own.
 #pragma once
 
+#include "SyncSchedule.h"
 #include "WindowPanel.h"
 
 #include <QDateTime>
@@ -55,8 +56,6 @@ public:
     static inline int DebounceMs = 3000;
     // How long after the window's first paint the first sync starts.
     static inline int StartDelayMs = 1500;
-    // How long after a run skipped because another program synced the account it tries again.
-    static inline int SkippedRetryMs = 60'000;
 
     TCalendarSync(QWidget& Form, TDayAppointments& Appointments, const TUserDialogs& Dialogs);
     ~TCalendarSync() override;
@@ -78,13 +77,13 @@ public:
     // The menu's line of state: "Zuletzt abgeglichen: 14:32", "Abgleich läuft …", …
     [[nodiscard]] QString StateText() const;
     // Minutes between automatic runs; 0: only by hand.
-    [[nodiscard]] int Minutes() const { return FMinutes; }
+    [[nodiscard]] int Minutes() const { return FSchedule.Minutes(); }
     void SetMinutes(int Minutes);
     // The notices shown (non-modal): "Abgleich" (failures), "Abgleichkonflikt"; nullptr when none is open.
     [[nodiscard]] QMessageBox* FailureNotice() const { return FFailureBox; }
     [[nodiscard]] QMessageBox* ConflictNotice() const { return FConflictBox; }
     // When the next automatic try after a failure comes; invalid when none is waiting.
-    [[nodiscard]] QDateTime RetryAt() const { return FRetryAt; }
+    [[nodiscard]] QDateTime RetryAt() const { return FSchedule.RetryAt(); }
 
     void Keep(TKeptSettings& Kept) override;
 
@@ -122,7 +121,6 @@ private:
     QAction* FState = nullptr;
     QMenu* FRemoveMenu = nullptr;
     QActionGroup* FMinutesGroup = nullptr;
-    int FMinutes = 15;
     // The run under way.
     std::vector<TJob> FJobs;
     QString FCurrent; // the account whose calendars are being synced
@@ -134,10 +132,7 @@ private:
     bool FSkipped = false; // the last run skipped an account another program was syncing (its lock)
     QStringList FFailures; // of this run
     QStringList FConflicts; // of this run
-    int FFailedRuns = 0; // in a row
-    QDateTime FRetryAt;
-    QDateTime FLastOk;
-    QDateTime FLastSubscriptions; // invalid: not yet this session
+    TSyncSchedule FSchedule; // when runs come
     std::uint64_t FSyncedGeneration = 0;
     std::map<QString, QString> FPasswords; // this session's, in memory only
     std::set<QString> FDeclined; // accounts whose password the user did not give this session
