@@ -53,9 +53,11 @@ for screen in 1024x600:1 1366x768:1 1920x1080:1.5; do
     rm -rf "$places/config" "$places/data" "$places/cache" "$places/state"
     QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb TZ=Europe/Berlin DBUS_SESSION_BUS_ADDRESS=disabled: \
         XDG_CONFIG_HOME="$places/config" XDG_DATA_HOME="$places/data" XDG_CACHE_HOME="$places/cache" \
-        XDG_STATE_HOME="$places/state" "$program" >/dev/null 2>&1 &
+        XDG_STATE_HOME="$places/state" "$program" >"$places/kalender.log" 2>&1 &
     app=$!
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kalender$' | head -n 1) || fail "no window on $size"
+    # (A busy machine may take a while to show it; without a window the test says so at once.)
+    id=$(timeout 90 xdotool search --sync --onlyvisible --name '^Kalender$' | head -n 1)
+    [ -n "$id" ] || fail "no window on $size within 90 s (display $DISPLAY): $(tail -n 5 "$places/kalender.log")"
     width=${size%x*}
     height=${size#*x}
     # The window looks for the desktop's frame once shown.
