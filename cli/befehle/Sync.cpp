@@ -23,9 +23,13 @@ constexpr std::string_view HilfeSync = R"(Aufruf: kalender-cli sync [--konto NAM
 Gleicht die Kalender jedes Kontos (kalender-cli konto) in beide Richtungen
 mit dem Server ab und holt die Abonnements (kalender-cli abo) neu, wo sie
 sich geändert haben. Gemeldet werden je Sammlung, was geholt, gesendet und
-gelöscht wurde, und jeder Konflikt: wurde ein Termin hier und auf dem Server
-geändert, gilt die Fassung des Servers, und die eigene bleibt als
-„Konflikt: …“ daneben erhalten; verloren geht nichts.
+gelöscht wurde, und jeder Konflikt. Wurde ein Termin hier und auf dem Server
+geändert, werden beide Änderungen zusammengeführt (hier der Titel, dort der
+Ort; dort ein Tag einer Serie verschoben, hier ein anderer gelöscht). Nur wo
+dieselbe Angabe desselben Tages verschieden geändert wurde, gilt die Fassung
+des Servers, und die eigene bleibt als „Konflikt: …“ daneben erhalten, nur
+für diesen Tag; verloren geht nichts. Derselbe Inhalt in anderen Bytes (eine
+andere Reihenfolge der Zeilen, ein neuer Zeitstempel) ist keine Änderung.
 
 Sind auf einer Seite alle Termine einer Sammlung verschwunden, die der
 letzte Abgleich kannte (etwa nach einem versehentlichen rm oder mit einem
@@ -203,7 +207,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
     if (!o.Konto && !konten.Abos.empty()) {
         TTerminSpeicher speicher(StandardOrte());
         for (const TAbo& a : konten.Abos) {
-            const TAboBericht b = AboAktualisieren(a, speicher);
+            const TAboBericht b = AboAbrufen(a, speicher);
             if (!o.Json && (b.Ok || b.Neu + b.Geaendert + b.Geloescht > 0)) {
                 Zeile.Out << a.Ordner << " (Abonnement " << Zitat(Sichtbar(U8(a.Name))) << "): ";
                 if (b.Unveraendert && b.Ok)
