@@ -185,7 +185,7 @@ bool AboPruefen(const QUrl& Adresse, QString& Name, QString& Meldung, int Zeitli
     return true;
 }
 
-TAboBericht AboAktualisieren(
+TAboBericht AboAbrufen(
     const TAbo& Abo, TTerminSpeicher& S, fs::path StatusDatei, int ZeitlimitMs, const std::atomic<bool>* Abbrechen,
     int FristMs)
 {

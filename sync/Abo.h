@@ -58,5 +58,5 @@ bool AboPruefen(
 // brings the collection Abo.Ordner to its content. Needs a QCoreApplication;
 // waits in the calling thread (the window: TSyncDienst::AbosStarten).
 // Abbrechen: another thread's flag that drops the request under way.
-TAboBericht AboAktualisieren(const TAbo& Abo, TTerminSpeicher& Speicher, std::filesystem::path StatusDatei = {},
+TAboBericht AboAbrufen(const TAbo& Abo, TTerminSpeicher& Speicher, std::filesystem::path StatusDatei = {},
     int ZeitlimitMs = 120'000, const std::atomic<bool>* Abbrechen = nullptr, int FristMs = AboFristMs);

@@ -188,7 +188,7 @@ bool AboAnlegen(TKonten& Konten, TAbo& Abo, TTerminSpeicher& Speicher, TAboBeric
     }
     Abo.Ordner = ordner;
     StatusEntfernen(AboStatusPfad(ordner)); // a former subscription's, in a folder of the same name
-    Bericht = AboAktualisieren(Abo, Speicher);
+    Bericht = AboAbrufen(Abo, Speicher);
     if (!Bericht.Ok) {
         for (const std::string& x : Bericht.Meldungen)
             Meldung += (Meldung.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(x);

@@ -157,7 +157,7 @@ std::vector<TAboBericht> AbosAktualisieren(
     for (const TAbo& a : Abos) {
         if (Abbrechen && Abbrechen->load())
             break;
-        berichte.push_back(AboAktualisieren(a, speicher, {}, 120'000, Abbrechen));
+        berichte.push_back(AboAbrufen(a, speicher, {}, 120'000, Abbrechen));
     }
     return berichte;
 }

@@ -48,7 +48,7 @@ std::vector<TSyncBericht> KontoSynchronisieren(const TZugang& Zugang, const TSpe
     const std::vector<TSyncAuftrag>& Auftraege, const std::atomic<bool>* Abbrechen = nullptr, int WartenMs = 0,
     const std::function<void()>& Wartet = {}, int LaufMs = LaufFristMs);
 
-// The subscriptions refreshed one after the other (AboAktualisieren) with a
+// The subscriptions refreshed one after the other (AboAbrufen) with a
 // store of its own. Abbrechen: checked between them, and drops the request
 // under way.
 std::vector<TAboBericht> AbosAktualisieren(

@@ -233,9 +233,9 @@ bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, boo
     return true;
 }
 
-void OrdnerFlushen(const std::filesystem::path& Ordner) { OrdnerSichern(Ordner); }
+void OrdnerEintraegeSichern(const std::filesystem::path& Ordner) { OrdnerSichern(Ordner); }
 
-void Synchronisieren(const std::filesystem::path& Ordner)
+void DateisystemSichern(const std::filesystem::path& Ordner)
 {
     const int fd = open(Ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -245,7 +245,7 @@ void Synchronisieren(const std::filesystem::path& Ordner)
 }
 
 bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung,
-    bool OrdnerFlushen)
+    bool OrdnerGleichSichern)
 {
     auto verwerfen = [&](std::string Text) {
         unlink(Datei.Temp.c_str());
@@ -265,7 +265,7 @@ bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwarte
         }
         unlink(Datei.Temp.c_str());
     }
-    if (OrdnerFlushen)
+    if (OrdnerGleichSichern)
         OrdnerSichern(Datei.Ziel.parent_path());
     const auto v = VersionVon(Datei.Ziel);
     Neu = v ? *v : TVersion {};

@@ -56,20 +56,20 @@ struct TVorbereitet {
 };
 
 // Writes Inhalt to a temporary file beside Ziel (".<name>.<pid>.XXXXXX"); Flush: fsync it (else the
-// caller syncs the file system once for a batch, see Synchronisieren).
+// caller syncs the file system once for a batch, see DateisystemSichern).
 bool Vorbereiten(const std::filesystem::path& Ziel, std::string_view Inhalt, bool Flush, TVorbereitet& Datei,
     std::string& Meldung);
 // Flushes every file of the file system that holds Ordner (syncfs).
-void Synchronisieren(const std::filesystem::path& Ordner);
+void DateisystemSichern(const std::filesystem::path& Ordner);
 // Puts the temporary file in place. Erwartet: the version Ziel must still
 // have (nullopt: Ziel must not exist). A mismatch removes the temporary
 // file, leaves Ziel as it is and gives false with a German Meldung. Neu is
 // the version of the file written.
-// OrdnerFlushen = false for a batch: the caller flushes the folder once after it (OrdnerFlushen()).
+// OrdnerGleichSichern = false for a batch: the caller flushes the folder once after it (OrdnerEintraegeSichern).
 bool Einsetzen(const TVorbereitet& Datei, const std::optional<TVersion>& Erwartet, TVersion& Neu, std::string& Meldung,
-    bool OrdnerFlushen = true);
+    bool OrdnerGleichSichern = true);
 // Flushes a folder's entries (the renames into it) to disk.
-void OrdnerFlushen(const std::filesystem::path& Ordner);
+void OrdnerEintraegeSichern(const std::filesystem::path& Ordner);
 // Vorbereiten with Flush, then Einsetzen.
 bool AtomarSchreiben(const std::filesystem::path& Ziel, std::string_view Inhalt, const std::optional<TVersion>& Erwartet,
     TVersion& Neu, std::string& Meldung);

@@ -1348,7 +1348,7 @@ std::vector<TSchreibergebnis> TTerminSpeicher::DateienSchreiben(
     }
     if (!irgendeine)
         return out;
-    Synchronisieren(ordner);
+    DateisystemSichern(ordner);
     bool eingesetzt = false;
     for (std::size_t i = 0; i < Auftraege.size(); ++i) {
         if (!vorbereitet[i])
@@ -1362,7 +1362,7 @@ std::vector<TSchreibergebnis> TTerminSpeicher::DateienSchreiben(
     }
     if (!eingesetzt)
         return out;
-    OrdnerFlushen(ordner);
+    OrdnerEintraegeSichern(ordner);
     auto o = FImpl->Ordner.find(std::string(Sammlung));
     if (o == FImpl->Ordner.end()) {
         Aktualisieren(false);
@@ -1533,7 +1533,7 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
         plaene.push_back(std::move(p));
     }
     if (!plaene.empty())
-        Synchronisieren(FImpl->Orte.Wurzel);
+        DateisystemSichern(FImpl->Orte.Wurzel);
     std::set<std::string> ordner;
     for (const TPlan& p : plaene) {
         TVersion v;
@@ -1545,7 +1545,7 @@ TImportBericht TTerminSpeicher::Importieren(std::string_view Text, std::string_v
         ++(p.Neu ? b.Neu : b.Geaendert);
     }
     for (const std::string& o : ordner)
-        OrdnerFlushen(FImpl->Orte.Wurzel / o);
+        OrdnerEintraegeSichern(FImpl->Orte.Wurzel / o);
     Aktualisieren(false);
     b.Ok = b.Meldungen.empty();
     return b;

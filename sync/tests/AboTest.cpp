@@ -64,10 +64,10 @@ TEST(Abo, AktualisierenBewahrtHierGeaendertes)
     const fs::path stand = ordner / "stand.json";
 
     Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby" }, { "b", "Pokal" }, { "c", "Freundschaftsspiel" } }));
-    TAboBericht b = AboAktualisieren(abo, s, stand);
+    TAboBericht b = AboAbrufen(abo, s, stand);
     EXPECT_TRUE(b.Ok);
     EXPECT_EQ(b.Neu, 3);
-    b = AboAktualisieren(abo, s, stand);
+    b = AboAbrufen(abo, s, stand);
     EXPECT_TRUE(b.Ok && b.Unveraendert);
     EXPECT_NE(Lies(server->Ordner / "anfragen.log").find("GET /spiele.ics 304"), std::string::npos);
 
@@ -75,7 +75,7 @@ TEST(Abo, AktualisierenBewahrtHierGeaendertes)
     const fs::path b_datei = orte.Wurzel / "spiele" / TTerminSpeicher::DateinameFuer("b");
     Schreib(b_datei, Feed({ { "b", "Pokal (mein Vermerk)" } }));
     Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby (verlegt)" }, { "b", "Pokal (Halbfinale)" } }));
-    b = AboAktualisieren(abo, s, stand);
+    b = AboAbrufen(abo, s, stand);
     EXPECT_FALSE(b.Ok);
     EXPECT_EQ(b.Geaendert, 1);
     EXPECT_EQ(b.Geloescht, 1);
@@ -83,7 +83,7 @@ TEST(Abo, AktualisierenBewahrtHierGeaendertes)
     EXPECT_NE(b.Meldungen[0].find("wurde hier geändert"), std::string::npos) << b.Meldungen[0];
     EXPECT_NE(Lies(b_datei).find("mein Vermerk"), std::string::npos);
     // Not taken for done: the next refresh asks in full again (no 304), and still leaves it.
-    b = AboAktualisieren(abo, s, stand);
+    b = AboAbrufen(abo, s, stand);
     EXPECT_FALSE(b.Ok);
     const std::string log = Lies(server->Ordner / "anfragen.log");
     EXPECT_TRUE(log.ends_with("GET /spiele.ics 200\n")) << log;
@@ -105,12 +105,12 @@ TEST(Abo, NeuerStempelIstKeineAenderung)
     const TAbo abo { QStringLiteral("Spiele"), server->Adresse.resolved(QUrl(QStringLiteral("/spiele.ics"))), "spiele" };
     const fs::path stand = ordner / "stand.json";
     Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby" }, { "b", "Pokal" } }));
-    ASSERT_TRUE(AboAktualisieren(abo, s, stand).Ok);
+    ASSERT_TRUE(AboAbrufen(abo, s, stand).Ok);
     const fs::path a = orte.Wurzel / "spiele" / TTerminSpeicher::DateinameFuer("a");
     const auto vorher = fs::last_write_time(a);
 
     Schreib(server->Ordner / "spiele.ics", Feed({ { "a", "Derby" }, { "b", "Pokal" } }, "20261218T101500Z"));
-    const TAboBericht b = AboAktualisieren(abo, s, stand);
+    const TAboBericht b = AboAbrufen(abo, s, stand);
     EXPECT_TRUE(b.Ok);
     EXPECT_EQ(b.Neu + b.Geaendert + b.Geloescht, 0);
     EXPECT_EQ(fs::last_write_time(a), vorher);
@@ -190,7 +190,7 @@ TEST(Abo, FeindlicheFeedsEndenMitMeldung)
     // clang-format on
     for (const TFall& f : Faelle) {
         const TAbo abo { QStringLiteral("Feind"), server->Adresse.resolved(QUrl(QString::fromUtf8(f.Pfad))), "feind" };
-        const TAboBericht b = AboAktualisieren(abo, s, ordner / "stand.json", 5000, nullptr, f.FristMs);
+        const TAboBericht b = AboAbrufen(abo, s, ordner / "stand.json", 5000, nullptr, f.FristMs);
         EXPECT_FALSE(b.Ok) << f.Pfad;
         ASSERT_EQ(b.Meldungen.size(), 1u) << f.Pfad;
         EXPECT_NE(b.Meldungen[0].find(f.Meldung), std::string::npos) << f.Pfad << ": " << b.Meldungen[0];
