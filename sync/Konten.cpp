@@ -14,6 +14,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An address as written in the file, in the one form the file's writer
+// gives it again: "#" inside a fragment read as it stands comes back as
+// "%23", and the two must be the same address.
+QUrl Adresse(const QString& Text)
+{
+    const QUrl u(Text, QUrl::StrictMode);
+    return u.isValid() ? QUrl::fromEncoded(u.toEncoded(QUrl::FullyEncoded), QUrl::StrictMode) : u;
+}
+
 constexpr qint64 MaxKontenBytes = 4LL * 1024 * 1024; // hundreds of accounts take a few KB
 
 constexpr char Kopf[] = "# Kalender: Konten und Abonnements. Die Passwörter liegen im Schlüsselbund des Desktops\n"
@@ -130,7 +139,7 @@ private:
     {
         TKonto& k = FA.K;
         if (S == QLatin1String("adresse") && !FA.AdresseDa) {
-            k.Adresse = QUrl(W, QUrl::StrictMode);
+            k.Adresse = Adresse(W);
             FA.AdresseDa = true;
             if (!GueltigeAdresse(k.Adresse))
                 Fehler(Nr, QStringLiteral("keine http- oder https-Adresse"));
@@ -145,7 +154,7 @@ private:
             k.HttpErlaubt = W == QLatin1String("ja");
         } else if (S == QLatin1String("kalender")) {
             const std::string ordner = W.section(u' ', 0, 0).toStdString();
-            const QUrl url(W.section(u' ', 1).trimmed(), QUrl::StrictMode);
+            const QUrl url = Adresse(W.section(u' ', 1).trimmed());
             if (!SichererOrdner(ordner) || !GueltigeAdresse(url))
                 return Fehler(Nr, QStringLiteral("erwartet „kalender = ORDNER ADRESSE“"));
             for (const TKontoKalender& c : k.Kalender)
@@ -160,7 +169,7 @@ private:
     void AboWert(int Nr, const QString& S, const QString& W)
     {
         if (S == QLatin1String("adresse") && !FA.AdresseDa) {
-            FA.A.Adresse = QUrl(W, QUrl::StrictMode);
+            FA.A.Adresse = Adresse(W);
             FA.AdresseDa = true;
             if (!GueltigeAdresse(FA.A.Adresse))
                 Fehler(Nr, QStringLiteral("keine http- oder https-Adresse"));
