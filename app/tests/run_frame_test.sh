@@ -57,7 +57,8 @@ for screen in 1024x600:1 1366x768:1 1920x1080:1.5; do
     app=$!
     # (A busy machine may take a while to show it; without a window the test says so at once.)
     id=$(timeout 90 xdotool search --sync --onlyvisible --name '^Kalender$' | head -n 1)
-    [ -n "$id" ] || fail "no window on $size within 90 s (display $DISPLAY): $(tail -n 5 "$places/kalender.log")"
+    [ -n "$id" ] || fail "no window on $size within 90 s (display $DISPLAY): $(tail -n 5 "$places/kalender.log");
+windows: $(xwininfo -root -tree 2>&1 | grep -c '"') named, program $(kill -0 "$app" 2>/dev/null && echo running || echo gone)"
     width=${size%x*}
     height=${size#*x}
     # The window looks for the desktop's frame once shown.
