@@ -1,5 +1,5 @@
-// Where the program keeps its files: the user's base folders of the XDG
-// Base Directory Specification, read the one way every part of the program
+// Where the program keeps its files: the user's XDG base folders
+// ($XDG_DATA_HOME and its kin), read the one way every part of the program
 // uses. Plain C++, no Qt.
 #pragma once
 
@@ -13,7 +13,7 @@ enum class TXdgBase {
 };
 
 // The base folder: the variable's value when it is an absolute path (the
-// specification has a relative one ignored), else the default under $HOME.
+// XDG rules have a relative one ignored), else the default under $HOME.
 [[nodiscard]] std::filesystem::path XdgBaseFolder(TXdgBase Base);
 
 // The program's own folder in it: XdgBaseFolder(Base) / "kalender".

@@ -53,7 +53,7 @@ TEST(UserFolders, AbsoluteValueElseTheDefaultUnderHome)
         { TXdgBase::Data, "XDG_DATA_HOME", "", "/home/anna/.local/share" },
         { TXdgBase::Cache, "XDG_CACHE_HOME", "/tmp/c", "/tmp/c" },
         { TXdgBase::Cache, "XDG_CACHE_HOME", std::nullopt, "/home/anna/.cache" },
-        // A relative value is ignored, as the specification asks.
+        // A relative value is ignored, as the XDG rules have it.
         { TXdgBase::State, "XDG_STATE_HOME", "relativ/stand", "/home/anna/.local/state" },
         { TXdgBase::State, "XDG_STATE_HOME", "/var/stand", "/var/stand" },
         { TXdgBase::Config, "XDG_CONFIG_HOME", std::nullopt, "/home/anna/.config" },
