@@ -9,7 +9,7 @@ program=$1
 here=$(dirname "$0")
 if [ -z "${KAL_ATSPI_INNER:-}" ]; then
     export KAL_ATSPI_INNER=1
-    exec xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- "$0" "$@"
+    exec "$(dirname "$0")/../../cmake/own-display.sh" 1366x768x24 dbus-run-session -- "$0" "$@"
 fi
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &

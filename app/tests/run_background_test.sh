@@ -10,7 +10,7 @@
 set -eu
 if [ -z "${KAL_BACKGROUND_INNER:-}" ]; then
     export KAL_BACKGROUND_INNER=1
-    exec xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- "$0" "$@"
+    exec "$(dirname "$0")/../../cmake/own-display.sh" 1366x768x24 dbus-run-session -- "$0" "$@"
 fi
 test_program=$1
 program=$2

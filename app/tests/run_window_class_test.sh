@@ -8,7 +8,7 @@ set -eu
 program=$1
 if [ -z "${KAL_WINDOW_CLASS_INNER:-}" ]; then
     export KAL_WINDOW_CLASS_INNER=1
-    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" "$@"
+    exec "$(dirname "$0")/../../cmake/own-display.sh" 1366x768x24 "$0" "$@"
 fi
 
 places=$(mktemp -d) # the program's kept settings and marks

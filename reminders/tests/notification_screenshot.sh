@@ -8,7 +8,7 @@ probe=$(realpath "$1")
 out=$(realpath -m "$2")
 if [ -z "${KAL_SCREENSHOT_INNER:-}" ]; then
     export KAL_SCREENSHOT_INNER=1
-    exec xvfb-run -a -s "-screen 0 800x300x24" dbus-run-session -- "$0" "$@"
+    exec "$(dirname "$0")/../../cmake/own-display.sh" 800x300x24 dbus-run-session -- "$0" "$@"
 fi
 dunst >/dev/null 2>&1 &
 daemon=$!
