@@ -1,6 +1,7 @@
 #include "AppointmentReminders.h"
 
 #include "AfterFirstPaint.h"
+#include "AppointmentStore.h"
 #include "ErinnerungsPlan.h"
 #include "ErinnerungsStand.h"
 #include "ErinnerungsUhr.h"
@@ -9,17 +10,21 @@
 #include <QPushButton>
 
 TAppointmentReminders::TAppointmentReminders(
-    QWidget& Form, TTerminSpeicher& Speicher, const QString& Wurzel, std::function<void(std::chrono::sys_days)> ShowDay)
+    QWidget& Form, TAppointmentStore& Store, std::function<void(std::chrono::sys_days)> ShowDay)
     : FForm(Form)
     , FUhr(std::make_unique<TSystemUhr>())
-    , FPlan(std::make_unique<TErinnerungsPlan>(Speicher, *FUhr, StandardStandDatei(), &Form))
+    , FPlan(std::make_unique<TErinnerungsPlan>(Store.Speicher(), *FUhr, StandardStandDatei(), &Form))
     , FShowDay(std::move(ShowDay))
 {
     FPlan->SetzeFensterAnzeige([this](const TErinnerungsMeldung& Meldung) { ShowBox(Meldung); });
     connect(FPlan.get(), &TErinnerungsPlan::TagAnzeigen, this, [this](const QDate& Tag) {
         FShowDay(std::chrono::sys_days { std::chrono::days { Tag.toJulianDay() - 2440588 } });
     });
-    FPlan->OrdnerBeobachten(Wurzel);
+    // The window's one look at the store's folders; every change it tells
+    // (written here, by another program, by a sync) is looked at at once,
+    // after the change has been shown.
+    FPlan->SetzeNachsehen([&Store](bool Gruendlich) { Store.Look(Gruendlich); });
+    connect(&Store, &TAppointmentStore::Changed, FPlan.get(), &TErinnerungsPlan::Pruefen, Qt::QueuedConnection);
     // After the window's first paint: missed reminders come once it is there.
     AfterFirstPaint(Form, *FPlan, [plan = FPlan.get()] { plan->Starten(); });
 }

@@ -1,6 +1,6 @@
 // The reminders of the appointments while the window runs (also hidden, in
-// the background): the schedule of reminders/ErinnerungsPlan.h on the store
-// the day's list shows. Each reminder goes to the desktop's notification
+// the background): the schedule of reminders/ErinnerungsPlan.h on the
+// window's store (AppointmentStore.h), looked at again whenever it changed. Each reminder goes to the desktop's notification
 // service; where there is none, the window shows it in a box of its own that
 // does not block the window ("In 10 Minuten erinnern", "Anzeigen", "OK").
 // "Anzeigen" (in the box or the notification) shows the reminder's day.
@@ -16,8 +16,8 @@
 class QMessageBox;
 class QWidget;
 class TErinnerungsPlan;
+class TAppointmentStore;
 class TSystemUhr;
-class TTerminSpeicher;
 struct TErinnerungsMeldung;
 
 class TAppointmentReminders : public QObject, public TWindowPanel {
@@ -26,8 +26,7 @@ class TAppointmentReminders : public QObject, public TWindowPanel {
 
 public:
     // ShowDay: brings the window up with the day selected.
-    TAppointmentReminders(QWidget& Form, TTerminSpeicher& Speicher, const QString& Wurzel,
-        std::function<void(std::chrono::sys_days)> ShowDay);
+    TAppointmentReminders(QWidget& Form, TAppointmentStore& Store, std::function<void(std::chrono::sys_days)> ShowDay);
     ~TAppointmentReminders() override;
 
     [[nodiscard]] TErinnerungsPlan& Plan() const { return *FPlan; }

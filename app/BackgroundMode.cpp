@@ -3,6 +3,7 @@
 #include "KeptSettings.h"
 #include "KeptState.h"
 #include "UserDialogs.h"
+#include "WindowMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,4 +183,11 @@ void TBackgroundMode::UpdateTray()
         });
     }
     FTray->show();
+}
+
+void TBackgroundMode::AddCommands(TWindowMenu& Menu)
+{
+    Menu.Add(TMenuPlace::RunningOn, FKeepRunning);
+    Menu.Add(TMenuPlace::RunningOn, FAutostart);
+    Menu.Add(TMenuPlace::Quit, FQuit);
 }

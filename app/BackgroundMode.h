@@ -49,6 +49,7 @@ public:
     [[nodiscard]] static QString SetAutostart(bool On, const QString& Program);
 
     void Keep(TKeptSettings& Kept) override;
+    void AddCommands(TWindowMenu& Menu) override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -1,13 +1,15 @@
 #include "CalendarSync.h"
 
 #include "AccountDialog.h"
-#include "DayAppointments.h"
+#include "AppointmentStore.h"
 #include "KeptSettings.h"
 #include "KeptState.h"
 #include "KontoPflege.h"
 #include "KontoSync.h"
 #include "Passwort.h"
+#include "SubscriptionDialog.h"
 #include "UserDialogs.h"
+#include "WindowMenu.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,145 +68,11 @@ QMessageBox* Notice(QWidget& Form, const QString& Name, const QString& Title, QM
     return box;
 }
 
-// "Abonnement hinzufügen …": the feed's address and, if wished, a name; the
-// feed is checked and fetched on a thread of its own.
-class TSubscriptionDialog : public QDialog {
-public:
-    TSubscriptionDialog(std::function<void(const TAbo&, const TAboBericht&)> Added, QWidget* Parent)
-        : QDialog(Parent)
-        , FAdded(std::move(Added))
-        , FStop(std::make_shared<std::atomic<bool>>(false))
-    {
-        setObjectName(QStringLiteral("AbonnementHinzufuegen"));
-        setWindowTitle(QStringLiteral("Abonnement hinzufügen"));
-        auto* layout = new QVBoxLayout(this);
-        auto* intro = new QLabel(QStringLiteral("Ein Kalender zum Abonnieren (https://… oder webcal://…), etwa die "
-                                                "Schulferien eines Landes oder die Spiele eines Vereins. Seine Termine "
-                                                "sind hier nur zu lesen und werden täglich neu geholt."),
-            this);
-        intro->setWordWrap(true);
-        layout->addWidget(intro);
-        auto* form = new QFormLayout;
-        FAddress = new QLineEdit(this);
-        FAddress->setObjectName(QStringLiteral("Aboadresse"));
-        FAddress->setPlaceholderText(QStringLiteral("webcal://example.org/ferien.ics"));
-        FName = new QLineEdit(this);
-        FName->setObjectName(QStringLiteral("Aboname"));
-        FName->setPlaceholderText(QStringLiteral("wie der Kalender sich nennt"));
-        form->addRow(QStringLiteral("&Adresse:"), FAddress);
-        form->addRow(QStringLiteral("&Name (frei lassen: wie der Kalender sich nennt):"), FName);
-        layout->addLayout(form);
-        FStatus = new QLabel(this);
-        FStatus->setObjectName(QStringLiteral("AboStatus"));
-        FStatus->setWordWrap(true);
-        layout->addWidget(FStatus);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        FOk = new QPushButton(QStringLiteral("A&bonnieren"), this);
-        FOk->setObjectName(QStringLiteral("Abonnieren"));
-        FOk->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-        buttons->addWidget(FOk);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
-        connect(FOk, &QPushButton::clicked, this, [this] { Subscribe(); });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        resize(520, 220);
-    }
-    ~TSubscriptionDialog() override
-    {
-        if (FThread) {
-            *FStop = true;
-            FThread->wait();
-        }
-    }
-    TSubscriptionDialog(const TSubscriptionDialog&) = delete;
-    TSubscriptionDialog& operator=(const TSubscriptionDialog&) = delete;
-
-private:
-    void Status(const QString& Text)
-    {
-        FStatus->setText(Text);
-        FStatus->setAccessibleName(Text);
-    }
-    void Subscribe()
-    {
-        if (FThread)
-            return;
-        QString meldung;
-        const QUrl url = AboAdresse(FAddress->text().trimmed(), meldung);
-        if (url.isEmpty()) {
-            Status(meldung);
-            FAddress->setFocus();
-            return;
-        }
-        const QString name = FName->text().trimmed();
-        if (!name.isEmpty())
-            if (const QString f = NamensFehler(name); !f.isEmpty()) {
-                Status(f);
-                FName->setFocus();
-                return;
-            }
-        FOk->setEnabled(false);
-        Status(QStringLiteral("Hole den Kalender von %1 …").arg(url.host()));
-        const std::shared_ptr<std::atomic<bool>> stop = FStop;
-        FThread.reset(QThread::create([this, url, name, stop] {
-            TAbo abo;
-            abo.Adresse = url;
-            TAboBericht bericht;
-            QString m, hinweis, eigenerName;
-            bool ok = AboPruefen(url, eigenerName, m);
-            if (ok && !stop->load()) {
-                TKonten konten = ReadAccounts();
-                const QString basis = !name.isEmpty() ? name
-                    : NamensFehler(eigenerName).isEmpty() ? eigenerName
-                                                          : url.host() + url.path();
-                abo.Name = basis;
-                for (int n = 2; name.isEmpty() && konten.Abo(abo.Name); ++n)
-                    abo.Name = basis + QStringLiteral(" (%1)").arg(n);
-                if (konten.Abo(abo.Name)) {
-                    ok = false;
-                    m = QStringLiteral("Ein Abonnement „%1“ gibt es schon; bitte einen anderen Namen.").arg(abo.Name);
-                } else {
-                    TTerminSpeicher speicher(StandardOrte());
-                    speicher.Aktualisieren(false);
-                    ok = AboAnlegen(konten, abo, speicher, bericht, m, hinweis);
-                }
-            }
-            QMetaObject::invokeMethod(
-                this, [this, ok, abo, bericht, m] { Done(ok, abo, bericht, m); }, Qt::QueuedConnection);
-        }));
-        connect(FThread.get(), &QThread::finished, this, [this] {
-            FThread->wait();
-            FThread.reset();
-            FOk->setEnabled(true);
-        });
-        FThread->start();
-    }
-    void Done(bool Ok, const TAbo& Abo, const TAboBericht& Bericht, const QString& Meldung)
-    {
-        if (!Ok) {
-            Status(Meldung);
-            return;
-        }
-        FAdded(Abo, Bericht);
-        accept();
-    }
-
-    std::function<void(const TAbo&, const TAboBericht&)> FAdded;
-    QLineEdit* FAddress = nullptr;
-    QLineEdit* FName = nullptr;
-    QLabel* FStatus = nullptr;
-    QPushButton* FOk = nullptr;
-    std::unique_ptr<QThread> FThread;
-    std::shared_ptr<std::atomic<bool>> FStop;
-};
-
 } // namespace
 
-TCalendarSync::TCalendarSync(QWidget& Form, TDayAppointments& Appointments, const TUserDialogs& Dialogs)
+TCalendarSync::TCalendarSync(QWidget& Form, TAppointmentStore& Store, const TUserDialogs& Dialogs)
     : FForm(Form)
-    , FAppointments(Appointments)
+    , FStore(Store)
     , FDialogs(Dialogs)
     , FDienst(new TSyncDienst(this))
     , FInterval(new QTimer(this))
@@ -218,7 +86,11 @@ TCalendarSync::TCalendarSync(QWidget& Form, TDayAppointments& Appointments, cons
     connect(FRetry, &QTimer::timeout, this, [this] { Start(false); });
     connect(FDienst, &TSyncDienst::Fertig, this, &TCalendarSync::AccountDone);
     connect(FDienst, &TSyncDienst::AbosFertig, this, &TCalendarSync::SubscriptionsDone);
-    connect(&FAppointments, &TDayAppointments::Changed, this, &TCalendarSync::LocalChange);
+    // What a run wrote is read after it (Finish): no local change to send back.
+    connect(&FStore, &TAppointmentStore::Changed, this, [this](TAppointmentStore::TSource Source) {
+        if (Source != TAppointmentStore::TSource::Sync)
+            LocalChange(Source == TAppointmentStore::TSource::Window);
+    });
 
     FSyncNow = new QAction(QStringLiteral("Jetzt synchronisieren"), &Form);
     FSyncNow->setShortcut(QKeySequence(Qt::Key_F5));
@@ -250,18 +122,20 @@ TCalendarSync::~TCalendarSync()
     FDienst->Abbrechen();
 }
 
-void TCalendarSync::AddTo(QMenu& Menu)
+void TCalendarSync::AddCommands(TWindowMenu& Menu)
 {
-    Menu.addAction(FSyncNow);
-    Menu.addAction(FState);
-    QMenu* every = Menu.addMenu(QStringLiteral("Automatisch abgleichen"));
+    Menu.Add(TMenuPlace::Sync, FSyncNow);
+    Menu.Add(TMenuPlace::Sync, FState);
+    QMenu* every = Menu.SubMenu(TMenuPlace::Sync, QStringLiteral("Automatisch abgleichen"));
     every->setObjectName(QStringLiteral("AutomatischAbgleichen"));
     every->addActions(FMinutesGroup->actions());
-    QAction* account = Menu.addAction(QStringLiteral("Konto hinzufügen …"));
+    auto* account = new QAction(QStringLiteral("Konto hinzufügen …"), &Menu.Menu());
+    Menu.Add(TMenuPlace::Sync, account);
     connect(account, &QAction::triggered, this, [this] { AddAccount(); });
-    QAction* subscription = Menu.addAction(QStringLiteral("Abonnement hinzufügen …"));
+    auto* subscription = new QAction(QStringLiteral("Abonnement hinzufügen …"), &Menu.Menu());
+    Menu.Add(TMenuPlace::Sync, subscription);
     connect(subscription, &QAction::triggered, this, &TCalendarSync::AddSubscription);
-    FRemoveMenu = Menu.addMenu(QStringLiteral("Konto oder Abonnement entfernen"));
+    FRemoveMenu = Menu.SubMenu(TMenuPlace::Sync, QStringLiteral("Konto oder Abonnement entfernen"));
     FRemoveMenu->setObjectName(QStringLiteral("Entfernen"));
     // Filled when it opens: konten.ini may have changed (the command line).
     connect(FRemoveMenu, &QMenu::aboutToShow, this, [this] {
@@ -347,7 +221,7 @@ void TCalendarSync::SyncNow()
 
 void TCalendarSync::LocalChange(bool Here)
 {
-    if (FIgnoreChange || FSchedule.Minutes() == 0)
+    if (FSchedule.Minutes() == 0)
         return;
     if (FRunning) {
         // The window's own change goes at the next run; one seen on disk
@@ -355,12 +229,12 @@ void TCalendarSync::LocalChange(bool Here)
         FAgain = FAgain || Here;
         return;
     }
-    if (!Here && FAppointments.Speicher().Generation() == FSyncedGeneration)
+    if (!Here && FStore.Speicher().Generation() == FSyncedGeneration)
         return;
     // What the last run wrote, read in bites after it: no change to send back.
     if (!Here && FCatchingUp) {
-        FCatchingUp = !FAppointments.Speicher().AllesGelesen();
-        FSyncedGeneration = FAppointments.Speicher().Generation();
+        FCatchingUp = !FStore.Speicher().AllesGelesen();
+        FSyncedGeneration = FStore.Speicher().Generation();
         return;
     }
     if (ReadAccounts().Konten.empty())
@@ -415,7 +289,7 @@ void TCalendarSync::Next()
     FJobs.erase(FJobs.begin());
     const TKonten konten = ReadAccounts();
     if (job.Subscriptions) {
-        if (!FDienst->AbosStarten(konten.Abos, StandardOrte()))
+        if (!FDienst->AbosStarten(konten.Abos, FStore.Orte()))
             Next();
         return;
     }
@@ -467,7 +341,7 @@ void TCalendarSync::RunAccount(const TKonto& Konto, const QString& Passwort)
     std::vector<TSyncAuftrag> auftraege = KontoAuftraege(Konto);
     for (TSyncAuftrag& a : auftraege)
         a.LoeschenErlaubt = FAllowed.count(a.Sammlung) > 0;
-    if (!FDienst->Starten(KontoZugang(Konto, Passwort), StandardOrte(), auftraege))
+    if (!FDienst->Starten(KontoZugang(Konto, Passwort), FStore.Orte(), auftraege))
         Next();
 }
 
@@ -541,11 +415,9 @@ void TCalendarSync::Finish()
     FRunning = false;
     FCurrent.clear();
     // What the run wrote shows now; it is no local change to send back.
-    FIgnoreChange = true;
-    FAppointments.Refresh(false);
-    FIgnoreChange = false;
-    FSyncedGeneration = FAppointments.Speicher().Generation();
-    FCatchingUp = !FAppointments.Speicher().AllesGelesen();
+    FStore.Look(false, TAppointmentStore::TSource::Sync);
+    FSyncedGeneration = FStore.Speicher().Generation();
+    FCatchingUp = !FStore.Speicher().AllesGelesen();
     const bool ok = FFailures.isEmpty();
     if (const auto retry = FSchedule.RunEnded(ok, FSkipped))
         FRetry->start(*retry);
@@ -619,7 +491,7 @@ TAccountDialog* TCalendarSync::AddAccount()
         return open;
     }
     auto* dialog = new TAccountDialog(
-        FAppointments.Speicher(),
+        FStore.Speicher(),
         [this](const TKonto& Konto, const QString& Passwort) {
             FPasswords[Konto.Name] = Passwort;
             FDeclined.erase(Konto.Name);
@@ -630,7 +502,7 @@ TAccountDialog* TCalendarSync::AddAccount()
                                                         "im Speicher, danach fragt Kalender einmal danach.")
                                              .arg(name, A.Meldung));
             });
-            FAppointments.Refresh(false);
+            FStore.Look(false);
             Start(true);
         },
         &FForm);
@@ -642,10 +514,10 @@ TAccountDialog* TCalendarSync::AddAccount()
 
 void TCalendarSync::AddSubscription()
 {
-    auto* dialog = new TSubscriptionDialog(
+    QDialog* dialog = NewSubscriptionDialog(FStore.Orte(),
         [this](const TAbo& Abo, const TAboBericht& Bericht) {
             FSchedule.SubscriptionsAgain(); // the others at the next run too
-            FAppointments.Refresh(false);
+            FStore.Look(false);
             if (FDialogs.ShowMessage)
                 FDialogs.ShowMessage(QStringLiteral("Abonnement „%1“: %2 in der Sammlung „%3“, nur zu lesen.")
                                          .arg(Abo.Name,
@@ -670,13 +542,13 @@ void TCalendarSync::RemoveAccount(const QString& Name)
     TKonto removed;
     QString meldung, hinweis;
     const bool ok = KontoEntfernen(konten, Name, answer == TUserDialogs::TLocalCopies::DeleteLocal,
-        FAppointments.Speicher(), removed, meldung, hinweis);
+        FStore.Speicher(), removed, meldung, hinweis);
     if (!removed.Name.isEmpty()) {
         FPasswords.erase(Name);
         (void)PasswortLoeschen(Name);
     }
-    FAppointments.Refresh(false);
-    FSyncedGeneration = FAppointments.Speicher().Generation();
+    FStore.Look(false);
+    FSyncedGeneration = FStore.Speicher().Generation();
     if ((!ok || !hinweis.isEmpty()) && FDialogs.ShowMessage)
         FDialogs.ShowMessage((hinweis + u'\n' + meldung).trimmed());
 }
@@ -688,9 +560,9 @@ void TCalendarSync::RemoveSubscription(const QString& Name)
     TKonten konten = ReadAccounts();
     TAbo removed;
     QString meldung, hinweis;
-    const bool ok = AboEntfernen(konten, Name, FAppointments.Speicher(), removed, meldung, hinweis);
-    FAppointments.Refresh(false);
-    FSyncedGeneration = FAppointments.Speicher().Generation();
+    const bool ok = AboEntfernen(konten, Name, FStore.Speicher(), removed, meldung, hinweis);
+    FStore.Look(false);
+    FSyncedGeneration = FStore.Speicher().Generation();
     if ((!ok || !hinweis.isEmpty()) && FDialogs.ShowMessage)
         FDialogs.ShowMessage((hinweis + u'\n' + meldung).trimmed());
 }

@@ -40,7 +40,7 @@ class QMessageBox;
 class QTimer;
 class QWidget;
 class TAccountDialog;
-class TDayAppointments;
+class TAppointmentStore;
 class TSyncDienst;
 struct TAboBericht;
 struct TKonto;
@@ -57,11 +57,9 @@ public:
     // How long after the window's first paint the first sync starts.
     static inline int StartDelayMs = 1500;
 
-    TCalendarSync(QWidget& Form, TDayAppointments& Appointments, const TUserDialogs& Dialogs);
+    TCalendarSync(QWidget& Form, TAppointmentStore& Store, const TUserDialogs& Dialogs);
     ~TCalendarSync() override;
 
-    // Adds its entries to the window's menu.
-    void AddTo(QMenu& Menu);
 
     // "Jetzt synchronisieren": every account and every subscription now
     // (asking again for a password declined before).
@@ -86,6 +84,8 @@ public:
     [[nodiscard]] QDateTime RetryAt() const { return FSchedule.RetryAt(); }
 
     void Keep(TKeptSettings& Kept) override;
+    // Its entries in the window's menu.
+    void AddCommands(TWindowMenu& Menu) override;
 
 signals:
     // A run ended (all accounts and the subscriptions it took).
@@ -104,6 +104,7 @@ private:
     void AccountDone(const std::vector<TSyncBericht>& Berichte);
     void SubscriptionsDone(const std::vector<TAboBericht>& Berichte);
     void Finish();
+    // The store changed: what this window wrote goes to the servers soon.
     void LocalChange(bool Here);
     void ShowFailure();
     void ShowConflicts(const QStringList& Lines);
@@ -111,7 +112,7 @@ private:
     void Rearm();
 
     QWidget& FForm;
-    TDayAppointments& FAppointments;
+    TAppointmentStore& FStore;
     const TUserDialogs& FDialogs;
     TSyncDienst* FDienst = nullptr; // owned by this
     QTimer* FInterval = nullptr;
@@ -127,7 +128,6 @@ private:
     bool FRunning = false;
     bool FExplicit = false;
     bool FAgain = false;
-    bool FIgnoreChange = false;
     bool FCatchingUp = false; // the window reads what the last run wrote, in bites
     bool FSkipped = false; // the last run skipped an account another program was syncing (its lock)
     QStringList FFailures; // of this run

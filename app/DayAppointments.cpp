@@ -1,9 +1,9 @@
 #include "DayAppointments.h"
 
-#include "AfterFirstPaint.h"
 #include "Announcement.h"
 #include "AppointmentEditor.h"
 #include "AppointmentDays.h"
+#include "AppointmentStore.h"
 #include "DateServices.h"
 #include "Schnelleingabe.h"
 #include "TerminSpeicher.h"
@@ -11,11 +11,10 @@
 #include "UserDialogs.h"
 #include "WZCal.h"
 #include "WindowLook.h"
+#include "WindowMenu.h"
 
 #include <QColor>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QTimer>
 #include <QIcon>
 #include <QPainter>
 #include <QLabel>
@@ -93,12 +92,12 @@ QIcon ColourIcon(const QString& Colour, bool ReadOnly)
 } // namespace
 
 TDayAppointments::TDayAppointments(
-    QWidget& Form, TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte)
+    QWidget& Form, TWZCalendar& Calendar, const TUserDialogs& Dialogs, TAppointmentStore& Store)
     : FCalendar(Calendar)
     , FDialogs(Dialogs)
-    , FSpeicher(std::make_unique<TTerminSpeicher>(Orte))
-    , FWurzel(QString::fromStdString(Orte.Wurzel.string()))
-    , FDays(std::make_unique<TAppointmentDays>(*FSpeicher))
+    , FStore(Store)
+    , FSpeicher(Store.Speicher())
+    , FDays(std::make_unique<TAppointmentDays>(FSpeicher))
 {
     FHeading = new QLabel(&Form);
     FHeading->setObjectName(QStringLiteral("LblTermine"));
@@ -143,88 +142,8 @@ TDayAppointments::TDayAppointments(
     FAnnouncement = new TAnnouncement(&Form);
     FAnnouncement->setObjectName(QStringLiteral("TerminMeldung"));
 
-    // Quick from the index for the first paint; every file looked at right
-    // after it. Without an index (a first start after a sync, a cleared
-    // cache) the first look reads one bite of files and the rest follows
-    // after the first paint, in bites, so years of files do not hold it up.
-    FSpeicher->LeseHappen(FirstBite);
-    FSpeicher->Aktualisieren(false);
-    FSpeicher->LeseHappen(ReadBite);
-    FShownGeneration = FSpeicher->Generation();
     FCalendar.SetDayEntries(FDays.get());
-
-    FWatcher = new QFileSystemWatcher(this);
-    FSettle = new QTimer(this);
-    FSettle->setSingleShot(true);
-    FSettle->setInterval(150); // a writer's temporary file and its rename come as one change
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, FSettle, qOverload<>(&QTimer::start));
-    connect(FWatcher, &QFileSystemWatcher::fileChanged, FSettle, qOverload<>(&QTimer::start));
-    connect(FSettle, &QTimer::timeout, this, [this] { Refresh(true); });
-    FTimer = new QTimer(this);
-    FTimer->setInterval(RefreshMs);
-    connect(FTimer, &QTimer::timeout, this, [this] { Refresh(false); });
-    FTimer->start();
-    AfterFirstPaint(Form, *this, [this] { Refresh(true); });
-    WatchFolders();
-}
-
-void TDayAppointments::WatchFolders()
-{
-    const QString& root = FWurzel;
-    QStringList folders;
-    if (QFileInfo(root).isDir())
-        folders << root;
-    for (const TSammlung& sammlung : FSpeicher->Sammlungen())
-        folders << root + QLatin1Char('/') + Q(sammlung.Ordner);
-    const QStringList watched = FWatcher->directories();
-    for (const QString& folder : std::as_const(folders))
-        if (!watched.contains(folder) && QFileInfo(folder).isDir())
-            FWatcher->addPath(folder);
-}
-
-void TDayAppointments::WatchFiles(const QStringList& Files)
-{
-    QStringList gone;
-    for (const QString& file : FWatcher->files())
-        if (!Files.contains(file))
-            gone << file;
-    if (!gone.isEmpty())
-        FWatcher->removePaths(gone);
-    const QStringList watched = FWatcher->files();
-    for (const QString& file : Files)
-        if (!watched.contains(file))
-            FWatcher->addPath(file);
-}
-
-void TDayAppointments::Refresh(bool Gruendlich)
-{
-    // The reminders look at the same store: what changed is told by its
-    // generation, not by who looked first.
-    FSpeicher->Aktualisieren(Gruendlich);
-    if (FSpeicher->Generation() != FShownGeneration) {
-        FLooking = true;
-        StoreChanged();
-        FLooking = false;
-    }
-    WatchFolders();
-    // Thousands of files at once (a sync's first download): read in bites,
-    // the window's events between them.
-    if (!FSpeicher->AllesGelesen() && !FReadOn) {
-        FReadOn = true;
-        QTimer::singleShot(0, this, [this] {
-            FReadOn = false;
-            Refresh(false);
-        });
-    }
-}
-
-void TDayAppointments::ReadEverything()
-{
-    if (FSpeicher->AllesGelesen())
-        return;
-    FSpeicher->LeseHappen(0);
-    Refresh(true);
-    FSpeicher->LeseHappen(ReadBite);
+    connect(&FStore, &TAppointmentStore::Changed, this, [this] { StoreChanged(); });
 }
 
 TDayAppointments::~TDayAppointments()
@@ -234,14 +153,12 @@ TDayAppointments::~TDayAppointments()
 
 void TDayAppointments::StoreChanged()
 {
-    FShownGeneration = FSpeicher->Generation();
     FCalendar.DayEntriesChanged();
     // The list anew, on the same line where it can; the entry field is not touched.
     const int row = FList->currentRow();
     ShowDay();
     if (row >= 0 && FList->count() > 0)
         FList->setCurrentRow(std::min(row, FList->count() - 1));
-    emit Changed(!FLooking);
 }
 
 QWidget* TDayAppointments::JoinTabOrder(QWidget* After)
@@ -250,6 +167,14 @@ QWidget* TDayAppointments::JoinTabOrder(QWidget* After)
     QWidget::setTabOrder(FEntry, FList);
     QWidget::setTabOrder(FList, FUndoButton);
     return FUndoButton;
+}
+
+void TDayAppointments::AddCommands(TWindowMenu& Menu)
+{
+    Menu.Command(TMenuPlace::NewAppointment, QStringLiteral("Neuer Termin …"), QKeySequence(Qt::CTRL | Qt::Key_N),
+        [this] { NewAppointment(); });
+    Menu.Command(TMenuPlace::ImportExport, QStringLiteral("Termine importieren …"), {}, [this] { ImportFile(); });
+    Menu.Command(TMenuPlace::ImportExport, QStringLiteral("Termine exportieren …"), {}, [this] { ExportFile(); });
 }
 
 void TDayAppointments::FocusEntry()
@@ -309,16 +234,16 @@ void TDayAppointments::ShowDay()
 
     std::map<std::string, QString> colours;
     std::map<std::string, QString> subscribed; // read-only collections by folder: their display names
-    for (const TSammlung& sammlung : FSpeicher->Sammlungen()) {
+    for (const TSammlung& sammlung : FSpeicher.Sammlungen()) {
         colours[sammlung.Ordner] = Q(sammlung.Farbe);
         if (sammlung.NurLesen)
             subscribed[sammlung.Ordner] = Q(sammlung.Anzeigename);
     }
     FList->clear();
-    const TAbfrage abfrage = FSpeicher->Tag(day);
+    const TAbfrage abfrage = FSpeicher.Tag(day);
     QStringList files;
     for (const TInstanz& instanz : abfrage.Instanzen) {
-        files << FWurzel + QLatin1Char('/') + Q(instanz.Sammlung) + QLatin1Char('/') + Q(instanz.Datei);
+        files << FStore.Root() + QLatin1Char('/') + Q(instanz.Sammlung) + QLatin1Char('/') + Q(instanz.Datei);
         auto* item = new QListWidgetItem(ItemText(instanz, day), FList);
         QString spoken = SpokenText(instanz, day);
         // Said where it cannot be changed: "…, Abonnement Ferien NRW, nur zum Lesen".
@@ -339,7 +264,7 @@ void TDayAppointments::ShowDay()
     }
     // Files that cannot be read are kept as they are and named here, so that
     // no appointment is missing without a word.
-    const std::vector<TDateiFehler>& fehler = FSpeicher->Fehler();
+    const std::vector<TDateiFehler>& fehler = FSpeicher.Fehler();
     if (!fehler.empty()) {
         const QString text = fehler.size() == 1 ? QStringLiteral("1 Termindatei nicht lesbar")
                                                 : QStringLiteral("%1 Termindateien nicht lesbar").arg(fehler.size());
@@ -354,8 +279,7 @@ void TDayAppointments::ShowDay()
         item->setForeground(QColor(0xa0, 0x00, 0x00)); // dark red: 7:1 on white
         item->setFlags(Qt::ItemIsEnabled);
     }
-    if (FWatcher)
-        WatchFiles(files);
+    FStore.WatchFiles(files);
 }
 
 void TDayAppointments::EntryReturn()
@@ -368,14 +292,14 @@ void TDayAppointments::EntryReturn()
         FDialogs.ShowMessage(Q(eingabe.Fehler));
         return; // the text stays for the user to mend
     }
-    const TSchreibergebnis ergebnis = FSpeicher->Neu(TerminAusSchnelleingabe(eingabe, SelectedDay()));
+    const TSchreibergebnis ergebnis = FSpeicher.Neu(TerminAusSchnelleingabe(eingabe, SelectedDay()));
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht angelegt: ") + Q(ergebnis.Meldung));
         return;
     }
     FEntry->clear();
     ForgetDeleted();
-    StoreChanged();
+    FStore.Wrote();
     // Said where the keyboard stays, in the field: "Termin angelegt: Mittwoch,
     // 16. Dezember, 14:30 bis 15:30, Zahnarzt".
     Announce(QStringLiteral("Termin angelegt: "), ergebnis.Uid);
@@ -384,7 +308,7 @@ void TDayAppointments::EntryReturn()
 void TDayAppointments::Announce(const QString& What, const std::string& Uid)
 {
     const std::chrono::sys_days day = SelectedDay();
-    for (const TInstanz& instanz : FSpeicher->Tag(day).Instanzen)
+    for (const TInstanz& instanz : FSpeicher.Tag(day).Instanzen)
         if (instanz.Uid == Uid) {
             FAnnouncement->Announce(What + DayName(day) + QStringLiteral(", ") + SpokenText(instanz, day));
             return;
@@ -399,7 +323,7 @@ void TDayAppointments::ForgetDeleted()
 
 QString TDayAppointments::ReadOnlyReason(const std::string& Sammlung) const
 {
-    for (const TSammlung& s : FSpeicher->Sammlungen())
+    for (const TSammlung& s : FSpeicher.Sammlungen())
         if (s.Ordner == Sammlung && s.NurLesen)
             return QStringLiteral("Die Sammlung „%1“ kann nur gelesen werden (ein Abonnement); ihre Termine "
                                   "lassen sich hier nicht ändern oder löschen.")
@@ -414,7 +338,7 @@ std::optional<TInstanz> TDayAppointments::InstanceOf(const QListWidgetItem* Item
     const std::string uid = Item->data(Qt::UserRole).toString().toStdString();
     const std::string recurrenceId = Item->data(Qt::UserRole + 1).toString().toStdString();
     const std::string sammlung = Item->data(Qt::UserRole + 2).toString().toStdString();
-    for (TInstanz& instanz : FSpeicher->Tag(SelectedDay()).Instanzen)
+    for (TInstanz& instanz : FSpeicher.Tag(SelectedDay()).Instanzen)
         if (instanz.Uid == uid && instanz.RecurrenceId == recurrenceId && instanz.Sammlung == sammlung)
             return std::move(instanz);
     return std::nullopt;
@@ -426,10 +350,10 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
     if (!instanz)
         return;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung, instanz->Sammlung);
+    const std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(instanz->Uid, meldung, instanz->Sammlung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
-        Refresh(true);
+        FStore.Look(true);
         return;
     }
     if (const QString reason = ReadOnlyReason(eintrag->Sammlung); !reason.isEmpty()) {
@@ -445,24 +369,24 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
     }
     TDeleted deleted { eintrag->Sammlung, eintrag->Datei, {}, std::nullopt };
     TVersion version;
-    if (!FSpeicher->DateiLesen(deleted.Sammlung, deleted.Datei, deleted.Text, version, meldung)) {
+    if (!FSpeicher.DateiLesen(deleted.Sammlung, deleted.Datei, deleted.Text, version, meldung)) {
         FDialogs.ShowMessage(Q(meldung));
         return;
     }
     const QString spoken = Item->data(Qt::AccessibleTextRole).toString();
     // The version read with the bytes kept: a change by another program since is not deleted.
     const TSchreibergebnis ergebnis = onlyThis
-        ? FSpeicher->LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId, deleted.Sammlung)
-        : FSpeicher->DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
+        ? FSpeicher.LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId, deleted.Sammlung)
+        : FSpeicher.DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht gelöscht: ") + Q(ergebnis.Meldung));
-        Refresh(true);
+        FStore.Look(true);
         return;
     }
     if (onlyThis)
         deleted.Since = ergebnis.Version;
     FDeleted = std::move(deleted);
-    StoreChanged();
+    FStore.Wrote();
     FUndoButton->show();
     FAnnouncement->Announce(QStringLiteral("Termin gelöscht: ") + spoken + QStringLiteral(". Rückgängig mit Strg+Z"));
 }
@@ -474,13 +398,13 @@ void TDayAppointments::UndoDelete()
     // Written back only where no file of that name has come meanwhile, or
     // over the series only as the deletion left it.
     const TSchreibergebnis ergebnis
-        = FSpeicher->DateiSchreiben(FDeleted->Sammlung, FDeleted->Datei, FDeleted->Text, FDeleted->Since);
+        = FSpeicher.DateiSchreiben(FDeleted->Sammlung, FDeleted->Datei, FDeleted->Text, FDeleted->Since);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht wiederhergestellt: ") + Q(ergebnis.Meldung));
         return;
     }
     ForgetDeleted();
-    StoreChanged();
+    FStore.Wrote();
     Announce(QStringLiteral("Termin wiederhergestellt: "), ergebnis.Uid);
 }
 
@@ -490,18 +414,18 @@ void TDayAppointments::OpenEditor(const TTerminDaten& Daten, int Art, const std:
     const QString Failed = Art == int(TAppointmentEditor::TArt::Neu) ? QStringLiteral("Der Termin wurde nicht angelegt: ")
                                                                       : QStringLiteral("Der Termin wurde nicht geändert: ");
     auto* editor = new TAppointmentEditor(
-        Daten, TAppointmentEditor::TArt(Art), FSpeicher->Sammlungen(), Sammlung, FList->window());
+        Daten, TAppointmentEditor::TArt(Art), FSpeicher.Sammlungen(), Sammlung, FList->window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &QDialog::accepted, this, [this, editor, Save = std::move(Save), Done, Failed] {
         const TSchreibergebnis ergebnis = Save(editor->Daten(), editor->Sammlung());
         if (!ergebnis.Ok) {
             // Changed by another program since it was opened: nothing is overwritten.
             FDialogs.ShowMessage(Failed + Q(ergebnis.Meldung));
-            Refresh(true);
+            FStore.Look(true);
             return;
         }
         ForgetDeleted();
-        StoreChanged();
+        FStore.Wrote();
         Announce(Done, ergebnis.Uid);
     });
     editor->open();
@@ -513,10 +437,10 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
     if (!instanz)
         return;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher->Finden(instanz->Uid, meldung, instanz->Sammlung);
+    const std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(instanz->Uid, meldung, instanz->Sammlung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
-        Refresh(true);
+        FStore.Look(true);
         return;
     }
     if (!eintrag->Schreibbar) {
@@ -552,7 +476,7 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
             OpenEditor(
                 tag, int(TAppointmentEditor::TArt::Vorkommen), eintrag->Sammlung,
                 [this, uid, from, version, recurrenceId](const TTerminDaten& Daten, const std::string&) {
-                    return FSpeicher->AendernInstanz(uid, version, recurrenceId, Daten, from);
+                    return FSpeicher.AendernInstanz(uid, version, recurrenceId, Daten, from);
                 },
                 QStringLiteral("Termin geändert: "));
             return;
@@ -562,10 +486,10 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
         eintrag->Daten, int(eintrag->Wiederholt ? TAppointmentEditor::TArt::Serie : TAppointmentEditor::TArt::Termin),
         eintrag->Sammlung,
         [this, uid, version, from](const TTerminDaten& Daten, const std::string& Sammlung) {
-            TSchreibergebnis ergebnis = FSpeicher->Aendern(uid, version, Daten, from);
+            TSchreibergebnis ergebnis = FSpeicher.Aendern(uid, version, Daten, from);
             // Another collection chosen: the changed file moves there.
             if (ergebnis.Ok && !Sammlung.empty() && Sammlung != from)
-                ergebnis = FSpeicher->Verschieben(uid, ergebnis.Version, Sammlung, from);
+                ergebnis = FSpeicher.Verschieben(uid, ergebnis.Version, Sammlung, from);
             return ergebnis;
         },
         eintrag->Wiederholt ? QStringLiteral("Serie geändert: ") : QStringLiteral("Termin geändert: "));
@@ -581,10 +505,10 @@ void TDayAppointments::NewAppointment()
     if (BerlinDatum(now) == day && BerlinZeit(now).Stunde < 23)
         daten.Beginn = AusBerlinZeit(day, BerlinZeit(now).Stunde + 1, 0);
     daten.Ende = daten.Beginn + std::chrono::hours { 1 };
-    const std::vector<TSammlung> sammlungen = FSpeicher->Sammlungen();
+    const std::vector<TSammlung> sammlungen = FSpeicher.Sammlungen();
     OpenEditor(
         daten, int(TAppointmentEditor::TArt::Neu), sammlungen.empty() ? std::string() : sammlungen.front().Ordner,
-        [this](const TTerminDaten& Daten, const std::string& Sammlung) { return FSpeicher->Neu(Daten, Sammlung); },
+        [this](const TTerminDaten& Daten, const std::string& Sammlung) { return FSpeicher.Neu(Daten, Sammlung); },
         QStringLiteral("Termin angelegt: "));
 }
 
@@ -599,7 +523,7 @@ void TDayAppointments::ImportFile()
         return;
     }
     const QByteArray text = file.readAll();
-    const TImportBericht bericht = FSpeicher->Importieren(std::string_view(text.constData(), std::size_t(text.size())));
+    const TImportBericht bericht = FSpeicher.Importieren(std::string_view(text.constData(), std::size_t(text.size())));
     QString report = QStringLiteral("%1 neu, %2 geändert, %3 unverändert, %4 nicht lesbar")
                          .arg(bericht.Neu)
                          .arg(bericht.Geaendert)
@@ -612,7 +536,7 @@ void TDayAppointments::ImportFile()
     for (const std::string& m : bericht.Meldungen)
         report += QLatin1Char('\n') + Q(m);
     ForgetDeleted();
-    StoreChanged();
+    FStore.Wrote();
     FDialogs.ShowMessage(QStringLiteral("Termine importiert aus „%1“: ").arg(QFileInfo(path).fileName()) + report);
 }
 
@@ -622,7 +546,7 @@ void TDayAppointments::ExportFile()
     if (path.isEmpty())
         return;
     std::string meldung;
-    if (!FSpeicher->ExportierenNach(path.toStdString(), {}, std::nullopt, meldung))
+    if (!FSpeicher.ExportierenNach(path.toStdString(), {}, std::nullopt, meldung))
         FDialogs.ShowMessage(QStringLiteral("Die Termine wurden nicht exportiert: ") + Q(meldung));
     else
         FAnnouncement->Announce(QStringLiteral("Termine exportiert nach ") + QFileInfo(path).fileName());

@@ -7,15 +7,9 @@
 // widens by the column (FormWidth), which costs no screen a smaller scale:
 // on 1024x600, 1366x768 and 1280x720 the height limits the window first.
 //
-// Live: changes other programs make on disk (the command line, khal, a sync)
-// show within a second or so: a timer looks at the folders' times every
-// RefreshMs (files added, replaced or removed: what khal, vdirsyncer and the
-// store itself do), a watcher on the folders answers sooner, and a watcher on
-// the files of the day shown sees them rewritten in place (an editor). A
-// file of another day rewritten in place shows at the next change of its
-// folder: looking at every file's version takes a quarter of a second for
-// 10,000 files, too long for a timer. What the user is typing in the entry
-// field stays as it is.
+// The appointments come from the window's store (AppointmentStore.h), which
+// tells the list and the grid of every change, whoever made it; what the
+// user is typing in the entry field stays as it is.
 #pragma once
 
 #include "TerminSpeicher.h"
@@ -32,17 +26,15 @@
 
 class QLabel;
 class TAppointmentDays;
+class TAppointmentStore;
 class QLineEdit;
-class QFileSystemWatcher;
 class TAnnouncement;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QTimer;
 class TTerminSpeicher;
 class TWZCalendar;
 struct TInstanz;
-struct TSpeicherOrte;
 struct TUserDialogs;
 
 class TDayAppointments : public QObject, public TWindowPanel {
@@ -53,42 +45,27 @@ public:
     // The window's width with the column, in the built layout (the form
     // alone is 1242 wide).
     static constexpr int FormWidth = 1412;
-    // How often the folders' times are looked at, in milliseconds.
-    static constexpr int RefreshMs = 1000;
-    // How many new or changed files one look reads (TTerminSpeicher::LeseHappen):
-    // about 10 ms, so the window answers while a sync writes thousands.
-    static constexpr std::size_t ReadBite = 150;
-    // Files the first look reads before the first paint where there is no
-    // index: a small folder whole, of years of files the rest after the paint.
-    static constexpr std::size_t FirstBite = 20;
 
-    // Its controls on Form, the store at Orte (read once here); hands the
-    // calendar the markers of the days with appointments.
-    TDayAppointments(QWidget& Form, TWZCalendar& Calendar, const TUserDialogs& Dialogs, const TSpeicherOrte& Orte);
+    // Its controls on Form, the appointments of Store; hands the calendar
+    // the markers of the days with appointments.
+    TDayAppointments(QWidget& Form, TWZCalendar& Calendar, const TUserDialogs& Dialogs, TAppointmentStore& Store);
     ~TDayAppointments() override;
 
-    [[nodiscard]] TTerminSpeicher& Speicher() const { return *FSpeicher; }
     // Puts the keyboard into the entry field.
     void FocusEntry();
     // Reads the list of the selected day anew from the store.
     void ShowDay();
-    // Looks at the store's folders again (Gruendlich: every file's version,
-    // else only folders whose time changed); shows what changed.
-    void Refresh(bool Gruendlich);
 
     void DayShown() override { ShowDay(); }
     QWidget* JoinTabOrder(QWidget* After) override;
+    // "Neuer Termin …" (Ctrl+N), "Termine importieren …", "Termine exportieren …".
+    void AddCommands(TWindowMenu& Menu) override;
 
     // One line of the list for an instance on Day: "14:30–15:30 Zahnarzt",
     // "ganztägig Urlaub", with the place on a second line; and what a screen
     // reader speaks of it: "14:30 bis 15:30, Zahnarzt, Praxis Berger".
     [[nodiscard]] static QString ItemText(const TInstanz& Instanz, std::chrono::sys_days Day);
     [[nodiscard]] static QString SpokenText(const TInstanz& Instanz, std::chrono::sys_days Day);
-
-signals:
-    // The store shows a new generation: Here, the window wrote it; else a
-    // change on disk was seen (another program, a sync).
-    void Changed(bool Here);
 
 public slots:
     void EntryReturn();
@@ -105,9 +82,6 @@ public slots:
     void EditItem(QListWidgetItem* Item);
     // "Neuer Termin …" (Ctrl+N): the editor for the selected day.
     void NewAppointment();
-    // Reads every file not read yet (the first start without an index reads
-    // in bites): for a printed sheet, which must hold every appointment.
-    void ReadEverything();
     // "Termine importieren …", "Termine exportieren …": an iCalendar file
     // read into the first collection, with the import's report; all
     // appointments written into one file.
@@ -119,27 +93,17 @@ private:
 
     // The store changed: the grid's markers and the list anew.
     void StoreChanged();
-    // Watches the store's folder and each collection's.
-    void WatchFolders();
-    // Watches the files of the day shown, and no others.
-    void WatchFiles(const QStringList& Files);
     // Says to a screen reader where the keyboard is: "Termin angelegt: …".
     void Announce(const QString& What, const std::string& Uid);
 
     TWZCalendar& FCalendar;
     const TUserDialogs& FDialogs;
-    std::unique_ptr<TTerminSpeicher> FSpeicher;
-    QString FWurzel; // the store's folder
-    std::uint64_t FShownGeneration = 0; // the store's generation the grid and the list show
-    bool FLooking = false; // a look at the disk is under way: what changed is not the window's
-    bool FReadOn = false; // a look to read on is due (the store reads in bites)
+    TAppointmentStore& FStore;
+    TTerminSpeicher& FSpeicher; // FStore's
     std::unique_ptr<TAppointmentDays> FDays; // the calendar's provider
     QLabel* FHeading = nullptr; // owned by the form
     QLineEdit* FEntry = nullptr;
     QListWidget* FList = nullptr;
-    QFileSystemWatcher* FWatcher = nullptr; // owned by this
-    QTimer* FTimer = nullptr; // the look at the folders' times
-    QTimer* FSettle = nullptr; // a thorough look shortly after the watcher's signal
     TAnnouncement* FAnnouncement = nullptr; // owned by the form: "Termin angelegt: …"
     QPushButton* FUndoButton = nullptr; // owned by the form, shown while a deletion can be undone
     // The file as it was before the last deletion, to be written back: where

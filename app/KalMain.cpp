@@ -2,6 +2,7 @@
 
 #include "AppointmentReminders.h"
 #include "AppointmentSearch.h"
+#include "AppointmentStore.h"
 #include "AssistiveTechnology.h"
 #include "BackgroundMode.h"
 #include "CalendarSync.h"
@@ -90,8 +91,8 @@ TMainForm::TMainForm(QWidget* Parent)
     FormCreate();
     FSheetMenus = std::make_unique<TSheetMenus>(*this, *ui->Kalender, *FFeiertag, *this, *ui->ListBox1, *ui->lb1);
     FSheetMenus->BeforeMonthSheet = [this] {
-        if (FAppointments)
-            FAppointments->ReadEverything();
+        if (FStore)
+            FStore->ReadEverything();
     };
     KeepState();
 }
@@ -208,73 +209,57 @@ void TMainForm::AddPanels()
     FPlace = place.get();
     FPanels.push_back(std::move(place));
 
+    // The appointments under the user's folder, one store for every part
+    // of the window that shows or changes them.
+    FStore = std::make_unique<TAppointmentStore>(StandardOrte());
+    FStore->StartLooking(*this);
+
     // The selected day's appointments in a column right of the year panel;
     // the window widens by it.
     setFixedSize(TDayAppointments::FormWidth, height());
-    auto appointments = std::make_unique<TDayAppointments>(*this, *ui->Kalender, *this, StandardOrte());
+    auto appointments = std::make_unique<TDayAppointments>(*this, *ui->Kalender, *this, *FStore);
     FAppointments = appointments.get();
     FPanels.push_back(std::move(appointments));
 
     // The ISO weeks left of the grid, when asked for.
-    auto weekColumn = std::make_unique<TWeekNumbers>(*this, *ui->Kalender);
-    TWeekNumbers* weeks = weekColumn.get();
-    FPanels.push_back(std::move(weekColumn));
+    FPanels.push_back(std::make_unique<TWeekNumbers>(*this, *ui->Kalender));
 
     // "Kräftige Farben", when asked for.
-    auto strongColours = std::make_unique<TStrongColours>(*this);
-    TStrongColours* strong = strongColours.get();
-    FPanels.push_back(std::move(strongColours));
+    FPanels.push_back(std::make_unique<TStrongColours>(*this));
 
     // Running on without the window; the reminders of the appointments.
     auto background = std::make_unique<TBackgroundMode>(*this, *this, StartInBackground);
     FBackground = background.get();
     FPanels.push_back(std::move(background));
 
+    // Accounts and subscriptions, synced in the background.
+    auto sync = std::make_unique<TCalendarSync>(*this, *FStore, *this);
+    FSync = sync.get();
+    FPanels.push_back(std::move(sync));
+
     // Every command in sight, in one menu beside "Heute"; the keys work
     // anywhere in the window.
     auto menu = std::make_unique<TWindowMenu>(*this);
-    QMenu& commands = menu->Menu();
-    const auto command = [this, &commands](const QString& Text, const QKeySequence& Key, auto Slot) {
-        QAction* action = commands.addAction(Text);
-        action->setShortcut(Key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        connect(action, &QAction::triggered, this, Slot);
-        return action;
-    };
-    command(QStringLiteral("Neuer Termin …"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { FAppointments->NewAppointment(); });
-    command(QStringLiteral("Suchen …"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowSearch(); });
-    command(QStringLiteral("Termine importieren …"), {}, [this] { FAppointments->ImportFile(); });
-    command(QStringLiteral("Termine exportieren …"), {}, [this] { FAppointments->ExportFile(); });
-    commands.addSeparator();
-    auto sync = std::make_unique<TCalendarSync>(*this, *FAppointments, *this);
-    sync->AddTo(commands);
-    FSync = sync.get();
-    FPanels.push_back(std::move(sync));
-    commands.addSeparator();
-    command(QStringLiteral("Drucken …"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintMonthSheet(); });
-    command(QStringLiteral("Als PDF speichern …"), {}, [this] { SaveMonthSheetPdf(); });
-    commands.addSeparator();
-    commands.addAction(weeks->ShowAction());
-    commands.addAction(strong->Action());
-    commands.addSeparator();
-    command(QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1), [this] { ShowWindowHelp(*this); });
-    commands.addSeparator();
-    commands.addAction(FBackground->KeepRunningAction());
-    commands.addAction(FBackground->AutostartAction());
-    commands.addSeparator();
-    commands.addAction(FBackground->QuitAction());
+    TWindowMenu& commands = *menu;
     FPanels.push_back(std::move(menu));
-    auto reminders = std::make_unique<TAppointmentReminders>(*this, FAppointments->Speicher(),
-        QString::fromStdString(StandardOrte().Wurzel.string()), [this](std::chrono::sys_days Day) { ShowDay(Day); });
+    auto reminders = std::make_unique<TAppointmentReminders>(
+        *this, *FStore, [this](std::chrono::sys_days Day) { ShowDay(Day); });
     FReminders = reminders.get();
     FPanels.push_back(std::move(reminders));
+
+    for (const auto& panel : FPanels)
+        panel->AddCommands(commands);
+    commands.Command(TMenuPlace::Search, QStringLiteral("Suchen …"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { ShowSearch(); });
+    commands.Command(TMenuPlace::Sheets, QStringLiteral("Drucken …"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintMonthSheet(); });
+    commands.Command(TMenuPlace::Sheets, QStringLiteral("Als PDF speichern …"), {}, [this] { SaveMonthSheetPdf(); });
+    commands.Command(TMenuPlace::Help, QStringLiteral("Hilfe"), QKeySequence(Qt::Key_F1), [this] { ShowWindowHelp(*this); });
+    commands.Build();
 }
 
 void TMainForm::ShowSearch()
 {
     if (FSearch == nullptr)
-        FSearch = new TAppointmentSearch(FAppointments->Speicher(), [this](std::chrono::sys_days Day) { ShowDay(Day); }, this);
+        FSearch = new TAppointmentSearch(FStore->Speicher(), [this](std::chrono::sys_days Day) { ShowDay(Day); }, this);
     FSearch->show();
     FSearch->raise();
     FSearch->activateWindow();

@@ -25,6 +25,7 @@ class QLabel;
 class QPushButton;
 class TAppointmentReminders;
 class TAppointmentSearch;
+class TAppointmentStore;
 class TAssistiveTechnology;
 class TBackgroundMode;
 class TCalendarSync;
@@ -169,6 +170,7 @@ private:
     std::unique_ptr<TWindowZoom> FZoom;
     QRect FDatumPlatz; // LblDatum's place in the layout at the current scale
     bool FActivated = false;
+    std::unique_ptr<TAppointmentStore> FStore; // made before the panels that take it
     std::vector<std::unique_ptr<TWindowPanel>> FPanels;
     TSunMoonPlace* FPlace = nullptr; // one of FPanels
     TDayAppointments* FAppointments = nullptr; // one of FPanels

@@ -3,6 +3,7 @@
 #include "KeptSettings.h"
 #include "KeptState.h"
 #include "WindowLook.h"
+#include "WindowMenu.h"
 
 #include <QAction>
 #include <QWidget>
@@ -30,4 +31,9 @@ void TStrongColours::Keep(TKeptSettings& Kept)
             [](const QString& Value) { return Value == QLatin1String("true") || Value == QLatin1String("false"); },
             [this](const QString& Value) { FAction->setChecked(Value == QLatin1String("true")); } });
     connect(FAction, &QAction::toggled, &Kept.State(), &TKeptState::Touch);
+}
+
+void TStrongColours::AddCommands(TWindowMenu& Menu)
+{
+    Menu.Add(TMenuPlace::Show, FAction);
 }

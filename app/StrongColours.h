@@ -18,6 +18,7 @@ public:
     explicit TStrongColours(QWidget& Form);
     [[nodiscard]] QAction* Action() const { return FAction; }
     void Keep(TKeptSettings& Kept) override;
+    void AddCommands(TWindowMenu& Menu) override;
 
 private:
     QAction* FAction = nullptr;

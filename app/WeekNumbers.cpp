@@ -5,6 +5,7 @@
 #include "DayNumber.h"
 #include "KeptSettings.h"
 #include "KeptState.h"
+#include "WindowMenu.h"
 #include "WZCal.h"
 #include "WZUtils.h"
 
@@ -116,4 +117,9 @@ void TWeekNumbers::mousePressEvent(QMouseEvent* Event)
         return QWidget::mousePressEvent(Event);
     FCalendar.SetSelectedDate(MondayOfRow(row));
     FCalendar.setFocus(Qt::MouseFocusReason);
+}
+
+void TWeekNumbers::AddCommands(TWindowMenu& Menu)
+{
+    Menu.Add(TMenuPlace::Show, FShow);
 }

@@ -26,6 +26,7 @@ public:
     [[nodiscard]] int MondayOfRow(int Row) const;
 
     void Keep(TKeptSettings& Kept) override;
+    void AddCommands(TWindowMenu& Menu) override;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -2,7 +2,8 @@
 // is one): it makes its controls on the form in its constructor, before the
 // form takes its layout as built, so that they scale with the window, and the
 // form tells it what happened through these calls. A new panel is a class of
-// its own file derived from this, and a few lines in TMainForm::AddPanels.
+// its own file derived from this, and a few lines in TMainForm::AddPanels;
+// its commands it adds to the window's menu itself (AddCommands).
 #pragma once
 
 #include <QRect>
@@ -12,6 +13,7 @@ class QFont;
 class QPushButton;
 class QWidget;
 class TKeptSettings;
+class TWindowMenu;
 
 class TWindowPanel {
 public:
@@ -29,6 +31,8 @@ public:
     virtual QWidget* JoinTabOrder(QWidget* After) { return After; }
     // Registers what the panel keeps between runs.
     virtual void Keep(TKeptSettings& /*Kept*/) { }
+    // Adds the panel's commands to the window's menu (WindowMenu.h).
+    virtual void AddCommands(TWindowMenu& /*Menu*/) { }
 };
 
 // A push button on the form: its object name, its place in the window as

@@ -1,7 +1,5 @@
 #include "ErinnerungsPlan.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtDebug>
 #include <algorithm>
 
@@ -95,7 +93,10 @@ void TErinnerungsPlan::Pruefen()
     // The folders at each wake (files replaced, added, removed); every file
     // now and then (one rewritten in place by another program).
     const bool gruendlich = !FGruendlichZuletzt || mono - *FGruendlichZuletzt >= GruendlichAlle;
-    FSpeicher.Aktualisieren(gruendlich);
+    if (FNachsehen)
+        FNachsehen(gruendlich);
+    else
+        FSpeicher.Aktualisieren(gruendlich);
     if (gruendlich)
         FGruendlichZuletzt = mono;
     // A clock set back: what falls between stays shown (Gezeigt), new alarms there come.
@@ -216,47 +217,9 @@ void TErinnerungsPlan::Aktion(quint32 Id, const QString& Schluessel)
 
 void TErinnerungsPlan::Anzeigen(const TErinnerungsMeldung& Meldung) { emit TagAnzeigen(AlsQDate(Meldung.Tag)); }
 
-void TErinnerungsPlan::OrdnerBeobachten(const QString& Wurzel)
+void TErinnerungsPlan::SetzeNachsehen(TNachsehen Nachsehen)
 {
-    FWurzel = Wurzel;
-    if (!FWaechter) {
-        FWaechter = new QFileSystemWatcher(this);
-        FNachsehen = new QTimer(this);
-        FNachsehen->setSingleShot(true);
-        FNachsehen->setInterval(milliseconds { 100 });
-        connect(FWaechter, &QFileSystemWatcher::directoryChanged, FNachsehen, qOverload<>(&QTimer::start));
-        connect(FNachsehen, &QTimer::timeout, this, [this] {
-            OrdnerAuffrischen();
-            Pruefen();
-        });
-    }
-    OrdnerAuffrischen();
-}
-
-// The root and the collections there now. While the root is missing (no
-// appointment written yet) its nearest folder that exists is watched, so
-// that the first collection is seen; nothing is made here.
-void TErinnerungsPlan::OrdnerAuffrischen()
-{
-    QStringList ordner;
-    if (QFileInfo(FWurzel).isDir()) {
-        ordner << FWurzel;
-        for (const QString& s : QDir(FWurzel).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            ordner << FWurzel + QLatin1Char('/') + s;
-    } else {
-        QString oben = QFileInfo(FWurzel).absolutePath();
-        while (!QFileInfo(oben).isDir() && oben != QFileInfo(oben).absolutePath())
-            oben = QFileInfo(oben).absolutePath();
-        if (QFileInfo(oben).isDir())
-            ordner << oben;
-    }
-    const QStringList alt = FWaechter->directories();
-    QStringList neu;
-    for (const QString& o : ordner)
-        if (!alt.contains(o))
-            neu << o;
-    if (!neu.isEmpty())
-        FWaechter->addPaths(neu);
+    FNachsehen = std::move(Nachsehen);
 }
 
 void TErinnerungsPlan::SpaeterErinnern(const TErinnerungsMeldung& Meldung)

@@ -7,7 +7,9 @@
 // the store rebuild the schedule; reminders passed over by a jump come at once.
 // The store is asked at each wake to look at its folders, and every
 // GruendlichAlle at every file, so that writes of other programs (the command
-// line, a sync) are seen within a minute.
+// line, a sync) are seen within a minute; where another part looks at the
+// store's folders and says when it changed (the window), it is asked through
+// that part (SetzeNachsehen) and calls Pruefen at once.
 //
 // Each reminder is shown once: through the desktop's notification service,
 // or, where there is none, through the window's own box (SetzeFensterAnzeige).
@@ -28,7 +30,6 @@
 #include "TerminSpeicher.h"
 
 #include <QDate>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -66,13 +67,13 @@ public:
 
     // Reads the state, shows the missed reminders, plans the next.
     void Starten();
-    // Looks now: the window calls it after its own writes to the store; the
-    // clock's Gestellt and the timer call it.
+    // Looks now: whoever sees the store change calls it; the clock's
+    // Gestellt and the timer call it.
     void Pruefen();
-    // Watches the store's folders (Wurzel, as TSpeicherOrte::Wurzel, and each
-    // collection in it; inotify, no polling), so that a write of another
-    // program (the command line, a sync) is seen at once, not at the next wake.
-    void OrdnerBeobachten(const QString& Wurzel);
+    // How the plan has the store look at its folders at each wake
+    // (Gruendlich: every file); by default it asks the store itself.
+    using TNachsehen = std::function<void(bool Gruendlich)>;
+    void SetzeNachsehen(TNachsehen Nachsehen);
     // The buttons of the window's box: "In 10 Minuten erinnern" shows
     // Meldung again SpaeterUm from now (also after a restart); "Anzeigen"
     // raises TagAnzeigen with its day, as the notification's action does.
@@ -99,7 +100,6 @@ private:
     [[nodiscard]] bool Behandelt(const TErinnerungsSchluessel& Schluessel) const;
     void Wecken(std::chrono::system_clock::time_point Wand);
     void Speichern();
-    void OrdnerAuffrischen();
 
     TTerminSpeicher& FSpeicher;
     TErinnerungsUhr& FUhr;
@@ -108,9 +108,7 @@ private:
     TErinnerungsStand FStand;
     TDesktopBenachrichtigung* FDesktop;
     QTimer* FWecker;
-    QFileSystemWatcher* FWaechter = nullptr;
-    QTimer* FNachsehen = nullptr; // gathers the changes of one write
-    QString FWurzel;
+    TNachsehen FNachsehen;
     TFensterAnzeige FFenster;
 
     std::vector<TFaelligeErinnerung> FPlan; // the alarms of FHorizont, by time

@@ -66,6 +66,7 @@ private slots:
     void autostartEntry();
     void autostartFolderNotWritable();
     void reminderInTheWindowsBox();
+    void reminderOfAnotherProgramsAppointment();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -239,4 +240,43 @@ void BackgroundTest::reminderInTheWindowsBox()
 }
 
 QTEST_MAIN(BackgroundTest)
+// An appointment written by another program (the command line: a store of
+// its own on the same folder) is reminded at its time, also in a collection
+// made after the start: the window's look at its folders tells the reminders.
+void BackgroundTest::reminderOfAnotherProgramsAppointment()
+{
+    TMainForm window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TTerminSpeicher other(StandardOrte());
+    other.Aktualisieren();
+    const auto write = [&other](const char* Titel, const std::string& Sammlung) {
+        TTerminDaten daten;
+        daten.Titel = Titel;
+        daten.Beginn = floor<seconds>(system_clock::now()) + seconds { 3 };
+        daten.Ende = daten.Beginn + hours { 1 };
+        daten.Erinnerungen = { minutes { 0 } };
+        const TSchreibergebnis ergebnis = other.Neu(daten, Sammlung);
+        return ergebnis.Ok ? std::optional<TInstant>(daten.Beginn) : std::nullopt;
+    };
+    const auto reminded = [&window](const QString& Titel) {
+        for (const QMessageBox* box : window.findChildren<QMessageBox*>(QStringLiteral("Erinnerung")))
+            if (box->text().startsWith(Titel + QLatin1Char('\n')))
+                return true;
+        return false;
+    };
+    const std::optional<TInstant> beginn = write("Zahnarzt", {});
+    QVERIFY(beginn);
+    QTRY_VERIFY_WITH_TIMEOUT(reminded(QStringLiteral("Zahnarzt")), 8000);
+    QVERIFY(system_clock::now() < *beginn + seconds { 2 });
+    TSammlung arbeit { "arbeit", "Arbeit", "#cc0000" };
+    std::string meldung;
+    QVERIFY2(other.SammlungAnlegen(arbeit, meldung), meldung.c_str());
+    QTest::qWait(300);
+    const std::optional<TInstant> besprechung = write("Besprechung", "arbeit");
+    QVERIFY(besprechung);
+    QTRY_VERIFY_WITH_TIMEOUT(reminded(QStringLiteral("Besprechung")), 8000);
+    QVERIFY(system_clock::now() < *besprechung + seconds { 2 });
+}
+
 #include "BackgroundTest.moc"

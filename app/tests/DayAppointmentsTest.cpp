@@ -3,6 +3,7 @@
 // the store in a temporary folder read back by a store of its own.
 #include "AppointmentEditor.h"
 #include "AppointmentSearch.h"
+#include "AppointmentStore.h"
 #include "DayAppointments.h"
 #include "KalMain.h"
 #include "TemporaryPlaces.h"
@@ -689,7 +690,7 @@ void DayAppointmentsTest::seriesOneDayOrAll()
         std::string message;
         QVERIFY(store.SammlungAnlegen({ "chor", "Chor", "#aa3355" }, message));
     }
-    QTest::qWait(2 * TDayAppointments::RefreshMs); // the window's look at the folders finds it
+    QTest::qWait(2 * TAppointmentStore::RefreshMs); // the window's look at the folders finds it
     answer = TUserDialogs::TSeriesScope::AllOfSeries;
     editor = OpenEditor(shown);
     QVERIFY(editor);

@@ -200,7 +200,6 @@ private slots:
     void sprungVorwaerts();
     void nachgetragen_data();
     void nachgetragen();
-    void vonEinemAnderenProgramm();
     // Without a service.
     void ohneDienstDasFenster();
     void ohneDienstUndFensterBleibtSie();
@@ -517,44 +516,6 @@ void ErinnerungsTest::nachgetragen()
     plan->Starten();
     QTest::qWait(300);
     QCOMPARE(box.size(), erinnert ? 1U : 0U);
-}
-
-// An appointment written by another program (the command line: a store of
-// its own on the same folder) is reminded at its time, also in a collection
-// made after the start.
-void ErinnerungsTest::vonEinemAnderenProgramm()
-{
-    TUmgebung u;
-    auto plan = u.Plan();
-    plan->OrdnerBeobachten(u.Ordner.path() + "/termine");
-    std::vector<TErinnerungsMeldung> box;
-    plan->SetzeFensterAnzeige([&](const TErinnerungsMeldung& M) { box.push_back(M); });
-    plan->Starten();
-    const std::string o = u.Ordner.path().toStdString();
-    TTerminSpeicher andere(TSpeicherOrte { o + "/termine", o + "/andere.index" });
-    andere.Aktualisieren();
-    TTerminDaten d;
-    d.Titel = "Zahnarzt";
-    d.Beginn = u.Jetzt() + seconds { 3 };
-    d.Ende = d.Beginn + hours { 1 };
-    d.Erinnerungen = { minutes { 0 } };
-    QVERIFY(andere.Neu(d).Ok);
-    QTRY_COMPARE(plan->Naechste(), std::optional<TInstant>(d.Beginn));
-    QTRY_COMPARE_WITH_TIMEOUT(box.size(), 1U, 5000);
-    QVERIFY(u.Jetzt() < d.Beginn + seconds { 2 });
-    QCOMPARE(QString::fromStdString(box[0].Titel), "Zahnarzt");
-    // A second collection, then an appointment in it.
-    TSammlung arbeit { "arbeit", "Arbeit", "#cc0000" };
-    std::string meldung;
-    QVERIFY(andere.SammlungAnlegen(arbeit, meldung));
-    d.Titel = "Besprechung";
-    d.Beginn = u.Jetzt() + seconds { 3 };
-    d.Ende = d.Beginn + hours { 1 };
-    QTest::qWait(300);
-    QVERIFY(andere.Neu(d, "arbeit").Ok);
-    QTRY_COMPARE(plan->Naechste(), std::optional<TInstant>(d.Beginn));
-    QTRY_COMPARE_WITH_TIMEOUT(box.size(), 2U, 5000);
-    QCOMPARE(QString::fromStdString(box[1].Titel), "Besprechung");
 }
 
 // Without a notification service the window's box gets the reminder.
