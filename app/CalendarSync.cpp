@@ -7,6 +7,7 @@
 #include "KontoPflege.h"
 #include "KontoSync.h"
 #include "Passwort.h"
+#include "SessionPasswords.h"
 #include "SubscriptionDialog.h"
 #include "UserDialogs.h"
 #include "WindowMenu.h"
@@ -75,6 +76,7 @@ TCalendarSync::TCalendarSync(QWidget& Form, TAppointmentStore& Store, const TUse
     , FStore(Store)
     , FDialogs(Dialogs)
     , FDienst(new TSyncDienst(this))
+    , FPasswords(new TSessionPasswords(Dialogs, this))
     , FInterval(new QTimer(this))
     , FDebounce(new QTimer(this))
     , FRetry(new QTimer(this))
@@ -214,7 +216,7 @@ void TCalendarSync::UpdateState()
 
 void TCalendarSync::SyncNow()
 {
-    FDeclined.clear();
+    FPasswords->AskAgain();
     FKeptBack.clear();
     Start(true);
 }
@@ -300,38 +302,11 @@ void TCalendarSync::Next()
     }
     const TKonto konto = *k;
     FAllowed = job.Allowed;
-    if (const auto p = FPasswords.find(konto.Name); p != FPasswords.end()) {
-        RunAccount(konto, p->second);
-        return;
-    }
-    if (konto.Benutzer.isEmpty()) {
-        RunAccount(konto, {});
-        return;
-    }
-    if (FDeclined.count(konto.Name) > 0) { // not asked again until "Jetzt synchronisieren"
-        Next();
-        return;
-    }
-    PasswortLesenDann(konto.Name, this, [this, konto](const TPasswortAntwort& Antwort) {
-        if (Antwort.Ok) {
-            FPasswords[konto.Name] = Antwort.Passwort;
-            RunAccount(konto, Antwort.Passwort);
-            return;
-        }
-        // Fehlt: the keyring answered and has none; else there is no keyring.
-        const bool kept = Antwort.Fehlt;
-        const std::optional<QString> p = FDialogs.AskPassword
-            ? FDialogs.AskPassword(konto.Name, konto.Benutzer + u'@' + konto.Adresse.host(), kept)
-            : std::nullopt;
-        if (!p) {
-            FDeclined.insert(konto.Name);
+    FPasswords->Password(konto, [this, konto](const std::optional<QString>& Passwort) {
+        if (Passwort)
+            RunAccount(konto, *Passwort);
+        else
             Next();
-            return;
-        }
-        FPasswords[konto.Name] = *p;
-        if (kept)
-            PasswortSpeichernDann(konto.Name, *p, this, [](const TPasswortAntwort&) {});
-        RunAccount(konto, *p);
     });
 }
 
@@ -360,8 +335,7 @@ void TCalendarSync::AccountDone(const std::vector<TSyncBericht>& Berichte)
 
         if (b.Abgewiesen) {
             // The password is wrong: asked for again at the next "Jetzt synchronisieren".
-            FPasswords.erase(FCurrent);
-            FDeclined.insert(FCurrent);
+            FPasswords->Refused(FCurrent);
         }
         // The guards held the collection back: the user decides; no, or not asked, is a failure of the run.
         if (!b.Frage.empty() && FDialogs.AskSyncDeletion && FAllowed.count(b.Sammlung) == 0
@@ -493,8 +467,7 @@ TAccountDialog* TCalendarSync::AddAccount()
     auto* dialog = new TAccountDialog(
         FStore.Speicher(),
         [this](const TKonto& Konto, const QString& Passwort) {
-            FPasswords[Konto.Name] = Passwort;
-            FDeclined.erase(Konto.Name);
+            FPasswords->Given(Konto.Name, Passwort);
             PasswortSpeichernDann(Konto.Name, Passwort, this, [this, name = Konto.Name](const TPasswortAntwort& A) {
                 if (!A.Ok && FDialogs.ShowMessage)
                     FDialogs.ShowMessage(QStringLiteral("Das Konto „%1“ ist angelegt. Das Passwort liegt nicht im "
@@ -543,10 +516,8 @@ void TCalendarSync::RemoveAccount(const QString& Name)
     QString meldung, hinweis;
     const bool ok = KontoEntfernen(konten, Name, answer == TUserDialogs::TLocalCopies::DeleteLocal,
         FStore.Speicher(), removed, meldung, hinweis);
-    if (!removed.Name.isEmpty()) {
-        FPasswords.erase(Name);
-        (void)PasswortLoeschen(Name);
-    }
+    if (!removed.Name.isEmpty())
+        FPasswords->Forget(Name);
     FStore.Look(false);
     FSyncedGeneration = FStore.Speicher().Generation();
     if ((!ok || !hinweis.isEmpty()) && FDialogs.ShowMessage)

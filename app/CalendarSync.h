@@ -41,6 +41,7 @@ class QTimer;
 class QWidget;
 class TAccountDialog;
 class TAppointmentStore;
+class TSessionPasswords;
 class TSyncDienst;
 struct TAboBericht;
 struct TKonto;
@@ -115,6 +116,7 @@ private:
     TAppointmentStore& FStore;
     const TUserDialogs& FDialogs;
     TSyncDienst* FDienst = nullptr; // owned by this
+    TSessionPasswords* FPasswords = nullptr; // owned by this
     QTimer* FInterval = nullptr;
     QTimer* FDebounce = nullptr;
     QTimer* FRetry = nullptr;
@@ -134,8 +136,6 @@ private:
     QStringList FConflicts; // of this run
     TSyncSchedule FSchedule; // when runs come
     std::uint64_t FSyncedGeneration = 0;
-    std::map<QString, QString> FPasswords; // this session's, in memory only
-    std::set<QString> FDeclined; // accounts whose password the user did not give this session
     std::set<std::string> FAllowed; // of the account under way: collections whose deletions the user allowed
     // Account and collection whose held-back deletions the user declined: not asked again until "Jetzt synchronisieren".
     std::set<std::pair<QString, std::string>> FKeptBack;
