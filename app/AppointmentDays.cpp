@@ -2,6 +2,7 @@
 
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
+#include "Zeitangabe.h"
 
 #include <QStringList>
 
@@ -27,22 +28,9 @@ TAppointmentDays::TAppointmentDays(const TTerminSpeicher& Speicher)
 {
 }
 
-QString TAppointmentDays::Clock(sys_seconds Zeitpunkt)
-{
-    const TBerlinZeit z = BerlinZeit(Zeitpunkt);
-    return QStringLiteral("%1:%2").arg(z.Stunde, 2, 10, QLatin1Char('0')).arg(z.Minute, 2, 10, QLatin1Char('0'));
-}
-
 QString TAppointmentDays::ShortLine(const TInstanz& Instanz, sys_days Day)
 {
-    QString when;
-    if (Instanz.Ganztaegig || (Instanz.ErsterTag < Day && Instanz.LetzterTag > Day))
-        when = QStringLiteral("ganztägig");
-    else if (Instanz.ErsterTag < Day)
-        when = QStringLiteral("bis ") + Clock(Instanz.Ende);
-    else
-        when = Clock(Instanz.Beginn);
-    return when + QLatin1Char(' ') + Q(Instanz.Titel);
+    return Q(ZeitAmTag(Instanz, Day, TTagesForm::Kurz)) + QLatin1Char(' ') + Q(Instanz.Titel);
 }
 
 TDayMarker TAppointmentDays::MarkerOn(int DayNumber) const

@@ -29,8 +29,6 @@ public:
     // An instance in a few words on Day: "14:30 Zahnarzt", "ganztägig
     // Urlaub", "bis 10:00 Nachtschicht" (began on an earlier day).
     [[nodiscard]] static QString ShortLine(const TInstanz& Instanz, std::chrono::sys_days Day);
-    // "14:30" in German time.
-    [[nodiscard]] static QString Clock(std::chrono::sys_seconds Zeitpunkt);
 
 private:
     // The day's short lines, at most NamedAtMost and "und N weitere"; Count: all of them.

@@ -1,5 +1,6 @@
 #include "AppointmentEditor.h"
 
+#include "DateServices.h"
 #include "TerminZeit.h"
 
 #include <QCheckBox>
@@ -21,19 +22,22 @@ namespace {
 using namespace std::chrono;
 using TRepeat = TWiederholungsform::TArt;
 
-constexpr std::array<const char*, 7> WeekdayNames { "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
-    "Freitag", "Samstag" }; // c_encoding
-constexpr std::array<const char*, 7> WeekdayShort { "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So" }; // Monday first
+// The weekday of a box of the weekly row, Monday first.
+weekday DayOfBox(std::size_t Box)
+{
+    return Monday + days { static_cast<int>(Box) };
+}
 
 unsigned EncodingOfBox(std::size_t Box)
 {
-    return unsigned((Box + 1) % 7);
+    return DayOfBox(Box).c_encoding();
 }
 
-QString Q(const std::string& Text)
+QString Q(std::string_view Text)
 {
-    return QString::fromStdString(Text);
+    return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
 }
+
 
 QDate ToQDate(sys_days Day)
 {
@@ -122,9 +126,9 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, cons
     auto* weekdays = new QHBoxLayout(FWeekdayRow);
     weekdays->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < FWeekdays.size(); ++i) {
-        FWeekdays[i] = new QCheckBox(QString::fromLatin1(WeekdayShort[i]), FWeekdayRow);
+        FWeekdays[i] = new QCheckBox(Q(ShortDayName(DayOfBox(i))), FWeekdayRow);
         FWeekdays[i]->setObjectName(QStringLiteral("TerminWochentag%1").arg(i));
-        FWeekdays[i]->setAccessibleName(QString::fromLatin1(WeekdayNames[EncodingOfBox(i)]));
+        FWeekdays[i]->setAccessibleName(Q(LongDayName(DayOfBox(i))));
         weekdays->addWidget(FWeekdays[i]);
     }
     FMonthly = new QComboBox(this);
@@ -246,7 +250,7 @@ void TAppointmentEditor::StartChanged()
 {
     // The monthly choices name the start's date and weekday.
     const sys_days start = FromQDate(FBegin->date());
-    const QString weekdayName = QString::fromLatin1(WeekdayNames[weekday { start }.c_encoding()]);
+    const QString weekdayName = Q(LongDayName(weekday { start }));
     const int index = FMonthly->currentIndex();
     FMonthly->clear();
     FMonthly->addItem(QStringLiteral("am %1. jedes Monats").arg(unsigned(year_month_day { start }.day())));

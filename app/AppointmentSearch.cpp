@@ -2,6 +2,7 @@
 
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
+#include "Zeitangabe.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,20 +24,7 @@ QString Q(const std::string& Text)
 // "Fr 18.12.2026 14:30 Zahnarzt, Praxis Berger"
 QString HitText(const TInstanz& Instanz)
 {
-    static constexpr const char* Days[] = { "So", "Mo", "Di", "Mi", "Do", "Fr", "Sa" };
-    const year_month_day ymd { Instanz.ErsterTag };
-    QString text = QStringLiteral("%1 %2.%3.%4")
-                       .arg(QString::fromLatin1(Days[weekday { Instanz.ErsterTag }.c_encoding()]))
-                       .arg(unsigned(ymd.day()), 2, 10, QLatin1Char('0'))
-                       .arg(unsigned(ymd.month()), 2, 10, QLatin1Char('0'))
-                       .arg(int(ymd.year()));
-    if (Instanz.Ganztaegig) {
-        text += QStringLiteral(" ganztägig");
-    } else {
-        const TBerlinZeit z = BerlinZeit(Instanz.Beginn);
-        text += QStringLiteral(" %1:%2").arg(z.Stunde, 2, 10, QLatin1Char('0')).arg(z.Minute, 2, 10, QLatin1Char('0'));
-    }
-    text += QLatin1Char(' ') + Q(Instanz.Titel);
+    QString text = Q(ZeitangabeMitDatum(Instanz, TEndeForm::Ohne)) + QLatin1Char(' ') + Q(Instanz.Titel);
     if (!Instanz.Ort.empty())
         text += QStringLiteral(", ") + Q(Instanz.Ort);
     return text;

@@ -12,6 +12,7 @@
 #include "WZCal.h"
 #include "WindowLook.h"
 #include "WindowMenu.h"
+#include "Zeitangabe.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -34,28 +35,6 @@ namespace {
 QString Q(std::string_view Text)
 {
     return QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-}
-
-QString Clock(TInstant Zeitpunkt)
-{
-    return TAppointmentDays::Clock(Zeitpunkt);
-}
-
-// The times of an instance on Day: its start unless it began on an earlier
-// day, its end unless it ends on a later one (empty where it does not).
-struct TTimes {
-    QString Begin;
-    QString End;
-};
-
-TTimes TimesOn(const TInstanz& Instanz, std::chrono::sys_days Day)
-{
-    TTimes times;
-    if (Instanz.ErsterTag >= Day)
-        times.Begin = Clock(Instanz.Beginn);
-    if (Instanz.LetzterTag <= Day && Instanz.Ende != Instanz.Beginn)
-        times.End = Clock(Instanz.Ende);
-    return times;
 }
 
 // The day as the list's texts name it: "Mittwoch, 16. Dezember".
@@ -189,17 +168,7 @@ std::chrono::sys_days TDayAppointments::SelectedDay() const
 
 QString TDayAppointments::ItemText(const TInstanz& Instanz, std::chrono::sys_days Day)
 {
-    QString when;
-    if (Instanz.Ganztaegig) {
-        when = QStringLiteral("ganztägig");
-    } else {
-        const TTimes times = TimesOn(Instanz, Day);
-        if (times.Begin.isEmpty())
-            when = times.End.isEmpty() ? QStringLiteral("ganztägig") : QStringLiteral("bis ") + times.End;
-        else
-            when = times.End.isEmpty() ? times.Begin : times.Begin + QStringLiteral("–") + times.End;
-    }
-    QString text = when + QLatin1Char(' ') + Q(Instanz.Titel);
+    QString text = Q(ZeitAmTag(Instanz, Day, TTagesForm::Liste)) + QLatin1Char(' ') + Q(Instanz.Titel);
     if (!Instanz.Ort.empty())
         text += QLatin1Char('\n') + Q(Instanz.Ort);
     return text;
@@ -207,17 +176,7 @@ QString TDayAppointments::ItemText(const TInstanz& Instanz, std::chrono::sys_day
 
 QString TDayAppointments::SpokenText(const TInstanz& Instanz, std::chrono::sys_days Day)
 {
-    QString when;
-    if (Instanz.Ganztaegig) {
-        when = QStringLiteral("ganztägig");
-    } else {
-        const TTimes times = TimesOn(Instanz, Day);
-        if (times.Begin.isEmpty())
-            when = times.End.isEmpty() ? QStringLiteral("ganztägig") : QStringLiteral("bis ") + times.End;
-        else
-            when = times.End.isEmpty() ? times.Begin : times.Begin + QStringLiteral(" bis ") + times.End;
-    }
-    QString text = when + QStringLiteral(", ") + Q(Instanz.Titel);
+    QString text = Q(ZeitAmTag(Instanz, Day, TTagesForm::Gesprochen)) + QStringLiteral(", ") + Q(Instanz.Titel);
     if (!Instanz.Ort.empty())
         text += QStringLiteral(", ") + Q(Instanz.Ort);
     return text;

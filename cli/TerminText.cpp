@@ -2,32 +2,14 @@
 
 #include "Befehl.h"
 #include "CliText.h"
-#include "CliText.h"
 #include "TerminZeit.h"
+#include "Zeitangabe.h"
 
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
 namespace {
-
-// "Fr 18.12.2026"
-std::string KurzesDatum(std::chrono::sys_days Datum)
-{
-    const std::chrono::year_month_day ymd { Datum };
-    const int wochentag = static_cast<int>(std::chrono::weekday { Datum }.c_encoding()) + 1; // 1 = Sunday
-    std::string text(ShortDayName(wochentag));
-    Anhaengen(text, " %02u.%02u.%04d", static_cast<unsigned>(ymd.day()), static_cast<unsigned>(ymd.month()),
-        static_cast<int>(ymd.year()));
-    return text;
-}
-
-std::string Uhr(const TBerlinZeit& Zeit)
-{
-    std::string text;
-    Anhaengen(text, "%02d:%02d", Zeit.Stunde, Zeit.Minute);
-    return text;
-}
 
 std::string SammlungsListe(const TTerminSpeicher& Speicher)
 {
@@ -143,28 +125,12 @@ int Uhrzeit(std::string_view Text, std::string_view Option)
 
 std::string ZeitpunktText(TInstant Zeitpunkt)
 {
-    const TBerlinZeit zeit = BerlinZeit(Zeitpunkt);
-    return KurzesDatum(zeit.Datum) + ' ' + Uhr(zeit);
+    return KurzesDatum(BerlinDatum(Zeitpunkt)) + ' ' + UhrText(Zeitpunkt);
 }
 
 std::string InstanzZeile(const TInstanz& Instanz)
 {
-    std::string zeile = KurzesDatum(Instanz.ErsterTag) + ' ';
-    if (Instanz.Ganztaegig) {
-        zeile += "ganztägig";
-        if (Instanz.LetzterTag != Instanz.ErsterTag)
-            zeile += " bis " + KurzesDatum(Instanz.LetzterTag);
-    } else {
-        const TBerlinZeit beginn = BerlinZeit(Instanz.Beginn);
-        const TBerlinZeit ende = BerlinZeit(Instanz.Ende);
-        zeile += Uhr(beginn);
-        if (Instanz.Ende > Instanz.Beginn) {
-            zeile += "–";
-            if (ende.Datum != beginn.Datum) // also an end at midnight: "00:00–Sa 19.12.2026 00:00"
-                zeile += KurzesDatum(ende.Datum) + ' ';
-            zeile += Uhr(ende);
-        }
-    }
+    std::string zeile = ZeitangabeMitDatum(Instanz, TEndeForm::Strich);
     zeile += ' ' + Sichtbar(Instanz.Titel);
     if (!Instanz.Ort.empty())
         zeile += " (" + Sichtbar(Instanz.Ort) + ')';

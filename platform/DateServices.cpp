@@ -85,6 +85,16 @@ std::string_view ShortDayName(int DayOfWeek)
     return DayOfWeek >= 1 && DayOfWeek <= 7 ? ShortDayNames[std::size_t(DayOfWeek - 1)] : std::string_view {};
 }
 
+std::string_view LongDayName(std::chrono::weekday Day)
+{
+    return Day.ok() ? LongDayNames[Day.c_encoding()] : std::string_view {};
+}
+
+std::string_view ShortDayName(std::chrono::weekday Day)
+{
+    return Day.ok() ? ShortDayNames[Day.c_encoding()] : std::string_view {};
+}
+
 bool IsLeapYear(int Year)
 {
     return year { Year }.is_leap();

@@ -10,6 +10,7 @@
 #include "DayNumber.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -124,6 +125,9 @@ extern const std::array<std::string_view, 7> ShortDayNames; // [0] = "So"
 std::string_view LongMonthName(int Month);
 std::string_view LongDayName(int DayOfWeek);
 std::string_view ShortDayName(int DayOfWeek);
+// The same of a weekday of <chrono> (Sunday is c_encoding 0): "Montag", "Mo".
+std::string_view LongDayName(std::chrono::weekday Day);
+std::string_view ShortDayName(std::chrono::weekday Day);
 
 std::string IntToStr(std::int64_t Value);
 // Optional sign and decimal digits, blanks around allowed; raises
