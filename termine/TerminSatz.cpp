@@ -1110,6 +1110,9 @@ TTerminSatz TLeser::Lesen()
         satz.Fehler = FFehler;
         return satz;
     }
+    for (const TWort& w : FW)
+        if (w.Gelesen)
+            satz.Gelesen.push_back(w.Text);
     // The title: what was not read, in its order.
     std::string titel;
     for (const TWort& w : FW) {

@@ -47,6 +47,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TTerminSatz {
     bool Ok = false;
@@ -54,6 +55,7 @@ struct TTerminSatz {
     TTerminDaten Daten; // when Ok: passes PruefeTerminDaten
     bool TagGenannt = false; // the text names a day (else the day given)
     std::string Wiederholung; // the repetition in words: "jede Woche am Dienstag, 10 Mal"; empty when none
+    std::vector<std::string> Gelesen; // the words read as day, time, rule, place or reminder, as written
 };
 
 // Reads Text. Heute: today's German date; Tag: the day an appointment

@@ -3,7 +3,7 @@
 #include "CliJson.h"
 #include "CliText.h"
 #include "EigeneOrdner.h"
-#include "Schnelleingabe.h"
+#include "TerminSatz.h"
 #include "TerminText.h"
 #include "TerminZeit.h"
 
@@ -15,19 +15,26 @@ namespace {
 
 constexpr std::string_view HilfeTermin = R"(Aufruf: kalender-cli termin neu TEXT [--datum DATUM] [--bis ENDE] [--ort ORT] [--notiz TEXT]
            [--wiederholung REGEL] [--erinnerung VORLAUF] [--sammlung NAME]
+       kalender-cli termin pruefen TEXT [die Optionen von neu] [--json]
        kalender-cli termin zeigen UID [--sammlung NAME] [--json]
        kalender-cli termin aendern UID [--sammlung NAME] [--titel TITEL] [die Optionen von neu]
        kalender-cli termin loeschen UID [--sammlung NAME] [--nur DATUM]
 
-Ein eigener Termin. TEXT wird gelesen wie im Eingabefeld des Fensters:
-„14:30 Zahnarzt“, „14.30 Zahnarzt“, „14:30-15:30 Zahnarzt“, „14 Uhr Zahnarzt“
-und „9-11 Uhr Elternabend“ geben einen Termin mit Uhrzeit (ohne Ende eine
-Stunde lang), ein Text ohne Uhrzeit vorn („Urlaub“) einen ganztägigen.
+Ein eigener Termin. TEXT wird gelesen wie im Eingabefeld des Fensters, so
+wie man ihn sagt: „morgen 9 Uhr Friseur“, „Zahnarzt am 24.12. um 14:30 @
+Praxis Berger“, „Fr 18 Uhr Chor“, „jeden Dienstag 18-19 Uhr Chor“, „3.1. bis
+6.1. Skiurlaub“, „Heiligabend 18 Uhr Bescherung“, „heute Abend 8 Kino
+Erinnerung 1 Stunde vorher“. Ohne Uhrzeit ist der Termin ganztägig, ohne
+Ende eine Stunde lang, ohne Tag am Tag von --datum (Vorgabe heute). Was
+nicht als Tag, Zeit, Wiederholung, Ort oder Erinnerung gelesen wird, ist der
+Titel. Die Optionen gelten vor dem, was der Text sagt. pruefen zeigt, was neu
+anlegen würde, ohne es anzulegen.
 neu gibt die UID des neuen Termins aus; zeigen, aendern und loeschen nehmen
 sie (termine --json zeigt sie auch). Steht dieselbe UID in mehreren
 Sammlungen, die man ändern kann, wählt --sammlung die gemeinte.
 
-  --datum DATUM    der Tag (Vorgabe heute), z. B. 2026-12-18 oder 18.12.2026
+  --datum DATUM    der Tag (Vorgabe: der Tag, den TEXT nennt, sonst heute),
+                   z. B. 2026-12-18 oder 18.12.2026
   --bis ENDE       das Ende: eine Uhrzeit am selben Tag (15:30) oder der
                    letzte Tag (ganztägig über mehrere Tage)
   --ort ORT        der Ort
@@ -43,10 +50,11 @@ Sammlungen, die man ändern kann, wählt --sammlung die gemeinte.
   --titel TITEL    bei aendern: der neue Titel
   --nur DATUM      bei loeschen: nur das Vorkommen an diesem Tag eines sich
                    wiederholenden Termins
-  --json           bei zeigen: ein Objekt wie eine Zeile von termine --json
+  --json           bei zeigen: ein Objekt wie eine Zeile von termine --json;
+                   bei pruefen: dasselbe ohne UID und Sammlung
   -h, --help       diese Hilfe
 
-Die Schreibweisen mit Umlauten (ändern, löschen, täglich …) gehen auch.
+Die Schreibweisen mit Umlauten (prüfen, ändern, löschen, täglich …) gehen auch.
 )";
 
 struct TOptionen {
@@ -201,24 +209,34 @@ void NurUid(const TBefehlszeile& Zeile, std::string_view Was)
         throw EEingabe("zu viele Angaben für termin " + std::string(Was) + ": " + Zitat(Zeile.Angaben[2]));
 }
 
+// The appointment TEXT (the words after "neu" or "pruefen") says, read as
+// the entry field reads it; the options given win over what the text says.
+TTerminSatz Gelesen(const TBefehlszeile& Zeile, const TOptionen& O, std::string_view Was)
+{
+    if (Zeile.Angaben.size() < 2)
+        throw EEingabe("termin " + std::string(Was) + " braucht einen Text (z. B. termin " + std::string(Was)
+            + " \"14:30 Zahnarzt\")");
+    std::string text;
+    for (std::size_t i = 1; i < Zeile.Angaben.size(); ++i)
+        text += (i > 1 ? " " : "") + std::string(Zeile.Angaben[i]);
+    const std::chrono::sys_days heute = DatumAusTagNummer(static_cast<int>(Zeile.Kontext.Heute));
+    TTerminSatz satz = TerminSatzLesen(text, heute, O.Datum ? TerminDatum(*O.Datum) : heute);
+    if (!satz.Ok)
+        throw EEingabe(AlsZeile(satz.Fehler));
+    TOptionen rest = O;
+    if (!satz.TagGenannt)
+        rest.Datum.reset(); // the day the text was read for
+    if (rest.Wiederholung)
+        satz.Wiederholung.clear();
+    Uebernehmen(satz.Daten, rest);
+    return satz;
+}
+
 int Neu(TBefehlszeile& Zeile, const TOptionen& O)
 {
     if (O.Titel || O.Nur || O.Json)
         throw EEingabe("termin neu kennt --titel, --nur und --json nicht");
-    if (Zeile.Angaben.size() < 2)
-        throw EEingabe("termin neu braucht einen Text (z. B. termin neu \"14:30 Zahnarzt\")");
-    std::string text;
-    for (std::size_t i = 1; i < Zeile.Angaben.size(); ++i)
-        text += (i > 1 ? " " : "") + std::string(Zeile.Angaben[i]);
-    const TSchnelleingabe eingabe = Schnelleingabe(text);
-    if (!eingabe.Ok)
-        throw EEingabe(AlsZeile(eingabe.Fehler));
-    const std::chrono::sys_days tag
-        = O.Datum ? TerminDatum(*O.Datum) : DatumAusTagNummer(static_cast<int>(Zeile.Kontext.Heute));
-    TTerminDaten daten = TerminAusSchnelleingabe(eingabe, tag);
-    TOptionen rest = O;
-    rest.Datum.reset();
-    Uebernehmen(daten, rest);
+    const TTerminDaten daten = Gelesen(Zeile, O, "neu").Daten;
     EigeneOrdnerPrivat(Zeile.Err);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
@@ -229,26 +247,62 @@ int Neu(TBefehlszeile& Zeile, const TOptionen& O)
     return Geschrieben(r, Zeile);
 }
 
+// The appointment of Daten as its first instance, for the lines and JSON of a listing.
+TInstanz AlsInstanz(const TTerminDaten& Daten)
+{
+    TInstanz i;
+    i.Titel = Daten.Titel;
+    i.Ort = Daten.Ort;
+    i.Notiz = Daten.Notiz;
+    i.Ganztaegig = Daten.Ganztaegig;
+    i.Beginn = Daten.Beginn;
+    i.Ende = Daten.Ende;
+    i.ErsterTag = Daten.Ganztaegig ? Daten.ErsterTag : BerlinDatum(Daten.Beginn);
+    i.LetzterTag = Daten.Ganztaegig
+        ? Daten.LetzterTag
+        : BerlinDatum(Daten.Ende > Daten.Beginn ? Daten.Ende - std::chrono::seconds { 1 } : Daten.Beginn);
+    i.Wiederholung = Daten.Wiederholung;
+    return i;
+}
+
+int Pruefen(TBefehlszeile& Zeile, const TOptionen& O)
+{
+    if (O.Titel || O.Nur)
+        throw EEingabe("termin pruefen kennt --titel und --nur nicht");
+    const TTerminSatz satz = Gelesen(Zeile, O, "pruefen");
+    const TTerminDaten& d = satz.Daten;
+    const TInstanz i = AlsInstanz(d);
+    if (O.Json) {
+        TJson j = InstanzJson(i);
+        j.erase("uid");
+        j.erase("sammlung");
+        TJson erinnerungen = TJson::array();
+        for (const std::chrono::minutes m : d.Erinnerungen)
+            erinnerungen.push_back(m.count());
+        j["erinnerungen_minuten_vorher"] = erinnerungen;
+        j["wiederholung_text"] = satz.Wiederholung.empty() ? TJson(nullptr) : TJson(satz.Wiederholung);
+        Zeile.Out << JsonZeile(j);
+        return ExitOk;
+    }
+    Zeile.Out << InstanzZeile(i) << '\n';
+    if (!d.Wiederholung.empty())
+        Zeile.Out << "Wiederholung: "
+                  << (satz.Wiederholung.empty() ? std::string() : Sichtbar(satz.Wiederholung) + " ")
+                  << "(" << Sichtbar(d.Wiederholung) << ")\n";
+    for (const std::chrono::minutes m : d.Erinnerungen)
+        Zeile.Out << "Erinnerung: " << m.count() << " Minuten vorher\n";
+    return ExitOk;
+}
+
 int Zeigen(TBefehlszeile& Zeile, const TOptionen& O)
 {
     NurUid(Zeile, "zeigen");
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1], O.Sammlung);
-    TInstanz i;
+    TInstanz i = AlsInstanz(e.Daten);
     i.Uid = e.Uid;
     i.Sammlung = e.Sammlung;
-    i.Titel = e.Daten.Titel;
-    i.Ort = e.Daten.Ort;
-    i.Notiz = e.Daten.Notiz;
-    i.Ganztaegig = e.Daten.Ganztaegig;
-    i.Beginn = e.Daten.Beginn;
-    i.Ende = e.Daten.Ende;
-    i.ErsterTag = e.Daten.Ganztaegig ? e.Daten.ErsterTag : BerlinDatum(e.Daten.Beginn);
-    i.LetzterTag = e.Daten.Ganztaegig ? e.Daten.LetzterTag
-                                      : BerlinDatum(e.Daten.Ende > e.Daten.Beginn ? e.Daten.Ende - std::chrono::seconds { 1 }
-                                                                                   : e.Daten.Beginn);
-    i.Wiederholung = e.Daten.Wiederholung;
     if (O.Json) {
         TJson j = InstanzJson(i);
         TJson erinnerungen = TJson::array();
@@ -329,6 +383,8 @@ int Ausfuehren(TBefehlszeile& Zeile)
     const std::string_view was = Zeile.Angaben.empty() ? std::string_view() : Zeile.Angaben[0];
     if (was == "neu")
         return Neu(Zeile, o);
+    if (was == "pruefen" || was == "prüfen")
+        return Pruefen(Zeile, o);
     if (was == "zeigen")
         return Zeigen(Zeile, o);
     if (was == "aendern" || was == "ändern")
@@ -336,8 +392,8 @@ int Ausfuehren(TBefehlszeile& Zeile)
     if (was == "loeschen" || was == "löschen")
         return Loeschen(Zeile, o);
     if (was.empty())
-        throw EEingabe("termin braucht neu, zeigen, aendern oder loeschen (kalender-cli termin --help)");
-    throw EEingabe("unbekannt: termin " + std::string(was) + " (erlaubt: neu, zeigen, aendern oder loeschen)");
+        throw EEingabe("termin braucht neu, pruefen, zeigen, aendern oder loeschen (kalender-cli termin --help)");
+    throw EEingabe("unbekannt: termin " + std::string(was) + " (erlaubt: neu, pruefen, zeigen, aendern oder loeschen)");
 }
 
 } // namespace

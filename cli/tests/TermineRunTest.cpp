@@ -319,6 +319,57 @@ TEST_F(Speicher, DamagedFileIsReportedAndKept)
     EXPECT_EQ(ReadFile(kaputt), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:x\r\n");
 }
 
+// termin pruefen and neu read the phrases as the entry field does, from the
+// test's today (Wednesday, 16 December 2026); the options win over the text;
+// pruefen writes nothing.
+TEST_F(Speicher, PhrasesAsTheFieldReadsThem)
+{
+    const char* const davor = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> vorher = davor ? std::optional<std::string>(davor) : std::nullopt;
+    setenv("XDG_DATA_HOME", (Ordner / "data").c_str(), 1);
+    const auto cli = [](const std::vector<std::string>& Args, int& Status) {
+        TCliKontext kontext;
+        kontext.Heute = EncodeDate(2026, 12, 16);
+        std::ostringstream out, err;
+        Status = KalenderCli(Args, out, err, kontext);
+        return out.str() + err.str();
+    };
+    int status = -1;
+    struct Fall {
+        std::vector<std::string> Args;
+        std::string Ausgabe;
+    };
+    // clang-format off
+    const Fall faelle[] = {
+        { { "termin", "pruefen", "jeden Dienstag 18 Uhr Chor @ Gemeindehaus Erinnerung 15 min vorher" },
+          "Di 22.12.2026 18:00–19:00 Chor (Gemeindehaus)\n"
+          "Wiederholung: jede Woche am Dienstag (FREQ=WEEKLY;BYDAY=TU)\n"
+          "Erinnerung: 15 Minuten vorher\n" },
+        { { "termin", "prüfen", "morgen", "9", "Uhr", "Friseur" }, "Do 17.12.2026 09:00–10:00 Friseur\n" },
+        { { "termin", "pruefen", "3.1. bis 6.1. Skiurlaub" }, "So 03.01.2027 ganztägig bis Mi 06.01.2027 Skiurlaub\n" },
+        // Options win: the day, the place, the repetition.
+        { { "termin", "pruefen", "morgen 9 Uhr Friseur", "--datum", "2026-12-20" }, "So 20.12.2026 09:00–10:00 Friseur\n" },
+        { { "termin", "pruefen", "14 Uhr Zahnarzt @ Praxis A", "--ort", "Praxis B" }, "Mi 16.12.2026 14:00–15:00 Zahnarzt (Praxis B)\n" },
+        { { "termin", "pruefen", "Urlaub", "--datum", "2026-12-28" }, "Mo 28.12.2026 ganztägig Urlaub\n" },
+        { { "termin", "pruefen", "--json", "Heiligabend 18 Uhr Bescherung" },
+          "{\"titel\":\"Bescherung\",\"beginn\":\"2026-12-24T18:00:00+01:00\",\"ende\":\"2026-12-24T19:00:00+01:00\","
+          "\"ganztaegig\":false,\"ort\":null,\"notiz\":null,\"wiederholung\":null,\"erinnerungen_minuten_vorher\":[],"
+          "\"wiederholung_text\":null}\n" },
+        { { "termin", "pruefen", "morgen 9 Uhr" }, "kalender-cli: der Titel fehlt\n" },
+    };
+    // clang-format on
+    for (const Fall& f : faelle)
+        EXPECT_EQ(cli(f.Args, status), f.Ausgabe) << f.Args[2];
+    EXPECT_FALSE(std::filesystem::exists(Ordner / "data" / "kalender" / "termine")); // pruefen wrote nothing
+    const std::string uid = cli({ "termin", "neu", "morgen 9 Uhr Friseur" }, status);
+    EXPECT_EQ(status, 0) << uid;
+    EXPECT_EQ(cli({ "termine", "2026-12-17" }, status), "Do 17.12.2026 09:00–10:00 Friseur\n");
+    if (vorher)
+        setenv("XDG_DATA_HOME", vorher->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 // Bad input: status 2 and one German line; nothing written.
 TEST_F(Speicher, BadInput)
 {
@@ -336,8 +387,8 @@ TEST_F(Speicher, BadInput)
     };
     // clang-format off
     const Fall faelle[] = {
-        { { "termin" }, "termin braucht neu, zeigen, aendern oder loeschen (kalender-cli termin --help)" },
-        { { "termin", "verschieben" }, "unbekannt: termin verschieben (erlaubt: neu, zeigen, aendern oder loeschen)" },
+        { { "termin" }, "termin braucht neu, pruefen, zeigen, aendern oder loeschen (kalender-cli termin --help)" },
+        { { "termin", "verschieben" }, "unbekannt: termin verschieben (erlaubt: neu, pruefen, zeigen, aendern oder loeschen)" },
         { { "termin", "neu" }, "termin neu braucht einen Text (z. B. termin neu \"14:30 Zahnarzt\")" },
         { { "termin", "neu", "25:00 Zahnarzt" }, "„25:00“ ist keine gültige Uhrzeit (Stunden 0 bis 23, Minuten 0 bis 59)" },
         { { "termin", "neu", "14:30 Zahnarzt", "--bis", "13:00" }, "das Ende liegt vor dem Beginn" },
