@@ -5,7 +5,7 @@
 #include "AppointmentDays.h"
 #include "AppointmentStore.h"
 #include "DateServices.h"
-#include "Schnelleingabe.h"
+#include "TerminSatz.h"
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
 #include "UserDialogs.h"
@@ -88,16 +88,28 @@ TDayAppointments::TDayAppointments(
     FEntry->setObjectName(QStringLiteral("TerminEingabe"));
     FEntry->setFont(PixelFont("MS Sans Serif", 14, false));
     FEntry->setGeometry(1214, 44, 188, 28);
-    FEntry->setPlaceholderText(QStringLiteral("14:30 Zahnarzt"));
-    FEntry->setToolTip(QStringLiteral("Neuer Termin: „14:30 Zahnarzt“, „9-11 Uhr Elternabend“ oder ohne Uhrzeit "
-                                      "„Urlaub“ für den ganzen Tag; Eingabetaste legt ihn an"));
+    FEntry->setPlaceholderText(QStringLiteral("morgen 14:30 Zahnarzt"));
+    FEntry->setToolTip(QStringLiteral("Neuer Termin, so wie man ihn sagt: „morgen 9 Uhr Friseur“, „Fr 18 Uhr Chor @ "
+                                      "Gemeindehaus“, „jeden Dienstag 18-19 Uhr Chor“, „3.1. bis 6.1. Skiurlaub“; "
+                                      "ohne Tag am gewählten Tag, ohne Uhrzeit ganztägig. Die Zeile darunter zeigt, "
+                                      "was die Eingabetaste anlegt; Esc leert das Feld."));
     connect(FEntry, &QLineEdit::returnPressed, this, &TDayAppointments::EntryReturn);
     FHeading->setBuddy(FEntry);
+    // What Return will make, on every key; a screen reader reads it as the field's description.
+    FPreview = new QLabel(&Form);
+    FPreview->setObjectName(QStringLiteral("TerminVorschau"));
+    FPreview->setFont(PixelFont("MS Sans Serif", 11, false));
+    FPreview->setGeometry(1214, 74, 188, 30);
+    FPreview->setWordWrap(true);
+    FPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(FEntry, &QLineEdit::textChanged, this, &TDayAppointments::ShowPreview);
+    auto* clearKey = new QShortcut(QKeySequence(Qt::Key_Escape), FEntry, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(clearKey, &QShortcut::activated, FEntry, &QLineEdit::clear);
 
     FList = new QListWidget(&Form);
     FList->setObjectName(QStringLiteral("TerminListe"));
     FList->setFont(PixelFont("MS Sans Serif", 14, false));
-    FList->setGeometry(1214, 80, 188, 657);
+    FList->setGeometry(1214, 106, 188, 631);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A long title wraps in the narrow column (its place on the line under
     // it); only a word longer than the column is cut, whole in the tooltip.
@@ -241,17 +253,35 @@ void TDayAppointments::ShowDay()
     FStore.WatchFiles(files);
 }
 
+std::chrono::sys_days TDayAppointments::Today()
+{
+    return BerlinDatum(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+}
+
+void TDayAppointments::ShowPreview()
+{
+    const QString typed = FEntry->text().trimmed();
+    QString text;
+    if (!typed.isEmpty()) {
+        const std::chrono::sys_days today = Today();
+        text = Q(TerminSatzVorschau(TerminSatzLesen(typed.toStdString(), today, SelectedDay()), today));
+    }
+    FPreview->setText(text);
+    FPreview->setToolTip(text);
+    FEntry->setAccessibleDescription(text);
+}
+
 void TDayAppointments::EntryReturn()
 {
     const QString typed = FEntry->text().trimmed();
     if (typed.isEmpty())
         return;
-    const TSchnelleingabe eingabe = Schnelleingabe(typed.toStdString());
-    if (!eingabe.Ok) {
-        FDialogs.ShowMessage(Q(eingabe.Fehler));
+    const TTerminSatz satz = TerminSatzLesen(typed.toStdString(), Today(), SelectedDay());
+    if (!satz.Ok) {
+        FDialogs.ShowMessage(Q(satz.Fehler));
         return; // the text stays for the user to mend
     }
-    const TSchreibergebnis ergebnis = FSpeicher.Neu(TerminAusSchnelleingabe(eingabe, SelectedDay()));
+    const TSchreibergebnis ergebnis = FSpeicher.Neu(satz.Daten);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht angelegt: ") + Q(ergebnis.Meldung));
         return;
@@ -260,13 +290,19 @@ void TDayAppointments::EntryReturn()
     ForgetDeleted();
     FStore.Wrote();
     // Said where the keyboard stays, in the field: "Termin angelegt: Mittwoch,
-    // 16. Dezember, 14:30 bis 15:30, Zahnarzt".
-    Announce(QStringLiteral("Termin angelegt: "), ergebnis.Uid);
+    // 16. Dezember, 14:30 bis 15:30, Zahnarzt", of the day it lies on.
+    Announce(QStringLiteral("Termin angelegt: "), ergebnis.Uid,
+        satz.Daten.Ganztaegig ? satz.Daten.ErsterTag : BerlinDatum(satz.Daten.Beginn));
 }
 
 void TDayAppointments::Announce(const QString& What, const std::string& Uid)
 {
-    const std::chrono::sys_days day = SelectedDay();
+    Announce(What, Uid, SelectedDay());
+}
+
+void TDayAppointments::Announce(const QString& What, const std::string& Uid, std::chrono::sys_days Day)
+{
+    const std::chrono::sys_days day = Day;
     for (const TInstanz& instanz : FSpeicher.Tag(day).Instanzen)
         if (instanz.Uid == Uid) {
             FAnnouncement->Announce(What + DayName(day) + QStringLiteral(", ") + SpokenText(instanz, day));

@@ -1,6 +1,7 @@
 // The selected day's appointments, in a column right of the year panel: a
-// heading with the day, the entry field ("14:30 Zahnarzt" and Return makes
-// the appointment, read by the quick entry of termine/Schnelleingabe.h) and
+// heading with the day, the entry field ("morgen 14:30 Zahnarzt" and Return
+// makes the appointment, read by termine/TerminSatz.h, a line under it saying
+// what Return will make) and
 // the list of the day's appointments (time or "ganztägig", title, place, the
 // collection's colour). The appointments live in the store of
 // termine/TerminSpeicher.h under $XDG_DATA_HOME/kalender/termine; the window
@@ -93,8 +94,13 @@ private:
 
     // The store changed: the grid's markers and the list anew.
     void StoreChanged();
-    // Says to a screen reader where the keyboard is: "Termin angelegt: …".
+    // Says to a screen reader where the keyboard is: "Termin angelegt: …",
+    // of the selected day or of Day.
     void Announce(const QString& What, const std::string& Uid);
+    void Announce(const QString& What, const std::string& Uid, std::chrono::sys_days Day);
+    // The line under the entry field: what Return will make of the text.
+    void ShowPreview();
+    [[nodiscard]] static std::chrono::sys_days Today();
 
     TWZCalendar& FCalendar;
     const TUserDialogs& FDialogs;
@@ -103,6 +109,7 @@ private:
     std::unique_ptr<TAppointmentDays> FDays; // the calendar's provider
     QLabel* FHeading = nullptr; // owned by the form
     QLineEdit* FEntry = nullptr;
+    QLabel* FPreview = nullptr; // owned by the form
     QListWidget* FList = nullptr;
     TAnnouncement* FAnnouncement = nullptr; // owned by the form: "Termin angelegt: …"
     QPushButton* FUndoButton = nullptr; // owned by the form, shown while a deletion can be undone
