@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <libical/ical.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,16 +108,8 @@ THttpAntwort Holen(
 
 QString Kalendername(const QByteArray& Text)
 {
-    const std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> wurzel(
-        icalparser_parse_string(Text.constData()), &icalcomponent_free);
-    if (!wurzel)
-        return {};
-    for (icalproperty* p = icalcomponent_get_first_property(wurzel.get(), ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(wurzel.get(), ICAL_X_PROPERTY))
-        if (const char* n = icalproperty_get_x_name(p); n && QByteArray(n).toUpper() == "X-WR-CALNAME")
-            if (const char* w = icalproperty_get_x(p))
-                return QString::fromUtf8(w).trimmed();
-    return {};
+    const std::optional<std::string> name = KalenderName(std::string_view(Text.constData(), std::size_t(Text.size())));
+    return name ? QString::fromStdString(*name).trimmed() : QString();
 }
 
 // The same appointment: the same bytes, or the same content in other bytes

@@ -1624,6 +1624,19 @@ std::string NeueUid()
     return text;
 }
 
+std::optional<std::string> KalenderName(std::string_view Text)
+{
+    const TIcalComponent wurzel(icalparser_parse_string(std::string(Text).c_str()));
+    if (!wurzel)
+        return std::nullopt;
+    for (icalproperty* p = icalcomponent_get_first_property(wurzel.get(), ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(wurzel.get(), ICAL_X_PROPERTY))
+        if (const char* n = icalproperty_get_x_name(p); n && std::string_view(n).size() == 12 && IstName(n, "X-WR-CALNAME"))
+            if (const char* w = icalproperty_get_x(p))
+                return std::string(w);
+    return std::nullopt;
+}
+
 bool InstanzVor(const TInstanz& A, const TInstanz& B)
 {
     return std::tie(A.Beginn, A.Titel, A.Uid, A.RecurrenceId) < std::tie(B.Beginn, B.Titel, B.Uid, B.RecurrenceId);

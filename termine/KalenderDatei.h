@@ -99,3 +99,7 @@ private:
 
 // A fresh UID: 32 random hex digits and "@kalender".
 [[nodiscard]] std::string NeueUid();
+
+// The calendar's name a feed gives in its first X-WR-CALNAME (name in any
+// case), as written; nullopt when it gives none or Text is no iCalendar text.
+[[nodiscard]] std::optional<std::string> KalenderName(std::string_view Text);
