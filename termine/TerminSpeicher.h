@@ -1,5 +1,5 @@
 // The store of appointments: a vdir, the folder format khal and vdirsyncer
-// use. Wurzel/<collection>/<name>.ics, one UID per file, with the
+// use (VdirOrdner.h). Wurzel/<collection>/<name>.ics, one UID per file, with the
 // collection's "displayname" and "color" files. The files are the truth; the
 // index in the cache folder only spares parsing unchanged files (and, for a
 // series, expanding the months around today) and is rebuilt when missing,
@@ -16,6 +16,7 @@
 #include "AtomareDatei.h"
 #include "KalenderDatei.h"
 #include "Termin.h"
+#include "VdirOrdner.h"
 
 #include <filesystem>
 #include <map>
@@ -38,19 +39,6 @@ inline constexpr std::string_view StandardSammlungOrdner = "persoenlich";
 inline constexpr std::string_view StandardSammlungName = "Persönlich";
 inline constexpr std::string_view StandardSammlungFarbe = "#3465a4";
 
-// The file in a collection folder that makes it read-only (a calendar
-// subscription: the sync writes it, nothing else): its presence counts.
-inline constexpr std::string_view NurLesenMarke = "nur-lesen";
-
-struct TSammlung {
-    std::string Ordner; // folder name
-    std::string Anzeigename; // "displayname" file, else the folder name
-    std::string Farbe; // "color" file ("#rrggbb"), may be empty
-    // The folder holds NurLesenMarke: new, change, delete and import refuse
-    // to write there; the file calls of the sync (Datei…) do not ask.
-    bool NurLesen = false;
-};
-
 struct TDateiFehler {
     std::string Sammlung;
     std::string Datei;
@@ -68,17 +56,6 @@ struct TTerminEintrag {
     bool Wiederholt = false;
     bool Schreibbar = true; // false: libical dropped parts of it; Kalender does not rewrite it
     std::string Unlesbar; // then: "Zeile 7: „DTEND“ hat keinen lesbaren Wert: „morgen“"
-};
-
-// The answer of a write.
-struct TSchreibergebnis {
-    bool Ok = false;
-    bool Konflikt = false; // the file changed since it was read: read again
-    std::string Meldung; // German, when not Ok
-    std::string Uid;
-    std::string Sammlung;
-    std::string Datei;
-    TVersion Version; // of the file written
 };
 
 // One day's count of instances, for the month grid.
@@ -102,19 +79,6 @@ struct TImportBericht {
     std::vector<TLesefehler> Fehler; // the unreadable events (line of BEGIN:VEVENT) or the file's fault
     std::vector<std::string> Meldungen; // writes refused or failed
     bool Ok = false; // the file was read and every write done
-};
-
-// A file of a collection with its version, for the sync.
-struct TDateiStand {
-    std::string Datei;
-    TVersion Version;
-};
-
-// One file to write in a batch (TTerminSpeicher::DateienSchreiben).
-struct TDateiAuftrag {
-    std::string Datei;
-    std::string Text;
-    std::optional<TVersion> Erwartet; // nullopt: must not exist yet
 };
 
 class TTerminSpeicher {
@@ -233,5 +197,9 @@ public:
 
 private:
     struct TImpl;
+    // The collection to write into, by folder or display name; when Sammlung
+    // is empty, the first writable one, made as "Persönlich" when there is none.
+    std::optional<std::string> ZielOderStandard(std::string_view Sammlung, std::string& Meldung);
+
     std::unique_ptr<TImpl> FImpl;
 };
