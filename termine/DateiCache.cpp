@@ -1,5 +1,6 @@
 #include "DateiCache.h"
 
+#include "Serie.h"
 #include "TerminIndex.h"
 #include "TerminZeit.h"
 
@@ -23,11 +24,6 @@ void GrenzenSetzen(TDatei& D)
 bool Enthaelt(const std::optional<TSpanne>& Aussen, const TSpanne& Innen)
 {
     return Aussen && Innen.Von >= Aussen->Von && Innen.Bis <= Aussen->Bis;
-}
-
-bool Ueberlappt(const TInstanz& I, const TSpanne& S)
-{
-    return I.Beginn < S.Bis && (I.Ende > S.Von || (I.Ende == I.Beginn && I.Beginn >= S.Von));
 }
 
 // Sammlung and Datei on instances expanded from a file.
