@@ -190,11 +190,157 @@ void InstanzFuellen(icalcomponent* C, icalcomponent* Wurzel, const TZeiten& Z, c
     }
 }
 
+namespace {
+
+// Everything but the start is the same for every instance of the master,
+// or of a change made to an instance and all later ones.
+struct TVorlage {
+    std::int64_t Ab = INT64_MIN; // the key of the first instance it shapes
+    TZeiten Z;
+    TInstanz Basis;
+    seconds Verschub { 0 }; // its start after its RECURRENCE-ID's
+    days TageVerschub { 0 };
+};
+
+// The master's template (Z, from Vorlage) and one per change of all later
+// instances, by Ab.
+std::vector<TVorlage> Vorlagen(icalcomponent* Master, icalcomponent* Wurzel, const TZeiten& Z, const TInstanz& Vorlage,
+    const std::map<std::string, icalcomponent*>& Abweichungen)
+{
+    std::vector<TVorlage> vorlagen;
+    vorlagen.push_back({ INT64_MIN, Z, Vorlage, {}, {} });
+    InstanzFuellen(Master, Wurzel, Z, Z.Start, vorlagen.back().Basis);
+    // RANGE=THISANDFUTURE (RFC 5545, 3.8.4.4): "When the given recurrence
+    // instance is rescheduled, all subsequent instances are also rescheduled
+    // by the same time difference", and take its duration and its other
+    // properties; later changes of single instances stay as they are.
+    for (const auto& [k, c] : Abweichungen) {
+        icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        icalparameter* range = rid ? icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER) : nullptr;
+        if (!range || icalparameter_get_range(range) != ICAL_RANGE_THISANDFUTURE)
+            continue;
+        const icaltimetype ursprung = MitZone(icalproperty_get_recurrenceid(rid), rid, Wurzel);
+        TVorlage v { SchluesselZahl(ursprung), ZeitenVon(c, Wurzel), Vorlage, {}, {} };
+        InstanzFuellen(c, Wurzel, v.Z, v.Z.Start, v.Basis);
+        v.Verschub = v.Basis.Beginn - InstantVon(ursprung);
+        v.TageVerschub = days { (v.Basis.ErsterTag - DatumVon(ursprung)).count() };
+        vorlagen.push_back(std::move(v));
+    }
+    std::sort(vorlagen.begin(), vorlagen.end(), [](const TVorlage& A, const TVorlage& B) { return A.Ab < B.Ab; });
+    return vorlagen;
+}
+
+// The instance that starts at Start, from the template that shapes it. Ende:
+// its own end (RDATE;VALUE=PERIOD, RFC 5545, 3.8.5.2), else its template's length.
+TInstanz AusVorlage(const std::vector<TVorlage>& Liste, const icaltimetype& Start, std::optional<TInstant> Ende)
+{
+    const std::int64_t schluessel = SchluesselZahl(Start);
+    const TVorlage& v = *std::prev(std::upper_bound(Liste.begin(), Liste.end(), schluessel,
+        [](std::int64_t K, const TVorlage& V) { return K < V.Ab; }));
+    TInstanz i = v.Basis;
+    if (v.Z.Ganztaegig) {
+        i.ErsterTag = DatumVon(Start) + v.TageVerschub;
+        i.LetzterTag = i.ErsterTag + days { v.Z.Tage - 1 };
+        i.Beginn = BerlinTagesbeginn(i.ErsterTag);
+        i.Ende = BerlinTagesbeginn(i.LetzterTag + days { 1 });
+    } else {
+        i.Beginn = InstantVon(Start) + v.Verschub;
+        i.Ende = Ende && *Ende >= i.Beginn ? *Ende : v.Z.EndeAb(i.Beginn);
+        i.ErsterTag = BerlinDatum(i.Beginn);
+        i.LetzterTag = BerlinDatum(i.Ende > i.Beginn ? i.Ende - seconds { 1 } : i.Beginn);
+    }
+    const seconds verschub = i.Beginn - v.Basis.Beginn;
+    // A reminder relative to the start or the end moves with its instance; one
+    // at a fixed moment belongs to the series once, with its first instance.
+    std::erase_if(i.Erinnerungen, [&](const TErinnerung& e) { return e.Absolut && verschub != seconds { 0 }; });
+    for (TErinnerung& e : i.Erinnerungen)
+        if (!e.Absolut)
+            e.Zeitpunkt += verschub;
+    return i;
+}
+
+// Offers each start of the rule R of the series Z from Ab to Bis to
+// Kandidat; true when it took no more. What cuts the answer goes to Kuerzen.
+template <class TKuerzen, class TKandidat>
+bool RegelDurchlaufen(icalproperty* R, const TZeiten& Z, const TSpanne& Spanne, TInstant Ab, TInstant Bis,
+    TKuerzen&& Kuerzen, TKandidat&& Kandidat)
+{
+    icalrecurrencetype regel = icalproperty_get_rrule(R);
+    if (!RegelAuswertbar(regel)) {
+        Kuerzen("Die Wiederholungsregel " + RegelText(R) + " wird nicht ausgewertet (zu fein oder unerfüllbar).");
+        return false;
+    }
+    if (Unerfuellbar(regel))
+        return false;
+    if (!icaltime_is_null_time(regel.until) && !regel.until.is_date && !icaltime_is_utc(regel.until))
+        regel.until.zone = Z.Start.zone; // a floating UNTIL is read in the series' zone
+    ZaehlungAlsEnde(regel, Z.Start);
+    // libical's iterator steps a zoned start through the zone: a time in the
+    // hour skipped in spring becomes an hour later, and so do all later
+    // instances. The rule is stepped on the wall clock instead (RFC 5545,
+    // 3.3.10: the rule counts in local time), each time read in the zone after.
+    const bool wandzeit = Z.Start.zone && !icaltime_is_utc(Z.Start) && !Z.Start.is_date;
+    if (wandzeit && !icaltime_is_null_time(regel.until) && !regel.until.is_date)
+        regel.until = Schwebend(WandzeitIn(InstantVon(regel.until), Z.Start.zone));
+    // Start the iterator near the span: a plain step is counted forward
+    // here (one step early); other rules jump with libical, from a
+    // period before, since it lands at the start of a period.
+    icaltimetype anfang = Z.Start;
+    const std::int64_t schritt = SchrittSekunden(regel);
+    const bool springen = Ab > InstantVon(Z.Start);
+    const icaltimezone* zone = icaltime_is_utc(Z.Start) ? UtcZone() : Z.Start.zone;
+    if (springen && schritt > 0) {
+        // The earliest start that reaches into the span, without the margin for libical's jumps.
+        const TInstant frueh = Spanne.Von - (Z.Ganztaegig ? seconds { days { Z.Tage } } : Z.Laengste());
+        const icaltimetype wandAb = Z.Start.is_date ? IcalDatum(BerlinDatum(frueh)) : WandzeitIn(frueh, zone);
+        const std::int64_t k = (WandSekunden(wandAb) - WandSekunden(Z.Start)) / schritt - 1;
+        if (k > 0) {
+            const std::int64_t s = k * schritt;
+            icaltime_adjust(&anfang, static_cast<int>(s / 86400), 0, 0, static_cast<int>(s % 86400));
+        }
+    }
+    TIcalRecurIterator it(icalrecur_iterator_new(regel, wandzeit ? Schwebend(anfang) : anfang));
+    if (!it) {
+        Kuerzen("Die Wiederholungsregel " + RegelText(R) + " ist ungültig.");
+        return false;
+    }
+    if (springen && schritt == 0 && regel.count == 0) {
+        const days vorlauf { regel.freq == ICAL_YEARLY_RECURRENCE ? 370 : regel.freq == ICAL_MONTHLY_RECURRENCE ? 32 : 8 };
+        const TInstant von = Ab - vorlauf;
+        if (von > InstantVon(Z.Start))
+            icalrecur_iterator_set_start(it.get(),
+                Z.Start.is_date ? IcalDatum(BerlinDatum(von))
+                                : (wandzeit ? Schwebend(WandzeitIn(von, zone)) : WandzeitIn(von, zone)));
+    }
+    std::size_t schritte = 0;
+    for (;;) {
+        icaltimetype t = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(t))
+            break;
+        if (++schritte > MaxSchritteJeSerie) {
+            Kuerzen("nach " + std::to_string(MaxSchritteJeSerie) + " Schritten der Wiederholungsregel abgebrochen.");
+            break;
+        }
+        t.zone = Z.Start.zone;
+        t.is_date = Z.Start.is_date;
+        if (!ZeitGueltig(t))
+            break;
+        if (InstantVon(t) >= Bis)
+            break;
+        if (InstantVon(t) < Ab)
+            continue;
+        if (!Kandidat(t))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void SerieEntfalten(const std::string& Uid, const std::map<std::string, icalcomponent*>& Abweichungen,
     icalcomponent* Master, icalcomponent* Wurzel, const TSpanne& Spanne, TAbfrage& Abfrage, std::size_t& Uebrig)
 {
-    icalcomponent* wurzel = Wurzel;
-    const TZeiten z = ZeitenVon(Master, wurzel);
+    const TZeiten z = ZeitenVon(Master, Wurzel);
     std::string regelText;
     for (icalproperty* r : Eigenschaften(Master, ICAL_RRULE_PROPERTY))
         regelText = regelText.empty() ? RegelText(r) : regelText;
@@ -213,65 +359,15 @@ void SerieEntfalten(const std::string& Uid, const std::map<std::string, icalcomp
         icalproperty* ps = icalcomponent_get_first_property(Master, ICAL_DTSTART_PROPERTY);
         vorlage.Zeitzone = z.Start.is_date || icaltime_is_utc(z.Start) ? std::string() : TzidVon(ps);
     }
-    // Everything but the start is the same for every instance of the master,
-    // or of a change made to an instance and all later ones.
-    struct TVorlage {
-        std::int64_t Ab = INT64_MIN; // the key of the first instance it shapes
-        TZeiten Z;
-        TInstanz Basis;
-        seconds Verschub { 0 }; // its start after its RECURRENCE-ID's
-        days TageVerschub { 0 };
-    };
-    std::vector<TVorlage> vorlagen;
-    vorlagen.push_back({ INT64_MIN, z, vorlage, {}, {} });
-    InstanzFuellen(Master, wurzel, z, z.Start, vorlagen.back().Basis);
-    // RANGE=THISANDFUTURE (RFC 5545, 3.8.4.4): "When the given recurrence
-    // instance is rescheduled, all subsequent instances are also rescheduled
-    // by the same time difference", and take its duration and its other
-    // properties; later changes of single instances stay as they are.
-    for (const auto& [k, c] : Abweichungen) {
-        icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-        icalparameter* range = rid ? icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER) : nullptr;
-        if (!range || icalparameter_get_range(range) != ICAL_RANGE_THISANDFUTURE)
-            continue;
-        const icaltimetype ursprung = MitZone(icalproperty_get_recurrenceid(rid), rid, wurzel);
-        TVorlage v { SchluesselZahl(ursprung), ZeitenVon(c, wurzel), vorlage, {}, {} };
-        InstanzFuellen(c, wurzel, v.Z, v.Z.Start, v.Basis);
-        v.Verschub = v.Basis.Beginn - InstantVon(ursprung);
-        v.TageVerschub = days { (v.Basis.ErsterTag - DatumVon(ursprung)).count() };
-        vorlagen.push_back(std::move(v));
-    }
-    std::sort(vorlagen.begin(), vorlagen.end(), [](const TVorlage& A, const TVorlage& B) { return A.Ab < B.Ab; });
+    const std::vector<TVorlage> vorlagen = Vorlagen(Master, Wurzel, z, vorlage, Abweichungen);
     // Instances moved earlier by such a change can reach into the span from after it.
     TInstant bis = Spanne.Bis;
     for (const TVorlage& v : vorlagen)
         bis = std::max(bis, Spanne.Bis - std::min(v.Verschub, seconds { 0 }) - std::min(v.TageVerschub, days { 0 }));
-    // Ende: an instance's own end (RDATE;VALUE=PERIOD, RFC 5545, 3.8.5.2), else its template's length.
     auto aufnehmen = [&](const icaltimetype& Start, std::optional<TInstant> Ende = std::nullopt) {
         if (Uebrig == 0 || anzahl >= MaxInstanzenJeSerie)
             return false;
-        const std::int64_t schluessel = SchluesselZahl(Start);
-        const TVorlage& v = *std::prev(std::upper_bound(vorlagen.begin(), vorlagen.end(), schluessel,
-            [](std::int64_t K, const TVorlage& V) { return K < V.Ab; }));
-        TInstanz i = v.Basis;
-        if (v.Z.Ganztaegig) {
-            i.ErsterTag = DatumVon(Start) + v.TageVerschub;
-            i.LetzterTag = i.ErsterTag + days { v.Z.Tage - 1 };
-            i.Beginn = BerlinTagesbeginn(i.ErsterTag);
-            i.Ende = BerlinTagesbeginn(i.LetzterTag + days { 1 });
-        } else {
-            i.Beginn = InstantVon(Start) + v.Verschub;
-            i.Ende = Ende && *Ende >= i.Beginn ? *Ende : v.Z.EndeAb(i.Beginn);
-            i.ErsterTag = BerlinDatum(i.Beginn);
-            i.LetzterTag = BerlinDatum(i.Ende > i.Beginn ? i.Ende - seconds { 1 } : i.Beginn);
-        }
-        const seconds verschub = i.Beginn - v.Basis.Beginn;
-        // A reminder relative to the start or the end moves with its instance; one
-        // at a fixed moment belongs to the series once, with its first instance.
-        std::erase_if(i.Erinnerungen, [&](const TErinnerung& e) { return e.Absolut && verschub != seconds { 0 }; });
-        for (TErinnerung& e : i.Erinnerungen)
-            if (!e.Absolut)
-                e.Zeitpunkt += verschub;
+        TInstanz i = AusVorlage(vorlagen, Start, Ende);
         if (!Ueberlappt(i, Spanne))
             return true;
         if (serie)
@@ -291,7 +387,7 @@ void SerieEntfalten(const std::string& Uid, const std::map<std::string, icalcomp
     std::set<std::int64_t> ausgenommen;
     std::set<sys_days> ausgenommeneTage;
     for (icalproperty* p : Eigenschaften(Master, ICAL_EXDATE_PROPERTY)) {
-        const icaltimetype t = MitZone(icalproperty_get_exdate(p), p, wurzel);
+        const icaltimetype t = MitZone(icalproperty_get_exdate(p), p, Wurzel);
         if (!ZeitGueltig(t))
             continue;
         if (t.is_date && !z.Ganztaegig)
@@ -327,86 +423,18 @@ void SerieEntfalten(const std::string& Uid, const std::map<std::string, icalcomp
     for (icalproperty* r : Eigenschaften(Master, ICAL_RRULE_PROPERTY)) {
         if (voll)
             break;
-        icalrecurrencetype regel = icalproperty_get_rrule(r);
-        if (!RegelAuswertbar(regel)) {
-            cut("Die Wiederholungsregel " + RegelText(r) + " wird nicht ausgewertet (zu fein oder unerfüllbar).");
-            continue;
-        }
-        if (Unerfuellbar(regel))
-            continue;
-        if (!icaltime_is_null_time(regel.until) && !regel.until.is_date && !icaltime_is_utc(regel.until))
-            regel.until.zone = z.Start.zone; // a floating UNTIL is read in the series' zone
-        ZaehlungAlsEnde(regel, z.Start);
-        // libical's iterator steps a zoned start through the zone: a time in the
-        // hour skipped in spring becomes an hour later, and so do all later
-        // instances. The rule is stepped on the wall clock instead (RFC 5545,
-        // 3.3.10: the rule counts in local time), each time read in the zone after.
-        const bool wandzeit = z.Start.zone && !icaltime_is_utc(z.Start) && !z.Start.is_date;
-        if (wandzeit && !icaltime_is_null_time(regel.until) && !regel.until.is_date)
-            regel.until = Schwebend(WandzeitIn(InstantVon(regel.until), z.Start.zone));
-        // Start the iterator near the span: a plain step is counted forward
-        // here (one step early); other rules jump with libical, from a
-        // period before, since it lands at the start of a period.
-        icaltimetype anfang = z.Start;
-        const std::int64_t schritt = SchrittSekunden(regel);
-        const bool springen = ab > InstantVon(z.Start);
-        const icaltimezone* zone = icaltime_is_utc(z.Start) ? UtcZone() : z.Start.zone;
-        if (springen && schritt > 0) {
-            // The earliest start that reaches into the span, without the margin for libical's jumps.
-            const TInstant frueh = Spanne.Von - (z.Ganztaegig ? seconds { days { z.Tage } } : z.Laengste());
-            const icaltimetype wandAb = z.Start.is_date ? IcalDatum(BerlinDatum(frueh)) : WandzeitIn(frueh, zone);
-            const std::int64_t k = (WandSekunden(wandAb) - WandSekunden(z.Start)) / schritt - 1;
-            if (k > 0) {
-                const std::int64_t s = k * schritt;
-                icaltime_adjust(&anfang, static_cast<int>(s / 86400), 0, 0, static_cast<int>(s % 86400));
-            }
-        }
-        TIcalRecurIterator it(icalrecur_iterator_new(regel, wandzeit ? Schwebend(anfang) : anfang));
-        if (!it) {
-            cut("Die Wiederholungsregel " + RegelText(r) + " ist ungültig.");
-            continue;
-        }
-        if (springen && schritt == 0 && regel.count == 0) {
-            const days vorlauf { regel.freq == ICAL_YEARLY_RECURRENCE ? 370 : regel.freq == ICAL_MONTHLY_RECURRENCE ? 32 : 8 };
-            const TInstant von = ab - vorlauf;
-            if (von > InstantVon(z.Start))
-                icalrecur_iterator_set_start(it.get(),
-                    z.Start.is_date ? IcalDatum(BerlinDatum(von))
-                                    : (wandzeit ? Schwebend(WandzeitIn(von, zone)) : WandzeitIn(von, zone)));
-        }
-        std::size_t schritte = 0;
-        for (;;) {
-            icaltimetype t = icalrecur_iterator_next(it.get());
-            if (icaltime_is_null_time(t))
-                break;
-            if (++schritte > MaxSchritteJeSerie) {
-                cut("nach " + std::to_string(MaxSchritteJeSerie) + " Schritten der Wiederholungsregel abgebrochen.");
-                break;
-            }
-            t.zone = z.Start.zone;
-            t.is_date = z.Start.is_date;
-            if (!ZeitGueltig(t))
-                break;
-            if (InstantVon(t) >= bis)
-                break;
-            if (InstantVon(t) < ab)
-                continue;
-            if (!kandidat(t)) {
-                voll = true;
-                break;
-            }
-        }
+        voll = RegelDurchlaufen(r, z, Spanne, ab, bis, cut, kandidat);
     }
     for (icalproperty* p : Eigenschaften(Master, ICAL_RDATE_PROPERTY)) {
         if (voll)
             break;
         const icaldatetimeperiodtype dp = icalproperty_get_rdate(p);
         icaltimetype t = icaltime_is_null_time(dp.time) ? dp.period.start : dp.time;
-        t = MitZone(t, p, wurzel);
+        t = MitZone(t, p, Wurzel);
         std::optional<TInstant> ende;
         if (icaltime_is_null_time(dp.time) && !t.is_date) {
             if (!icaltime_is_null_time(dp.period.end) && ZeitGueltig(dp.period.end))
-                ende = InstantVon(MitZone(dp.period.end, p, wurzel));
+                ende = InstantVon(MitZone(dp.period.end, p, Wurzel));
             else if (!icaldurationtype_is_bad_duration(dp.period.duration) && !dp.period.duration.is_neg)
                 ende = InstantVon(t) + seconds { icaldurationtype_as_int(dp.period.duration) };
         }
