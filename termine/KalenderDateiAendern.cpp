@@ -270,11 +270,9 @@ std::optional<TTerminDaten> TKalenderDatei::Daten(const std::string& Uid) const
 
 bool TKalenderDatei::Aendern(const std::string& Uid, const TTerminDaten& Daten, std::string& Meldung)
 {
-    TImpl::TGruppe* g = FImpl->Gruppe(Uid);
-    if (!g || g->Serien.empty()) {
-        Meldung = "Kein Termin mit der UID „" + Uid + "“.";
+    TImpl::TGruppe* g = FImpl->MitSerie(Uid, Meldung);
+    if (!g)
         return false;
-    }
     icalcomponent* c = g->Serien.front();
     DatenSetzen(c, FImpl->Wurzel.get(), Daten, true);
     Stempeln(c, true);
@@ -285,11 +283,9 @@ bool TKalenderDatei::Aendern(const std::string& Uid, const TTerminDaten& Daten, 
 bool TKalenderDatei::AendernInstanz(
     const std::string& Uid, const std::string& RecurrenceId, const TTerminDaten& Daten, std::string& Meldung)
 {
-    TImpl::TGruppe* g = FImpl->Gruppe(Uid);
-    if (!g || g->Serien.empty()) {
-        Meldung = "Kein Termin mit der UID „" + Uid + "“.";
+    TImpl::TGruppe* g = FImpl->MitSerie(Uid, Meldung);
+    if (!g)
         return false;
-    }
     icalcomponent* wurzel = FImpl->Wurzel.get();
     icalcomponent* c = nullptr;
     if (auto it = g->Abweichungen.find(RecurrenceId); it != g->Abweichungen.end())
@@ -310,11 +306,9 @@ bool TKalenderDatei::AendernInstanz(
 
 bool TKalenderDatei::InstanzAusnehmen(const std::string& Uid, const std::string& RecurrenceId, std::string& Meldung)
 {
-    TImpl::TGruppe* g = FImpl->Gruppe(Uid);
-    if (!g || g->Serien.empty()) {
-        Meldung = "Kein Termin mit der UID „" + Uid + "“.";
+    TImpl::TGruppe* g = FImpl->MitSerie(Uid, Meldung);
+    if (!g)
         return false;
-    }
     icalcomponent* wurzel = FImpl->Wurzel.get();
     icalcomponent* master = g->Serien.front();
     if (auto it = g->Abweichungen.find(RecurrenceId); it != g->Abweichungen.end()) {

@@ -32,6 +32,16 @@ struct TKalenderDatei::TImpl {
         const auto it = GruppeNr.find(Uid);
         return it == GruppeNr.end() ? nullptr : &Gruppen[it->second].second;
     }
+    // The group of Uid when it has a series (a master VEVENT), else nullptr and Meldung.
+    TGruppe* MitSerie(const std::string& Uid, std::string& Meldung)
+    {
+        TGruppe* g = Gruppe(Uid);
+        if (!g || g->Serien.empty()) {
+            Meldung = "Kein Termin mit der UID „" + Uid + "“.";
+            return nullptr;
+        }
+        return g;
+    }
     std::unordered_map<std::string, std::size_t> GruppeNr; // uid -> index in Gruppen
     std::vector<icalcomponent*> Zonenteile; // the VTIMEZONEs
 
