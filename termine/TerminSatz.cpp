@@ -1113,34 +1113,27 @@ TTerminSatz TLeser::Lesen()
     for (const TWort& w : FW)
         if (w.Gelesen)
             satz.Gelesen.push_back(w.Text);
-    // The title: what was not read, in its order.
-    std::string titel;
-    for (const TWort& w : FW) {
-        if (w.Gelesen)
-            continue;
-        if (!titel.empty() && !w.Angehaengt)
-            titel += ' ';
-        titel += w.Text;
-    }
-    // Punctuation left alone at the ends (", " before a place) goes.
-    const auto rand = [](std::string_view T) {
-        return T == "," || T == "-" || T == "\u2013" || T == "\u2014" || T == ":" || T == ";";
+    // The title: what was not read, in its order; a mark left alone at an
+    // end (", " before a place, "-" of a span) goes.
+    const auto rand = [](const TWort& W) {
+        return W.Art == TArt::Zeichen
+            && (W.Text == "," || W.Text == "-" || W.Text == "\u2013" || W.Text == "\u2014" || W.Text == ":"
+                || W.Text == ";");
     };
-    while (!titel.empty()) {
-        const std::size_t letztes = titel.rfind(' ');
-        const std::string_view ende = letztes == std::string::npos ? titel : std::string_view(titel).substr(letztes + 1);
-        if (!rand(ende) && !rand(std::string_view(titel).substr(titel.size() - 1)))
-            break;
-        titel.pop_back();
-        while (!titel.empty() && titel.back() == ' ')
-            titel.pop_back();
-    }
-    while (!titel.empty()) {
-        const std::size_t erstes = titel.find(' ');
-        const std::string_view anfang = std::string_view(titel).substr(0, erstes);
-        if (!rand(anfang))
-            break;
-        titel.erase(0, erstes == std::string::npos ? titel.size() : erstes + 1);
+    std::vector<const TWort*> rest;
+    for (const TWort& w : FW)
+        if (!w.Gelesen)
+            rest.push_back(&w);
+    while (!rest.empty() && rand(*rest.back()))
+        rest.pop_back();
+    std::size_t vorn = 0;
+    while (vorn < rest.size() && rand(*rest[vorn]))
+        ++vorn;
+    std::string titel;
+    for (std::size_t k = vorn; k < rest.size(); ++k) {
+        if (!titel.empty() && !rest[k]->Angehaengt)
+            titel += ' ';
+        titel += rest[k]->Text;
     }
     if (titel.empty()) {
         satz.Fehler = FW.empty() ? "Der Text ist leer." : "Der Titel fehlt.";
