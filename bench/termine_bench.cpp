@@ -2,8 +2,11 @@
 // (TermineVdir.h): one month's instances with the store loaded (goal: under
 // 1 ms), loading the folder with and without the index, and importing the
 // 10,000 events as one file (goal: under 2 s); ten years of a rule that
-// would give absurd numbers of instances (goal: under 50 ms, cut at the limit).
+// would give absurd numbers of instances (goal: under 50 ms, cut at the limit);
+// reading one German phrase and its preview, as the entry field does at
+// every key (goal: under 50 µs).
 #include "KalenderDatei.h"
+#include "TerminSatz.h"
 #include "TermineVdir.h"
 #include "TerminSpeicher.h"
 #include "TerminZeit.h"
@@ -131,5 +134,29 @@ void BM_AbsurdeRegelZehnJahre(benchmark::State& State)
     State.SetLabel(regel);
 }
 BENCHMARK(BM_AbsurdeRegelZehnJahre)->DenseRange(0, std::size(AbsurdeRegeln) - 1)->Unit(benchmark::kMillisecond);
+
+// The phrases of the entry field, short and long; one reading and its
+// preview as at each key.
+constexpr const char* Saetze[] = {
+    "14:30 Zahnarzt",
+    "morgen 9 Uhr Friseur",
+    "jeden Dienstag 18-19 Uhr Chor @ Gemeindehaus Erinnerung 15 min vorher",
+    "vom 3. bis 6. Januar Skiurlaub in Oberstdorf mit der ganzen Familie",
+    "Buß- und Bettag Gottesdienst",
+    "Besprechung mit dem Team über die Planung des nächsten Quartals und die Verteilung der Aufgaben",
+};
+
+void BM_TerminSatzLesen(benchmark::State& State)
+{
+    const sys_days heute { year { 2026 } / 12 / 18 };
+    const char* satz = Saetze[State.range(0)];
+    for (auto _ : State) {
+        const TTerminSatz s = TerminSatzLesen(satz, heute, heute);
+        std::string vorschau = TerminSatzVorschau(s, heute);
+        benchmark::DoNotOptimize(vorschau);
+    }
+    State.SetLabel(satz);
+}
+BENCHMARK(BM_TerminSatzLesen)->DenseRange(0, std::size(Saetze) - 1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -11,25 +11,24 @@
 #include "TerminSatz.h"
 #include "TerminZeit.h"
 
-#include <initializer_list>
 #include <map>
 
 using namespace std::chrono;
 
 namespace {
 
-// The letters and digits of a text, each counted: ASCII ones, and every byte
-// of the others but dashes (bytes, so that broken sequences count as typed).
-std::map<unsigned char, int> Zeichen(std::string_view Roh)
+// The letters and digits of a text, each counted: ASCII ones, and the bytes
+// of the others (bytes, so that broken sequences count as typed) but the
+// bytes that dashes and the no-break space are made of (E2 80 93, E2 80 94,
+// C2 A0): a dash left alone at an end of the title goes, a no-break space is
+// a blank, and broken bytes joined in the title may read as one.
+std::map<unsigned char, int> Zeichen(std::string_view Text)
 {
-    // Dashes are marks, not letters: one left alone at an end of the title goes.
-    std::string Text(Roh);
-    for (const std::string_view strich : { "\u2013", "\u2014" })
-        for (std::size_t i = Text.find(strich); i != std::string::npos; i = Text.find(strich, i))
-            Text.erase(i, strich.size());
     std::map<unsigned char, int> n;
     for (const char z : Text) {
         const auto c = static_cast<unsigned char>(z);
+        if (c == 0xE2 || c == 0x80 || c == 0x93 || c == 0x94 || c == 0xC2 || c == 0xA0)
+            continue;
         if (c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             ++n[c];
     }
