@@ -213,8 +213,10 @@ bool IndexZerlegen(std::string_view Text, const fs::path& Wurzel, TIndexInhalt& 
             }
             else if (f[0] == "I" && n == 16 && datei && !datei->Fehler && (!datei->Wiederholt || datei->Vorrat)) {
                 const TInstant beginn { seconds { Zahl(f[6]) } }, endeI { seconds { Zahl(f[7]) } };
-                Zahl(f[8]);
-                Zahl(f[9]);
+                // A row that contradicts itself (an end before its start, a last
+                // day before its first) is no index of ours: read the files.
+                if (endeI < beginn || Zahl(f[9]) < Zahl(f[8]))
+                    throw TIndexFehler {};
                 const std::int64_t alarme = Zahl(f[15]);
                 for (std::int64_t k = 0; k < alarme; ++k) {
                     std::string_view a;

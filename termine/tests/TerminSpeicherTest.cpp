@@ -538,6 +538,27 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
     const std::size_t aEnde = falsch.find('\n', a);
     const std::size_t d = falsch.find("\nD\t") + 1;
     const std::string zweimal = falsch.substr(0, falsch.size() - 2) + falsch.substr(d, falsch.find('\n', d) + 1 - d) + "U\tw@test\nR\nE\n";
+    // The first instance row with one field changed (fields: I, UID, title, place, note, whole-day,
+    // start, end, first day, last day, ...).
+    const auto zeileGeaendert = [&falsch](std::size_t Feld, auto Neu) {
+        const std::size_t von = falsch.find("\nI\t") + 1;
+        const std::size_t bis = falsch.find('\n', von);
+        std::vector<std::string> felder;
+        std::string zeile = falsch.substr(von, bis - von);
+        for (std::size_t p = 0;;) {
+            const std::size_t t = zeile.find('\t', p);
+            felder.push_back(zeile.substr(p, t == std::string::npos ? std::string::npos : t - p));
+            if (t == std::string::npos)
+                break;
+            p = t + 1;
+        }
+        felder[Feld] = Neu(felder);
+        std::string neu;
+        for (std::size_t k = 0; k < felder.size(); ++k)
+            neu += (k ? "\t" : "") + felder[k];
+        return falsch.substr(0, von) + neu + falsch.substr(bis);
+    };
+    const auto eins = [](const std::string& Zahl) { return std::to_string(std::stoll(Zahl) - 1); };
     struct TFall {
         const char* Name;
         std::string Index;
@@ -553,6 +574,8 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
         { "Instanz mit einem Feld zu wenig", ersetzt(falsch, "\tFalsch\t", "\t"), false },
         { "abgeschnitten", falsch.substr(0, falsch.size() - 2), false },
         { "eine Datei zweimal", zweimal, false },
+        { "Instanz, deren letzter Tag vor ihrem ersten liegt", zeileGeaendert(9, [&](const auto& F) { return eins(F[8]); }), false },
+        { "Instanz, die vor ihrem Beginn endet", zeileGeaendert(7, [&](const auto& F) { return eins(F[6]); }), false },
     };
     // clang-format on
     const TSpanne heuteSpanne = BerlinTag(heute);
