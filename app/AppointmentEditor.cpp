@@ -1,6 +1,7 @@
 #include "AppointmentEditor.h"
 
 #include "DateServices.h"
+#include "TerminSatz.h"
 #include "TerminZeit.h"
 
 #include <QCheckBox>
@@ -10,10 +11,12 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -56,6 +59,113 @@ QDateTime ToQDateTime(TInstant Zeitpunkt)
     return { ToQDate(z.Datum), QTime(z.Stunde, z.Minute) };
 }
 
+// A date field that also takes a day and a time typed as one says them
+// ("morgen", "Fr", "22.12.", "18 Uhr", "22.12.2026 18:00"), read by
+// termine/TerminSatz.h; what it does not read it keeps as its own format
+// reads it, and the calendar popup stays.
+class TTypedDateTimeEdit : public QDateTimeEdit {
+public:
+    explicit TTypedDateTimeEdit(QWidget* Parent)
+        : QDateTimeEdit(Parent)
+    {
+        setKeyboardTracking(false); // a phrase is read when it is done, not at every key
+    }
+
+protected:
+    // A letter, or any key over the whole selected text, starts free typing:
+    // the text goes into the field as typed, read at Return, Tab or focus out.
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        QLineEdit* edit = lineEdit();
+        const QString typed = Event->text();
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
+            && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (printable && !FFree && (typed.at(0).isLetter() || (edit->hasSelectedText() && edit->selectedText() == edit->text()))) {
+            FFree = true;
+            FBefore = dateTime();
+            SetText(QString());
+        }
+        if (FFree) {
+            if (printable) {
+                SetText(edit->text() + typed);
+                return;
+            }
+            if (Event->key() == Qt::Key_Backspace) {
+                SetText(edit->text().chopped(std::min<qsizetype>(1, edit->text().size())));
+                return;
+            }
+            if (Event->key() == Qt::Key_Escape) {
+                FFree = false;
+                SetText(textFromDateTime(FBefore));
+                return;
+            }
+            if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+                Commit();
+                return;
+            }
+            Commit(); // any other key (Tab, an arrow): read first, then as usual
+        }
+        QDateTimeEdit::keyPressEvent(Event);
+    }
+    bool event(QEvent* Event) override
+    {
+        // Tab comes here before the key handler: the typed text is read first.
+        if (FFree && Event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                Commit();
+        }
+        return QDateTimeEdit::event(Event);
+    }
+    void focusOutEvent(QFocusEvent* Event) override
+    {
+        if (FFree)
+            Commit();
+        QDateTimeEdit::focusOutEvent(Event);
+    }
+    bool focusNextPrevChild(bool Next) override
+    {
+        if (FFree)
+            Commit();
+        return QDateTimeEdit::focusNextPrevChild(Next);
+    }
+
+private:
+    // The typed text read: its day and its time into the field's value; what
+    // is not read leaves the value as it was.
+    void Commit()
+    {
+        FFree = false;
+        const QString text = lineEdit()->text().trimmed();
+        QDateTime value = FBefore;
+        const sys_days today = BerlinDatum(floor<seconds>(system_clock::now()));
+        if (const std::optional<TTagUndZeit> typed = TagUndZeitLesen(text.toStdString(), today)) {
+            if (typed->Tag)
+                value.setDate(ToQDate(*typed->Tag));
+            if (typed->Minute)
+                value.setTime(QTime(*typed->Minute / 60, *typed->Minute % 60));
+        } else {
+            // Typed in the field's own format ("16.12.2026 18:00").
+            QString own = text;
+            int pos = 0;
+            if (QDateTimeEdit::validate(own, pos) == QValidator::Acceptable)
+                value = QDateTimeEdit::dateTimeFromText(own);
+        }
+        SetText(textFromDateTime(value));
+        setDateTime(value);
+    }
+
+    // The text shown, past the field's own checks while it is typed freely.
+    void SetText(const QString& Text)
+    {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(Text);
+    }
+
+    bool FFree = false; // the text is being typed freely
+    QDateTime FBefore; // the value when free typing began
+};
+
 TInstant FromQDateTime(const QDateTime& Value)
 {
     return AusBerlinZeit(FromQDate(Value.date()), Value.time().hour(), Value.time().minute());
@@ -92,9 +202,9 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, cons
     FTitle->setObjectName(QStringLiteral("TerminTitel"));
     FWholeDay = new QCheckBox(QStringLiteral("&ganztägig"), this);
     FWholeDay->setObjectName(QStringLiteral("TerminGanztaegig"));
-    FBegin = new QDateTimeEdit(this);
+    FBegin = new TTypedDateTimeEdit(this);
     FBegin->setObjectName(QStringLiteral("TerminBeginn"));
-    FEnd = new QDateTimeEdit(this);
+    FEnd = new TTypedDateTimeEdit(this);
     FEnd->setObjectName(QStringLiteral("TerminEnde"));
     for (QDateTimeEdit* edit : { FBegin, FEnd })
         edit->setCalendarPopup(true);
@@ -232,6 +342,24 @@ TAppointmentEditor::TAppointmentEditor(const TTerminDaten& Daten, TArt Art, cons
 
     connect(FWholeDay, &QCheckBox::toggled, this, &TAppointmentEditor::WholeDayToggled);
     connect(FBegin, &QDateTimeEdit::dateChanged, this, &TAppointmentEditor::StartChanged);
+    // A start moved takes the end along, the same length; a weekly rule on the
+    // start's weekday only follows it to the new one.
+    FLastStart = FBegin->dateTime();
+    connect(FBegin, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& Start) {
+        const qint64 moved = FLastStart.secsTo(Start);
+        const unsigned from = weekday { FromQDate(FLastStart.date()) }.c_encoding();
+        const unsigned to = weekday { FromQDate(Start.date()) }.c_encoding();
+        FLastStart = Start;
+        if (moved != 0)
+            FEnd->setDateTime(FEnd->dateTime().addSecs(moved));
+        unsigned ticked = 0;
+        for (std::size_t i = 0; i < FWeekdays.size(); ++i)
+            if (FWeekdays[i]->isChecked())
+                ticked |= 1U << EncodingOfBox(i);
+        if (from != to && ticked == (1U << from))
+            for (std::size_t i = 0; i < FWeekdays.size(); ++i)
+                FWeekdays[i]->setChecked(EncodingOfBox(i) == to);
+    });
     connect(FRepeat, &QComboBox::currentIndexChanged, this, &TAppointmentEditor::RepeatChanged);
     connect(FEndKind, &QComboBox::currentIndexChanged, this, &TAppointmentEditor::RepeatChanged);
     FWholeDay->setChecked(Daten.Ganztaegig);

@@ -11,6 +11,7 @@
 #include "TerminSpeicher.h"
 #include "Wiederholungsregel.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <array>
 #include <optional>
@@ -74,6 +75,7 @@ private:
     QComboBox* FRepeat = nullptr;
     QWidget* FWeekdayRow = nullptr;
     std::array<QCheckBox*, 7> FWeekdays {}; // Monday first
+    QDateTime FLastStart; // the start before its last change
     QComboBox* FMonthly = nullptr;
     QComboBox* FEndKind = nullptr;
     QDateEdit* FUntil = nullptr;

@@ -418,6 +418,7 @@ public:
     }
 
     TTerminSatz Lesen();
+    std::optional<TTagUndZeit> NurTagUndZeit();
 
 private:
     [[nodiscard]] bool Da(std::size_t I) const { return I < FW.size() && !FW[I].Gelesen; }
@@ -465,6 +466,8 @@ private:
     std::size_t EinTag(std::size_t I, TTage& Tage, std::optional<int>* OffenerMonat = nullptr);
     std::optional<TUhr> Uhrzeit(std::size_t I, bool Frei, std::size_t& Ende);
     [[nodiscard]] bool Ausdruck(std::size_t I);
+    // Reads what it can; the rest is unread.
+    void Abtasten();
 
     std::vector<TWort> FW;
     sys_days FHeute;
@@ -1073,9 +1076,8 @@ bool TLeser::Ausdruck(std::size_t I)
         || probe.Tage(I) || IstZeichen(I, "@");
 }
 
-TTerminSatz TLeser::Lesen()
+void TLeser::Abtasten()
 {
-    TTerminSatz satz;
     // "heute Abend", "morgen früh", "Freitag Abend": a time of day for the time that follows.
     for (std::size_t i = 0; i + 1 < FW.size(); ++i)
         if (FW[i].Klein == "heute" || FW[i].Klein == "morgen" || Wochentag(FW[i]))
@@ -1106,6 +1108,33 @@ TTerminSatz TLeser::Lesen()
         Lies(i, e);
         i = e;
     }
+}
+
+std::optional<TTagUndZeit> TLeser::NurTagUndZeit()
+{
+    Abtasten();
+    const bool alles = std::all_of(FW.begin(), FW.end(), [](const TWort& W) { return W.Gelesen; });
+    if (!FFehler.empty() || !alles || (!FTage && !FBeginn) || !FOrt.empty() || FErinnerung
+        || FForm.Art != TWiederholungsform::TArt::Keine || (FTage && FTage->Letzter != FTage->Erster))
+        return std::nullopt;
+    TTagUndZeit t;
+    if (FTage) {
+        const int j = int(year_month_day { FTage->Erster }.year());
+        if (j < ErstesJahr || j > LetztesJahr)
+            return std::nullopt;
+        t.Tag = FTage->Erster;
+    }
+    if (FBeginn && *FBeginn < 24 * 60)
+        t.Minute = FBeginn;
+    else if (FBeginn)
+        return std::nullopt;
+    return t;
+}
+
+TTerminSatz TLeser::Lesen()
+{
+    TTerminSatz satz;
+    Abtasten();
     if (!FFehler.empty()) {
         satz.Fehler = FFehler;
         return satz;
@@ -1253,6 +1282,11 @@ std::string TagText(sys_days Tag, sys_days Heute)
 TTerminSatz TerminSatzLesen(std::string_view Text, sys_days Heute, sys_days Tag)
 {
     return TLeser(Text, Heute, Tag).Lesen();
+}
+
+std::optional<TTagUndZeit> TagUndZeitLesen(std::string_view Text, sys_days Heute)
+{
+    return TLeser(Text, Heute, Heute).NurTagUndZeit();
 }
 
 std::string TerminSatzVorschau(const TTerminSatz& Satz, sys_days Heute)

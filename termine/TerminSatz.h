@@ -45,6 +45,7 @@
 #include "Termin.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,15 @@ struct TTerminSatz {
 // Reads Text. Heute: today's German date; Tag: the day an appointment
 // without a named day lies on.
 [[nodiscard]] TTerminSatz TerminSatzLesen(std::string_view Text, std::chrono::sys_days Heute, std::chrono::sys_days Tag);
+
+// Only a day and a time of day, as the editor's date fields take them typed:
+// "22.12.2026 18:00", "22.12.", "morgen", "Fr", "18 Uhr", "14:30"; nothing
+// when the text holds anything else (a span, a title, a repetition).
+struct TTagUndZeit {
+    std::optional<std::chrono::sys_days> Tag;
+    std::optional<int> Minute; // after midnight
+};
+[[nodiscard]] std::optional<TTagUndZeit> TagUndZeitLesen(std::string_view Text, std::chrono::sys_days Heute);
 
 // One line of what Return will make: "morgen, 09:00–10:00 · Friseur · jede
 // Woche", "ganztägig heute · Urlaub"; the message when Satz is not Ok.

@@ -132,6 +132,7 @@ private slots:
     void unreadableFilesAreNamedAndKept();
     void editorChangesAndRefusesAnEndBeforeTheStart();
     void editorRefusesToOverwriteAChangeByAnother();
+    void editorFieldsTakeTypingAndTheEndFollowsTheStart();
     void deleteAsksNothingAndIsUndone();
     void seriesOneDayOrAll();
     void newAppointmentRepeatsAndReminds();
@@ -484,6 +485,59 @@ void DayAppointmentsTest::editorChangesAndRefusesAnEndBeforeTheStart()
                  .size(),
         1);
     QCOMPARE(shown.Messages, QStringList());
+}
+
+// The date fields take a day and a time typed as one says them; a start
+// moved takes the end along, and a weekly rule on the start's weekday
+// follows it; ticked other weekdays stay.
+void DayAppointmentsTest::editorFieldsTakeTypingAndTheEndFollowsTheStart()
+{
+    {
+        TTerminSpeicher store(StandardOrte());
+        QVERIFY(store.Neu(Timed("Zahnarzt", "", 14, 30, 90)).Ok);
+    }
+    TWindowOnDec16 shown;
+    QVERIFY(shown.Active);
+    TAppointmentEditor* editor = OpenEditor(shown);
+    QVERIFY(editor);
+    auto* begin = Child<QDateTimeEdit>(*editor, "TerminBeginn");
+    auto* end = Child<QDateTimeEdit>(*editor, "TerminEnde");
+    const auto type = [](QDateTimeEdit* Field, const QString& Text) {
+        Field->setFocus();
+        Field->selectAll();
+        QTest::keyClicks(Field, Text);
+        QTest::keyClick(Field, Qt::Key_Tab);
+    };
+    type(begin, QStringLiteral("18 Uhr"));
+    QCOMPARE(begin->dateTime(), QDateTime(QDate(2026, 12, 16), QTime(18, 0)));
+    QCOMPARE(end->dateTime(), QDateTime(QDate(2026, 12, 16), QTime(19, 30))); // the same length
+    type(begin, QStringLiteral("22.12.2026 09:15"));
+    QCOMPARE(begin->dateTime(), QDateTime(QDate(2026, 12, 22), QTime(9, 15)));
+    QCOMPARE(end->dateTime(), QDateTime(QDate(2026, 12, 22), QTime(10, 45)));
+    type(end, QStringLiteral("11 Uhr"));
+    QCOMPARE(end->dateTime(), QDateTime(QDate(2026, 12, 22), QTime(11, 0)));
+    // Text that is no day or time leaves the field as it was.
+    type(begin, QStringLiteral("Zahnarzt"));
+    QCOMPARE(begin->dateTime(), QDateTime(QDate(2026, 12, 22), QTime(9, 15)));
+
+    // Weekly on the start's weekday: the box follows a new start.
+    auto* repeat = Child<QComboBox>(*editor, "TerminWiederholung");
+    repeat->setCurrentIndex(2); // wöchentlich
+    auto* tuesday = Child<QCheckBox>(*editor, "TerminWochentag1");
+    auto* wednesday = Child<QCheckBox>(*editor, "TerminWochentag2");
+    auto* friday = Child<QCheckBox>(*editor, "TerminWochentag4");
+    for (QCheckBox* box : editor->findChildren<QCheckBox*>())
+        if (box->objectName().startsWith(QStringLiteral("TerminWochentag")))
+            box->setChecked(box == tuesday);
+    begin->setDateTime(QDateTime(QDate(2026, 12, 23), QTime(9, 15)));
+    QVERIFY(wednesday->isChecked());
+    QVERIFY(!tuesday->isChecked());
+    // Another weekday ticked by the user: the boxes stay as they are.
+    friday->setChecked(true);
+    begin->setDateTime(QDateTime(QDate(2026, 12, 24), QTime(9, 15)));
+    QVERIFY(wednesday->isChecked());
+    QVERIFY(friday->isChecked());
+    editor->reject();
 }
 
 void DayAppointmentsTest::editorRefusesToOverwriteAChangeByAnother()
