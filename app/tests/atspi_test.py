@@ -194,6 +194,30 @@ def main():
     check(notifications[-1:] and notifications[-1].startswith(expected),
           "next month button: notification %r, expected %r" % (notifications[-1:], expected))
 
+    # The entry field reads a phrase as it is typed: the line under it, read
+    # as the field's description, says what Return will make; Return makes it
+    # and says so, with the day it lies on.
+    entry = next((n for n in walk(app, []) if n.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
+                  and n.name.startswith("Neuer Termin am")), None)
+    check(entry is not None, "the entry field is named %r" % (entry and entry.name))
+    if entry is not None:
+        entry.queryComponent().grabFocus()
+        pump(0.5)
+        subprocess.run(["xdotool", "type", "--delay", "30", "morgen 9 Uhr Friseur"], check=True)
+        preview = "morgen, 09:00\u201310:00 \u00b7 Friseur"
+        pump(10.0, lambda: entry.description == preview)
+        check(entry.description == preview, "the preview before Return: %r" % entry.description)
+        tomorrow = today + datetime.timedelta(days=1)
+        said = "Termin angelegt: %s, %d. %s, 09:00 bis 10:00, Friseur" % (
+            WEEKDAYS[tomorrow.weekday()], tomorrow.day, MONTHS[tomorrow.month - 1])
+        del notifications[:]
+        press("Return")
+        pump(10.0, lambda: said in notifications)
+        check(said in notifications, "Return makes it and says so: %r" % notifications[-2:])
+        check(entry.queryText().characterCount == 0, "the field is empty after Return")
+        # (Without a preview the field describes itself by its tooltip.)
+        check(not entry.description.startswith("morgen,"), "no preview once the field is empty: %r" % entry.description)
+
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
