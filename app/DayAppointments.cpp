@@ -341,9 +341,13 @@ std::optional<TInstanz> TDayAppointments::InstanceOf(const QListWidgetItem* Item
 
 void TDayAppointments::DeleteItem(QListWidgetItem* Item)
 {
-    const std::optional<TInstanz> instanz = InstanceOf(Item);
-    if (!instanz)
-        return;
+    if (const std::optional<TInstanz> instanz = InstanceOf(Item))
+        DeleteInstance(*instanz, Item->data(Qt::AccessibleTextRole).toString());
+}
+
+void TDayAppointments::DeleteInstance(const TInstanz& Instanz, const QString& Spoken)
+{
+    const std::optional<TInstanz> instanz = Instanz;
     std::string meldung;
     const std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(instanz->Uid, meldung, instanz->Sammlung);
     if (!eintrag) {
@@ -368,7 +372,7 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
         FDialogs.ShowMessage(Q(meldung));
         return;
     }
-    const QString spoken = Item->data(Qt::AccessibleTextRole).toString();
+    const QString spoken = Spoken;
     // The version read with the bytes kept: a change by another program since is not deleted.
     const TSchreibergebnis ergebnis = onlyThis
         ? FSpeicher.LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId, deleted.Sammlung)
@@ -428,9 +432,13 @@ void TDayAppointments::OpenEditor(const TTerminDaten& Daten, int Art, const std:
 
 void TDayAppointments::EditItem(QListWidgetItem* Item)
 {
-    const std::optional<TInstanz> instanz = InstanceOf(Item);
-    if (!instanz)
-        return;
+    if (const std::optional<TInstanz> instanz = InstanceOf(Item))
+        EditInstance(*instanz);
+}
+
+void TDayAppointments::EditInstance(const TInstanz& Instanz)
+{
+    const std::optional<TInstanz> instanz = Instanz;
     std::string meldung;
     const std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(instanz->Uid, meldung, instanz->Sammlung);
     if (!eintrag) {
@@ -500,6 +508,14 @@ void TDayAppointments::NewAppointment()
     if (BerlinDatum(now) == day && BerlinZeit(now).Stunde < 23)
         daten.Beginn = AusBerlinZeit(day, BerlinZeit(now).Stunde + 1, 0);
     daten.Ende = daten.Beginn + std::chrono::hours { 1 };
+    NewAppointmentAt(daten.Beginn, daten.Ende);
+}
+
+void TDayAppointments::NewAppointmentAt(TInstant Beginn, TInstant Ende)
+{
+    TTerminDaten daten;
+    daten.Beginn = Beginn;
+    daten.Ende = Ende;
     const std::vector<TSammlung> sammlungen = FSpeicher.Sammlungen();
     OpenEditor(
         daten, int(TAppointmentEditor::TArt::Neu), sammlungen.empty() ? std::string() : sammlungen.front().Ordner,

@@ -83,6 +83,12 @@ public slots:
     void EditItem(QListWidgetItem* Item);
     // "Neuer Termin …" (Ctrl+N): the editor for the selected day.
     void NewAppointment();
+    // The same for other views of the appointments (the week): the editor
+    // for an instance, a new appointment from Beginn to Ende, and a deletion
+    // that "Rückgängig" takes back (Spoken: the instance's spoken name).
+    void EditInstance(const TInstanz& Instanz);
+    void NewAppointmentAt(TInstant Beginn, TInstant Ende);
+    void DeleteInstance(const TInstanz& Instanz, const QString& Spoken);
     // "Termine importieren …", "Termine exportieren …": an iCalendar file
     // read into the first collection, with the import's report; all
     // appointments written into one file.

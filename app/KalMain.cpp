@@ -20,6 +20,7 @@
 #include "TerminSpeicher.h"
 #include "WZCal.h"
 #include "WeekNumbers.h"
+#include "WeekView.h"
 #include "WindowHelp.h"
 #include "WindowMenu.h"
 #include "ui_KalMain.h"
@@ -232,6 +233,18 @@ void TMainForm::AddPanels()
     FBackground = background.get();
     FPanels.push_back(std::move(background));
 
+    // The week with its hours and what comes next, in windows of their own.
+    TWeekActions actions;
+    actions.ShowDay = [this](std::chrono::sys_days Day) { ShowDay(Day); };
+    actions.SelectDay = [this](std::chrono::sys_days Day) { SelectDay(Day); };
+    actions.ShowMonth = [this] { ShowWindow(); };
+    actions.Edit = [this](const TInstanz& Instanz) { FAppointments->EditInstance(Instanz); };
+    actions.New = [this](TInstant Beginn, TInstant Ende) { FAppointments->NewAppointmentAt(Beginn, Ende); };
+    actions.Delete = [this](const TInstanz& Instanz, const QString& Spoken) { FAppointments->DeleteInstance(Instanz, Spoken); };
+    auto week = std::make_unique<TWeekPanel>(*this, *ui->Kalender, *FStore, *this, std::move(actions));
+    FWeek = week.get();
+    FPanels.push_back(std::move(week));
+
     // Accounts and subscriptions, synced in the background.
     auto sync = std::make_unique<TCalendarSync>(*this, *FStore, *this);
     FSync = sync.get();
@@ -272,12 +285,17 @@ void TMainForm::ShowWindow()
 
 void TMainForm::ShowDay(std::chrono::sys_days Day)
 {
+    SelectDay(Day);
+    ShowWindow();
+}
+
+void TMainForm::SelectDay(std::chrono::sys_days Day)
+{
     const std::chrono::year_month_day date { Day };
     TDateTime value = 0;
     if (TryEncodeDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
             static_cast<int>(static_cast<unsigned>(date.day())), value))
         ui->Kalender->SetSelectedDate(value);
-    ShowWindow();
 }
 
 void TMainForm::KeepState()

@@ -35,6 +35,7 @@ class TKeptSettings;
 class TKeptState;
 class TSheetMenus;
 class TSunMoonPlace;
+class TWeekPanel;
 class TWindowPanel;
 class TWZCalendar;
 
@@ -77,6 +78,10 @@ public:
     // Shows the window (again), raised and active; with Day, that day selected.
     void ShowWindow();
     void ShowDay(std::chrono::sys_days Day);
+    // Selects Day in the calendar, the window where it is.
+    void SelectDay(std::chrono::sys_days Day);
+    // The week and the agenda (once opened).
+    [[nodiscard]] TWeekPanel& WeekPanel() const { return *FWeek; }
     // "Suchen" (Ctrl+F): the search window over the appointments.
     void ShowSearch();
     // What the window keeps between runs (KeptState.h).
@@ -177,6 +182,7 @@ private:
     TAppointmentReminders* FReminders = nullptr; // one of FPanels
     TBackgroundMode* FBackground = nullptr; // one of FPanels
     TCalendarSync* FSync = nullptr; // one of FPanels
+    TWeekPanel* FWeek = nullptr; // one of FPanels
     TAppointmentSearch* FSearch = nullptr; // owned by the form, made when first asked for
     std::unique_ptr<TAssistiveTechnology> FAssistive;
     std::unique_ptr<TSheetMenus> FSheetMenus;

@@ -14,6 +14,7 @@ int Group(TMenuPlace Place)
     switch (Place) {
     case TMenuPlace::NewAppointment:
     case TMenuPlace::Search:
+    case TMenuPlace::Views:
     case TMenuPlace::ImportExport:
         return 0;
     case TMenuPlace::Sync:

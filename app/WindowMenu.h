@@ -24,6 +24,7 @@ class QWidget;
 enum class TMenuPlace {
     NewAppointment, // group: the appointments
     Search,
+    Views, // the week, what comes next
     ImportExport,
     Sync, // group: accounts and subscriptions
     Sheets, // group: printed sheets

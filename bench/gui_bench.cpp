@@ -7,6 +7,8 @@
 // key typed into the search.
 #include "AppointmentSearch.h"
 #include "KalMain.h"
+#include "TerminZeit.h"
+#include "WeekView.h"
 #include "TemporaryPlaces.h"
 #include "TerminSpeicher.h"
 #include "TermineVdir.h"
@@ -214,6 +216,95 @@ void BM_MonthStepWithMarkers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MonthStepWithMarkers)->Unit(benchmark::kMillisecond);
+
+// The week with its hours (Ctrl+2) of 22 December 2026 in its own window.
+struct TWeekShown {
+    TMainForm Window;
+    TWeekWindow* Week = nullptr;
+    TWeekShown()
+    {
+        TMainForm::FitToScreen = false;
+        Window.ShowMessage = [](const QString&) {};
+        Window.show();
+        (void)QTest::qWaitForWindowExposed(&Window);
+        Window.Kalender()->SetSelectedDate(EncodeDate(2026, 12, 22));
+        Window.WeekPanel().ShowWeek();
+        Week = Window.WeekPanel().Week();
+        (void)QTest::qWaitForWindowExposed(Week);
+        QCoreApplication::processEvents();
+    }
+};
+
+// A week of 200 appointments (7 to 20 o'clock, many side by side) painted
+// whole: the hours, the blocks, the bars.
+void BM_WeekPaint200(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray data = qgetenv("XDG_DATA_HOME"), cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    {
+        TTerminSpeicher store(StandardOrte());
+        const std::chrono::sys_days monday { std::chrono::year { 2026 } / 12 / 21 };
+        for (int i = 0; i < 200; ++i) {
+            TTerminDaten d;
+            d.Titel = "Termin " + std::to_string(i);
+            d.Ort = i % 3 == 0 ? "Büro" : "";
+            d.Beginn = AusBerlinZeit(monday + std::chrono::days { i % 7 }, 7 + (i * 5) % 13, (i % 4) * 15);
+            d.Ende = d.Beginn + std::chrono::minutes { 30 * (1 + i % 4) };
+            (void)store.Neu(d);
+        }
+    }
+    {
+        TWeekShown shown;
+        for (auto _ : state)
+            shown.Week->repaint();
+        state.SetLabel(std::to_string(shown.Week->Blocks().size()) + " blocks");
+    }
+    qputenv("XDG_DATA_HOME", data);
+    qputenv("XDG_CACHE_HOME", cache);
+}
+BENCHMARK(BM_WeekPaint200)->Unit(benchmark::kMillisecond);
+
+// Page Down in the week with 10,000 appointments in the store: the next
+// week read, laid out and painted.
+void BM_WeekNextWith10000(benchmark::State& state)
+{
+    const TAppointmentsFolder folder(10'000);
+    TWeekShown shown;
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps % 100 == 0)
+            shown.Week->ShowWeekOf(std::chrono::sys_days { std::chrono::year { 2026 } / 12 / 22 });
+        QTest::keyClick(shown.Week, Qt::Key_PageDown);
+        shown.Week->repaint();
+    }
+}
+BENCHMARK(BM_WeekNextWith10000)->Unit(benchmark::kMillisecond);
+
+// One step of a drag of a block, repainted.
+void BM_WeekDragStep(benchmark::State& state)
+{
+    const TAppointmentsFolder folder(10'000);
+    TWeekShown shown;
+    QWidget* block = nullptr;
+    for (QWidget* w : shown.Week->findChildren<QWidget*>(QStringLiteral("WochenTermin")))
+        if (w->isVisible() && w->parentWidget()->objectName() == QStringLiteral("WochenStunden"))
+            block = w;
+    if (block == nullptr) {
+        state.SkipWithError("no block in the week");
+        return;
+    }
+    const QPoint from = block->rect().center();
+    QTest::mousePress(block, Qt::LeftButton, {}, from);
+    int i = 0;
+    for (auto _ : state) {
+        QTest::mouseMove(block, from + QPoint(i % 30, 10 + i % 40));
+        ++i;
+        block->parentWidget()->repaint();
+    }
+}
+BENCHMARK(BM_WeekDragStep)->Unit(benchmark::kMillisecond);
 
 // One key typed into the search: "Z", "Za", ... "Zahnarzt", each answered.
 void BM_SearchAnswersAKey(benchmark::State& state)
