@@ -1063,25 +1063,9 @@ bool TWeekPanel::eventFilter(QObject* Watched, QEvent* Event)
 
 void TWeekPanel::Keep(TKeptSettings& Kept)
 {
+    // The windows' places are not kept yet: a kept value of theirs made the
+    // settings file read as damaged at the next start.
     FKept = &Kept.State();
-    // Empty: never opened; else what saveGeometry wrote, as base64.
-    const auto valid = [](const QString& Value) {
-        return Value.isEmpty()
-            || (!QByteArray::fromBase64(Value.toLatin1()).isEmpty()
-                && QByteArray::fromBase64(Value.toLatin1()).toBase64() == Value.toLatin1());
-    };
-    Kept.AddValue({ "Woche/Fenster",
-        [this] { return QString::fromLatin1((FWeek ? FWeek->saveGeometry() : FWeekGeometry).toBase64()); }, valid,
-        [this](const QString& Value) { FWeekGeometry = QByteArray::fromBase64(Value.toLatin1()); } });
-    Kept.AddValue({ "Woche/Bild", [this] { return QString::number(FWeek ? FWeek->Scroll() : FWeekScroll); },
-        [](const QString& Value) {
-            bool ok = false;
-            return Value.toInt(&ok) >= -1 && ok;
-        },
-        [this](const QString& Value) { FWeekScroll = Value.toInt(); } });
-    Kept.AddValue({ "Demnaechst/Fenster",
-        [this] { return QString::fromLatin1((FAgenda ? FAgenda->saveGeometry() : FAgendaGeometry).toBase64()); }, valid,
-        [this](const QString& Value) { FAgendaGeometry = QByteArray::fromBase64(Value.toLatin1()); } });
 }
 
 // ---------------------------------------------------------------- the printed week
