@@ -135,7 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     s.Aktualisieren(false);
     const std::vector<std::string> schnell = store.Zeilen(s);
     (void)s.TageMitTerminen(sys_days { 2026y / 12 / 1 }, 31);
-    if (Lies(store.Orte.Index) != index || !platzhalter)
+    // An index that names a collection no longer on disk is written anew
+    // without being refused: what it says of the others stays trusted.
+    bool andereSammlung = false;
+    for (std::size_t p = index.find("\nO\t"); p != std::string::npos; p = index.find("\nO\t", p + 1))
+        andereSammlung = andereSammlung || index.compare(p, 15, "\nO\tpersoenlich\t") != 0;
+    if ((Lies(store.Orte.Index) != index && !andereSammlung) || !platzhalter)
         FuzzRequire(schnell == store.Soll, "a refused index is not trusted: the instances are the files'");
     s.Aktualisieren(true);
     const std::vector<std::string> gruendlich = store.Zeilen(s);

@@ -183,6 +183,9 @@ bool IndexZerlegen(std::string_view Text, const fs::path& Wurzel, TIndexInhalt& 
             if (f[0] == "O" && n == 3)
                 ordnerZeit[Klartext(f[1])] = Zahl(f[2]);
             else if (f[0] == "D" && n == 7) {
+                // Every collection with files has its "O" row above them.
+                if (!ordnerZeit.count(Klartext(f[1])))
+                    throw TIndexFehler {};
                 if (!sammlung || f[1] != sname) {
                     sname = f[1];
                     sammlung = &gelesen[Klartext(sname)];

@@ -14,7 +14,8 @@
 //
 //   kalender-termine-index 4        the head, first
 //   W <root>                        the store's folder the index describes, second
-//   O <collection> <time>           a collection folder's modification time (ns) when written
+//   O <collection> <time>           a collection folder's modification time (ns) when written;
+//                                   one for each collection, above every D row
 //   D <collection> <file> <size> <mtime-ns> <inode> <lead-s>
 //                                   a file, by collection and then name, each once: its
 //                                   version and its farthest reminder from a start;

@@ -574,6 +574,7 @@ TEST_F(Speicher, IndexAltOderBeschaedigtWirdNeuGeschrieben)
         { "Instanz mit einem Feld zu wenig", ersetzt(falsch, "\tFalsch\t", "\t"), false },
         { "abgeschnitten", falsch.substr(0, falsch.size() - 2), false },
         { "eine Datei zweimal", zweimal, false },
+        { "eine Datei einer Sammlung ohne ihre O-Zeile", falsch.substr(0, falsch.size() - 2) + "D\tanderswo\tx.ics\t1\t1\t1\t0\nE\n", false },
         { "Instanz, deren letzter Tag vor ihrem ersten liegt", zeileGeaendert(9, [&](const auto& F) { return eins(F[8]); }), false },
         { "Instanz, die vor ihrem Beginn endet", zeileGeaendert(7, [&](const auto& F) { return eins(F[6]); }), false },
     };
