@@ -2,12 +2,14 @@
 
 #include "AppointmentReminders.h"
 #include "AppointmentSearch.h"
+#include "AfterFirstPaint.h"
 #include "AppointmentStore.h"
 #include "AssistiveTechnology.h"
 #include "BackgroundMode.h"
 #include "CalendarSync.h"
 #include "DayAppointments.h"
 #include "DayTexts.h"
+#include "EigeneOrdner.h"
 #include "Feiertag.h"
 #include "KeptSettings.h"
 #include "KeptState.h"
@@ -33,6 +35,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <array>
+#include <iostream>
 #include <initializer_list>
 #include <utility>
 
@@ -214,6 +217,9 @@ void TMainForm::AddPanels()
     // of the window that shows or changes them.
     FStore = std::make_unique<TAppointmentStore>(StandardOrte());
     FStore->StartLooking(*this);
+    // Folders an older version left open to others made private before
+    // this window writes, said once on standard error as the command line does.
+    AfterFirstPaint(*this, *this, [] { EigeneOrdnerPrivat(std::cerr, "kalender"); });
 
     // The selected day's appointments in a column right of the year panel;
     // the window widens by it.

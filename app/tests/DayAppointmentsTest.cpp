@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +141,7 @@ private slots:
     void importExportAndHelpFromTheMenu();
     void subscribedAppointmentsStayAsTheyAre();
     void sameUidInTwoCollectionsEditsTheOneClicked();
+    void foldersAnOlderVersionLeftOpenBecomePrivate();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -992,4 +994,31 @@ void DayAppointmentsTest::sameUidInTwoCollectionsEditsTheOneClicked()
 }
 
 QTEST_MAIN(DayAppointmentsTest)
+// An older version made its folders under umask 022 (0755, files 0644): the
+// window makes them the user's alone before it writes, as the command line does.
+void DayAppointmentsTest::foldersAnOlderVersionLeftOpenBecomePrivate()
+{
+    const QString folder = FPlaces->AppointmentsFolder() + QStringLiteral("/persoenlich");
+    const QString file = folder + QStringLiteral("/a.ics");
+    QVERIFY(QDir().mkpath(folder));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:a\r\n"
+            "DTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:20261216\r\nSUMMARY:Markt\r\nEND:VEVENT\r\n"
+            "END:VCALENDAR\r\n");
+    f.close();
+    const auto mode = [](const QString& Path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const QString& open : { FPlaces->AppointmentsFolder(), folder })
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    TWindowOnDec16 shown;
+    QTRY_COMPARE(mode(file), 0600);
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(FPlaces->AppointmentsFolder()), 0700);
+    QCOMPARE(Lines(shown.List()), QStringList { QStringLiteral("ganztägig Markt") });
+}
+
 #include "DayAppointmentsTest.moc"

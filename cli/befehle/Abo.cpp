@@ -64,7 +64,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, std::optional<std::string_view> Name)
     if (konten.Abo(abo.Name))
         throw EEingabe("ein Abonnement " + Zitat(Sichtbar(U8(abo.Name))) + " gibt es schon (kalender-cli abo liste)");
 
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     TAboBericht b;
@@ -110,7 +110,7 @@ int Entfernen(TBefehlszeile& Zeile)
     if (!a)
         throw EEingabe("kein Abonnement " + Zitat(Zeile.Angaben[1]) + " (kalender-cli abo liste)");
     const QString name = a->Name;
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     TAbo abo;

@@ -160,7 +160,7 @@ int Hinzufuegen(TBefehlszeile& Zeile, const TOptionen& O)
     konto.Adresse = z.Adresse;
     konto.Benutzer = z.Benutzer;
     konto.Fingerabdruck = z.Fingerabdruck;
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     QString meldungAnlegen, hinweis;
@@ -220,7 +220,7 @@ int Entfernen(TBefehlszeile& Zeile, const TOptionen& O)
     const QString name = Q8(Zeile.Angaben[1]);
     if (!konten.Konto(name))
         throw EEingabe("kein Konto " + Zitat(Zeile.Angaben[1]) + " (kalender-cli konto liste)");
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     TTerminSpeicher speicher(StandardOrte());
     if (O.LokalLoeschen)
         LiesSpeicher(speicher, Zeile.Err);

@@ -115,7 +115,7 @@ int Ausfuehren(TBefehlszeile& Zeile)
     std::optional<std::string> dateiPasswort;
     if (o.PasswortDatei)
         dateiPasswort = PasswortAusDatei(*o.PasswortDatei, Zeile.Err);
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
 
     bool alleOk = true;
     TJson jsonKonten = TJson::array();

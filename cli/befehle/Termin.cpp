@@ -237,7 +237,7 @@ int Neu(TBefehlszeile& Zeile, const TOptionen& O)
     if (O.Titel || O.Nur || O.Json)
         throw EEingabe("termin neu kennt --titel, --nur und --json nicht");
     const TTerminDaten daten = Gelesen(Zeile, O, "neu").Daten;
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const std::string sammlung = O.Sammlung ? SammlungOrdnerOderNeu(speicher, *O.Sammlung) : std::string();
@@ -338,7 +338,7 @@ int Aendern(TBefehlszeile& Zeile, const TOptionen& O)
             + e.Unlesbar + "); er wird nicht geändert");
     TTerminDaten daten = e.Daten;
     Uebernehmen(daten, O);
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     return Geschrieben(speicher.Aendern(e.Uid, e.Version, daten, e.Sammlung), Zeile);
 }
 
@@ -350,7 +350,7 @@ int Loeschen(TBefehlszeile& Zeile, const TOptionen& O)
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const TTerminEintrag e = Eintrag(speicher, Zeile.Angaben[1], O.Sammlung);
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     if (!O.Nur)
         return Geschrieben(speicher.Loeschen(e.Uid, e.Version, e.Sammlung), Zeile);
     const std::chrono::sys_days tag = TerminDatum(*O.Nur);

@@ -143,7 +143,7 @@ int Import(TBefehlszeile& Zeile, const TOptionen& O)
         throw EEingabe("zu viele Angaben für termine import: " + Zitat(Zeile.Angaben[2]));
     const std::string_view pfad = Zeile.Angaben[1];
     const std::string text = DateiInhalt(pfad);
-    EigeneOrdnerPrivat(Zeile.Err);
+    EigeneOrdnerPrivat(Zeile.Err, CliProgramm);
     TTerminSpeicher speicher(StandardOrte());
     LiesSpeicher(speicher, Zeile.Err);
     const std::string sammlung = O.Sammlung ? SammlungOrdnerOderNeu(speicher, *O.Sammlung) : std::string();

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-void EigeneOrdnerPrivat(std::ostream& Err)
+void EigeneOrdnerPrivat(std::ostream& Err, std::string_view Programm)
 {
     const TSpeicherOrte orte = StandardOrte();
     // The folders as their writers name them: kalender/termine, kalender/termine.index,
@@ -24,10 +24,10 @@ void EigeneOrdnerPrivat(std::ostream& Err)
             namen += (namen.empty() ? "„" : ", „") + o.string() + "“";
         }
         if (!fehler.empty())
-            Err << "kalender-cli: Warnung: nicht nur für dich lesbar gemacht: " << fehler << '\n';
+            Err << Programm << ": Warnung: nicht nur für dich lesbar gemacht: " << fehler << '\n';
     }
     if (geaendert > 0)
-        Err << "kalender-cli: Hinweis: " << geaendert
+        Err << Programm << ": Hinweis: " << geaendert
             << (geaendert == 1 ? " Ordner oder Datei" : " Ordner und Dateien")
             << " von Kalender konnten auch andere Benutzer lesen (so legte eine ältere Version sie an); jetzt nur noch du: "
             << namen << '\n';
