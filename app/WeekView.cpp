@@ -337,8 +337,7 @@ public:
     {
         CursorDay = std::clamp(Day, 0, 6);
         CursorHour = std::clamp(Hour, 0, 23);
-        FWeek.ShowWeekOf(FWeek.FirstDay() + days { CursorDay }); // the selected day follows
-        UpdateName();
+        FWeek.ShowWeekOf(FWeek.FirstDay() + days { CursorDay }); // the selected day follows, the name with it
         if (auto* scroll = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
             scroll->ensureVisible(DayLeft(CursorDay), Y(CursorHour * 60) + TWeekWindow::HourHeight / 2, 0,
                 TWeekWindow::HourHeight);
@@ -593,9 +592,8 @@ void TWeekWindow::ShowWeekOf(sys_days Day)
     if (newWeek) {
         FFirst = first;
         Reload();
-    } else {
-        FBody->update();
     }
+    FBody->UpdateName(); // the free hour's name with its day
     emit DaySelected(Day);
 }
 
@@ -1063,9 +1061,25 @@ bool TWeekPanel::eventFilter(QObject* Watched, QEvent* Event)
 
 void TWeekPanel::Keep(TKeptSettings& Kept)
 {
-    // The windows' places are not kept yet: a kept value of theirs made the
-    // settings file read as damaged at the next start.
     FKept = &Kept.State();
+    // Empty: never opened; else what saveGeometry wrote, as base64.
+    const auto valid = [](const QString& Value) {
+        return Value.isEmpty()
+            || (!QByteArray::fromBase64(Value.toLatin1()).isEmpty()
+                && QByteArray::fromBase64(Value.toLatin1()).toBase64() == Value.toLatin1());
+    };
+    Kept.AddValue({ "Woche/Fenster",
+        [this] { return QString::fromLatin1((FWeek ? FWeek->saveGeometry() : FWeekGeometry).toBase64()); }, valid,
+        [this](const QString& Value) { FWeekGeometry = QByteArray::fromBase64(Value.toLatin1()); } });
+    Kept.AddValue({ "Woche/Bild", [this] { return QString::number(FWeek ? FWeek->Scroll() : FWeekScroll); },
+        [](const QString& Value) {
+            bool ok = false;
+            return Value.toInt(&ok) >= -1 && ok;
+        },
+        [this](const QString& Value) { FWeekScroll = Value.toInt(); } });
+    Kept.AddValue({ "Demnaechst/Fenster",
+        [this] { return QString::fromLatin1((FAgenda ? FAgenda->saveGeometry() : FAgendaGeometry).toBase64()); }, valid,
+        [this](const QString& Value) { FAgendaGeometry = QByteArray::fromBase64(Value.toLatin1()); } });
 }
 
 // ---------------------------------------------------------------- the printed week

@@ -27,29 +27,19 @@ using namespace std::chrono;
 
 constexpr sys_days Dec22 = sys_days { year { 2026 } / December / 22 }; // a Tuesday
 
-// Written as another program writes: a store of its own on the user's folder.
-std::string Write(const char* Title, sys_days Day, int Hour, int Minutes, const char* Place = "")
+// Written as another program writes: a store of its own on the user's
+// folder. The UID, or empty when it was not written.
+std::string Write(const char* Title, sys_days Day, int Hour, int Minutes, const char* Place = "", int Minute = 0)
 {
     TTerminSpeicher store(StandardOrte());
     store.Aktualisieren();
     TTerminDaten d;
     d.Titel = Title;
     d.Ort = Place;
-    d.Beginn = AusBerlinZeit(Day, Hour, 0);
+    d.Beginn = AusBerlinZeit(Day, Hour, Minute);
     d.Ende = d.Beginn + minutes { Minutes };
     const TSchreibergebnis r = store.Neu(d);
     return r.Ok ? r.Uid : std::string();
-}
-
-std::string WriteAt(const char* Title, sys_days Day, int Hour, int Minute, int Minutes)
-{
-    TTerminSpeicher store(StandardOrte());
-    store.Aktualisieren();
-    TTerminDaten d;
-    d.Titel = Title;
-    d.Beginn = AusBerlinZeit(Day, Hour, Minute);
-    d.Ende = d.Beginn + minutes { Minutes };
-    return store.Neu(d).Ok ? std::string("ok") : std::string();
 }
 
 std::string WriteWholeDays(const char* Title, sys_days First, sys_days Last)
@@ -89,6 +79,21 @@ QWidget* BlockWidget(const TWeekWindow& Week, const QString& Spoken)
     return nullptr;
 }
 
+// The window shown, then its week of Day; null when either did not appear.
+TWeekWindow* WeekOf(TMainForm& Window, sys_days Day)
+{
+    Window.Kalender()->SetSelectedDate(TagNummer(Day));
+    Window.WeekPanel().ShowWeek();
+    TWeekWindow* week = Window.WeekPanel().Week();
+    return week != nullptr && QTest::qWaitForWindowExposed(week) ? week : nullptr;
+}
+
+bool Shown(TMainForm& Window)
+{
+    Window.show();
+    return QTest::qWaitForWindowExposed(&Window);
+}
+
 sys_days Selected(const TMainForm& Window)
 {
     return DatumAusTagNummer(int(Window.Kalender()->SelectedDate()));
@@ -110,6 +115,7 @@ private slots:
     void sideBySide();
     void firstDayHolidaysOfTwoStatesAndSummerTime();
     void dragInFreeTimeMakesOneAndASeriesAsks();
+    void placesAndScrollKeptToTheNextStart();
 
 private:
     std::unique_ptr<TTemporaryPlaces> FPlaces;
@@ -118,8 +124,7 @@ private:
 void WeekViewTest::weekOfTheSelectedDayWithItsAppointments()
 {
     TMainForm window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Shown(window));
     window.Kalender()->SetSelectedDate(TagNummer(Dec22));
     QAction* week = Command(window, QStringLiteral("Woche"));
     QVERIFY(week != nullptr);
@@ -170,14 +175,11 @@ void WeekViewTest::weekOfTheSelectedDayWithItsAppointments()
 void WeekViewTest::dragMovesToAnotherDayAndUndoTakesItBack()
 {
     TMainForm window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Kalender()->SetSelectedDate(TagNummer(Dec22));
+    QVERIFY(Shown(window));
     const std::string uid = Write("Chor", Dec22, 18, 60);
     QVERIFY(!uid.empty());
-    window.WeekPanel().ShowWeek();
-    TWeekWindow* w = window.WeekPanel().Week();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    TWeekWindow* w = WeekOf(window, Dec22);
+    QVERIFY(w != nullptr);
     QTRY_VERIFY(BlockNamed(*w, "Chor") != nullptr);
     QWidget* block = BlockWidget(*w, QStringLiteral("Dienstag, 22. Dezember, 18:00 bis 19:00, Chor"));
     QVERIFY(block != nullptr);
@@ -216,12 +218,9 @@ void WeekViewTest::dragMovesToAnotherDayAndUndoTakesItBack()
 void WeekViewTest::keysAndTheSelectedDayInBothWindows()
 {
     TMainForm window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Kalender()->SetSelectedDate(TagNummer(Dec22));
-    window.WeekPanel().ShowWeek();
-    TWeekWindow* w = window.WeekPanel().Week();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(Shown(window));
+    TWeekWindow* w = WeekOf(window, Dec22);
+    QVERIFY(w != nullptr);
     QTest::keyClick(w, Qt::Key_PageDown);
     QCOMPARE(w->FirstDay(), sys_days { year { 2026 } / December / 28 });
     QCOMPARE(w->windowTitle(), QStringLiteral("Woche – KW 53 2026"));
@@ -245,8 +244,7 @@ void WeekViewTest::agendaByDay()
     QVERIFY(!Write("Zahnarzt", today + days { 2 }, 14, 60, "Praxis Berger").empty());
     QVERIFY(!Write("Fern", today + days { 40 }, 9, 60).empty());
     TMainForm window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Shown(window));
     QAction* agenda = Command(window, QStringLiteral("Demnächst"));
     QVERIFY(agenda != nullptr);
     QCOMPARE(agenda->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_3));
@@ -310,13 +308,10 @@ void WeekViewTest::sideBySide()
 void WeekViewTest::firstDayHolidaysOfTwoStatesAndSummerTime()
 {
     TMainForm window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Shown(window));
     window.Kalender()->SetStartOfWeek(TWZCalendar::dowSunday);
-    window.Kalender()->SetSelectedDate(TagNummer(Dec22));
-    window.WeekPanel().ShowWeek();
-    TWeekWindow* w = window.WeekPanel().Week();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    TWeekWindow* w = WeekOf(window, Dec22);
+    QVERIFY(w != nullptr);
     QCOMPARE(w->FirstDay(), sys_days { year { 2026 } / December / 20 });
     window.Kalender()->SetStartOfWeek(TWZCalendar::dowMonday);
 
@@ -340,7 +335,7 @@ void WeekViewTest::firstDayHolidaysOfTwoStatesAndSummerTime()
     const sys_days spring { year { 2027 } / March / 28 };
     const sys_days autumn { year { 2027 } / October / 31 };
     QVERIFY(!Write("Nachtzug", spring, 1, 120).empty()); // 01:00 to 04:00 on the clock, two hours
-    QVERIFY(!WriteAt("Wache", autumn, 1, 30, 180).empty()); // 01:30 to 03:30 on the clock, three hours
+    QVERIFY(!Write("Wache", autumn, 1, 180, "", 30).empty()); // 01:30 to 03:30 on the clock, three hours
     w->ShowWeekOf(spring);
     QTRY_VERIFY(BlockNamed(*w, "Nachtzug") != nullptr);
     QCOMPARE(BlockNamed(*w, "Nachtzug")->VonMinute, 60);
@@ -361,12 +356,9 @@ void WeekViewTest::dragInFreeTimeMakesOneAndASeriesAsks()
         asked << Action;
         return TUserDialogs::TSeriesScope::OnlyThis;
     };
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Kalender()->SetSelectedDate(TagNummer(Dec22));
-    window.WeekPanel().ShowWeek();
-    TWeekWindow* w = window.WeekPanel().Week();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(Shown(window));
+    TWeekWindow* w = WeekOf(window, Dec22);
+    QVERIFY(w != nullptr);
     auto* grid = w->findChild<QWidget*>(QStringLiteral("WochenStunden"));
     QVERIFY(grid != nullptr);
     const int dayWidth = (grid->width() - TWeekWindow::TimeWidth) / 7;
@@ -410,4 +402,39 @@ void WeekViewTest::dragInFreeTimeMakesOneAndASeriesAsks()
 }
 
 QTEST_MAIN(WeekViewTest)
+// The week's and the agenda's size and place and the week's scroll come back
+// at the next start, and the settings they are kept in read as sound.
+void WeekViewTest::placesAndScrollKeptToTheNextStart()
+{
+    const QRect weekPlace(40, 60, 900, 520);
+    const QRect agendaPlace(120, 90, 420, 480);
+    int scroll = 0;
+    {
+        TMainForm window;
+        QVERIFY(Shown(window));
+        TWeekWindow* w = WeekOf(window, Dec22);
+        QVERIFY(w != nullptr);
+        w->setGeometry(weekPlace);
+        QTRY_VERIFY(w->Scroll() > 0); // 07:00 in view at first
+        scroll = w->Scroll() + 120;
+        w->SetScroll(scroll);
+        QTRY_COMPARE(w->Scroll(), scroll);
+        window.WeekPanel().ShowAgenda();
+        QVERIFY(QTest::qWaitForWindowExposed(window.WeekPanel().Agenda()));
+        window.WeekPanel().Agenda()->setGeometry(agendaPlace);
+    }
+    TMainForm window;
+    QStringList messages;
+    window.ShowMessage = [&messages](const QString& Text) { messages << Text; };
+    QVERIFY(Shown(window));
+    TWeekWindow* w = WeekOf(window, Dec22);
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->geometry().size(), weekPlace.size());
+    QTRY_COMPARE(w->Scroll(), scroll);
+    window.WeekPanel().ShowAgenda();
+    QVERIFY(QTest::qWaitForWindowExposed(window.WeekPanel().Agenda()));
+    QCOMPARE(window.WeekPanel().Agenda()->geometry().size(), agendaPlace.size());
+    QCOMPARE(messages, QStringList {});
+}
+
 #include "WeekViewTest.moc"
