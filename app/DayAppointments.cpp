@@ -345,16 +345,22 @@ void TDayAppointments::DeleteItem(QListWidgetItem* Item)
         DeleteInstance(*instanz, Item->data(Qt::AccessibleTextRole).toString());
 }
 
-void TDayAppointments::DeleteInstance(const TInstanz& Instanz, const QString& Spoken)
+std::optional<TTerminEintrag> TDayAppointments::EntryOf(const TInstanz& Instanz)
 {
-    const std::optional<TInstanz> instanz = Instanz;
     std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(instanz->Uid, meldung, instanz->Sammlung);
+    std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(Instanz.Uid, meldung, Instanz.Sammlung);
     if (!eintrag) {
         FDialogs.ShowMessage(Q(meldung));
         FStore.Look(true);
-        return;
     }
+    return eintrag;
+}
+
+void TDayAppointments::DeleteInstance(const TInstanz& Instanz, const QString& Spoken)
+{
+    const std::optional<TTerminEintrag> eintrag = EntryOf(Instanz);
+    if (!eintrag)
+        return;
     if (const QString reason = ReadOnlyReason(eintrag->Sammlung); !reason.isEmpty()) {
         FDialogs.ShowMessage(reason);
         return;
@@ -364,10 +370,11 @@ void TDayAppointments::DeleteInstance(const TInstanz& Instanz, const QString& Sp
         const TUserDialogs::TSeriesScope scope = FDialogs.AskSeriesScope(QStringLiteral("löschen"));
         if (scope == TUserDialogs::TSeriesScope::Cancel)
             return;
-        onlyThis = scope == TUserDialogs::TSeriesScope::OnlyThis && !instanz->RecurrenceId.empty();
+        onlyThis = scope == TUserDialogs::TSeriesScope::OnlyThis && !Instanz.RecurrenceId.empty();
     }
     TDeleted deleted { eintrag->Sammlung, eintrag->Datei, {}, std::nullopt };
     TVersion version;
+    std::string meldung;
     if (!FSpeicher.DateiLesen(deleted.Sammlung, deleted.Datei, deleted.Text, version, meldung)) {
         FDialogs.ShowMessage(Q(meldung));
         return;
@@ -375,7 +382,7 @@ void TDayAppointments::DeleteInstance(const TInstanz& Instanz, const QString& Sp
     const QString spoken = Spoken;
     // The version read with the bytes kept: a change by another program since is not deleted.
     const TSchreibergebnis ergebnis = onlyThis
-        ? FSpeicher.LoeschenInstanz(instanz->Uid, version, instanz->RecurrenceId, deleted.Sammlung)
+        ? FSpeicher.LoeschenInstanz(Instanz.Uid, version, Instanz.RecurrenceId, deleted.Sammlung)
         : FSpeicher.DateiLoeschen(deleted.Sammlung, deleted.Datei, version);
     if (!ergebnis.Ok) {
         FDialogs.ShowMessage(QStringLiteral("Der Termin wurde nicht gelöscht: ") + Q(ergebnis.Meldung));
@@ -438,14 +445,9 @@ void TDayAppointments::EditItem(QListWidgetItem* Item)
 
 void TDayAppointments::EditInstance(const TInstanz& Instanz)
 {
-    const std::optional<TInstanz> instanz = Instanz;
-    std::string meldung;
-    const std::optional<TTerminEintrag> eintrag = FSpeicher.Finden(instanz->Uid, meldung, instanz->Sammlung);
-    if (!eintrag) {
-        FDialogs.ShowMessage(Q(meldung));
-        FStore.Look(true);
+    const std::optional<TTerminEintrag> eintrag = EntryOf(Instanz);
+    if (!eintrag)
         return;
-    }
     if (!eintrag->Schreibbar) {
         FDialogs.ShowMessage(QStringLiteral(
             "Dieser Termin enthält Teile, die Kalender nicht wieder schreiben kann (%1); er bleibt unverändert.")
@@ -456,26 +458,26 @@ void TDayAppointments::EditInstance(const TInstanz& Instanz)
         FDialogs.ShowMessage(reason);
         return;
     }
-    const std::string uid = instanz->Uid;
+    const std::string uid = Instanz.Uid;
     const std::string from = eintrag->Sammlung;
     const TVersion version = eintrag->Version;
     if (eintrag->Wiederholt) {
         const TUserDialogs::TSeriesScope scope = FDialogs.AskSeriesScope(QStringLiteral("ändern"));
         if (scope == TUserDialogs::TSeriesScope::Cancel)
             return;
-        if (scope == TUserDialogs::TSeriesScope::OnlyThis && !instanz->RecurrenceId.empty()) {
+        if (scope == TUserDialogs::TSeriesScope::OnlyThis && !Instanz.RecurrenceId.empty()) {
             // That day as it is now (an earlier change of it included).
             TTerminDaten tag = eintrag->Daten;
-            tag.Titel = instanz->Titel;
-            tag.Ort = instanz->Ort;
-            tag.Notiz = instanz->Notiz;
-            tag.Ganztaegig = instanz->Ganztaegig;
-            tag.Beginn = instanz->Beginn;
-            tag.Ende = instanz->Ende;
-            tag.ErsterTag = instanz->ErsterTag;
-            tag.LetzterTag = instanz->LetzterTag;
+            tag.Titel = Instanz.Titel;
+            tag.Ort = Instanz.Ort;
+            tag.Notiz = Instanz.Notiz;
+            tag.Ganztaegig = Instanz.Ganztaegig;
+            tag.Beginn = Instanz.Beginn;
+            tag.Ende = Instanz.Ende;
+            tag.ErsterTag = Instanz.ErsterTag;
+            tag.LetzterTag = Instanz.LetzterTag;
             tag.Wiederholung.clear();
-            const std::string recurrenceId = instanz->RecurrenceId;
+            const std::string recurrenceId = Instanz.RecurrenceId;
             OpenEditor(
                 tag, int(TAppointmentEditor::TArt::Vorkommen), eintrag->Sammlung,
                 [this, uid, from, version, recurrenceId](const TTerminDaten& Daten, const std::string&) {

@@ -97,6 +97,9 @@ public slots:
 
 private:
     [[nodiscard]] std::chrono::sys_days SelectedDay() const;
+    // The store's entry of Instanz; none when it is gone, which is said, and
+    // the store looks at the folders again.
+    std::optional<TTerminEintrag> EntryOf(const TInstanz& Instanz);
 
     // The store changed: the grid's markers and the list anew.
     void StoreChanged();
