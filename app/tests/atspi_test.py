@@ -218,6 +218,40 @@ def main():
         # (Without a preview the field describes itself by its tooltip.)
         check(not entry.description.startswith("morgen,"), "no preview once the field is empty: %r" % entry.description)
 
+    # The week (Ctrl+2) in a window of its own: its day headings and its
+    # blocks named as the screen reader speaks them, the new one among them.
+    if entry is not None:
+        press("ctrl+2")
+        week = None
+        for _ in range(100):
+            week = next((w for w in app if w is not None and w.name.startswith("Woche \u2013 KW")), None)
+            if week is not None:
+                break
+            pump(0.1)
+        check(week is not None, "Ctrl+2 opens the week: %r" % [w.name for w in app if w is not None])
+        if week is not None:
+            tomorrow = today + datetime.timedelta(days=1)
+            # The week of the selected day (a month ahead by now): "Heute" goes to today's.
+            def button(name):
+                node = first(walk(week, []), pyatspi.ROLE_PUSH_BUTTON, name)
+                check(node is not None, "the week's button %r" % name)
+                if node is not None:
+                    node.queryAction().doAction(0)
+                    pump(0.5)
+            button("Heute")
+            if tomorrow.weekday() == 0:  # the next week, from Monday as the calendar begins
+                button("Eine Woche vor")
+            block = "%s, %d. %s, 09:00 bis 10:00, Friseur" % (
+                WEEKDAYS[tomorrow.weekday()], tomorrow.day, MONTHS[tomorrow.month - 1])
+            pump(10.0, lambda: any(n.name == block for n in walk(week, [])))
+            names = [n.name for n in walk(week, [])]
+            check(block in names, "the week names the block %r: %r in %r" % (block, [n for n in names if "Friseur" in n], week.name))
+            if tomorrow.weekday() != 0:
+                heading = "%s, %d. %s, heute" % (WEEKDAYS[today.weekday()], today.day, MONTHS[today.month - 1])
+                check(any(n.startswith(heading) for n in names), "today's heading %r: %r" % (heading, names[:40]))
+                free = "%s, %d. %s, 09:00, frei" % (WEEKDAYS[today.weekday()], today.day, MONTHS[today.month - 1])
+                check(free in names, "the free hour is named with today: %r" % [n for n in names if "frei" in n])
+
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
