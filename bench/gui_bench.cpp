@@ -257,8 +257,9 @@ void BM_WeekPaint200(benchmark::State& state)
     }
     {
         TWeekShown shown;
+        // Painted into a picture: every child painted, whatever the platform exposed.
         for (auto _ : state)
-            shown.Week->repaint();
+            benchmark::DoNotOptimize(shown.Week->grab());
         state.SetLabel(std::to_string(shown.Week->Blocks().size()) + " blocks");
     }
     qputenv("XDG_DATA_HOME", data);
