@@ -66,6 +66,20 @@ QString Heading(sys_days Day)
 }
 
 // "Dienstag, 22. Dezember"
+// Ctrl+1, Ctrl+2, Ctrl+3 in the week and the agenda as in the month window:
+// the month, the week, what comes next. False for any other key.
+bool ViewKey(int Key, const TWeekActions& Actions)
+{
+    const std::function<void()>* show = Key == Qt::Key_1 ? &Actions.ShowMonth
+        : Key == Qt::Key_2                               ? &Actions.ShowWeek
+        : Key == Qt::Key_3                               ? &Actions.ShowAgenda
+                                                         : nullptr;
+    if (show == nullptr || !*show)
+        return false;
+    (*show)();
+    return true;
+}
+
 QString DayName(sys_days Day)
 {
     return Q(FormatDateTime("dddd, d. mmmm", TagNummer(Day)));
@@ -574,10 +588,8 @@ void TWeekWindow::keyPressEvent(QKeyEvent* Event)
         ShowWeekOf(Today());
         return;
     }
-    if (ctrl && Event->key() == Qt::Key_1 && FActions.ShowMonth) {
-        FActions.ShowMonth();
+    if (ctrl && ViewKey(Event->key(), FActions))
         return;
-    }
     QWidget::keyPressEvent(Event);
 }
 
@@ -916,10 +928,8 @@ void TAgendaWindow::SetUntil(sys_days Day)
 
 void TAgendaWindow::keyPressEvent(QKeyEvent* Event)
 {
-    if ((Event->modifiers() & Qt::ControlModifier) && Event->key() == Qt::Key_1 && FActions.ShowMonth) {
-        FActions.ShowMonth();
+    if ((Event->modifiers() & Qt::ControlModifier) && ViewKey(Event->key(), FActions))
         return;
-    }
     QWidget::keyPressEvent(Event);
 }
 
@@ -994,6 +1004,8 @@ TWeekPanel::TWeekPanel(QWidget& Form, TWZCalendar& Calendar, TAppointmentStore& 
     , FDialogs(Dialogs)
     , FActions(std::move(Actions))
 {
+    FActions.ShowWeek = [this] { ShowWeek(); };
+    FActions.ShowAgenda = [this] { ShowAgenda(); };
 }
 
 TWeekPanel::~TWeekPanel()

@@ -55,6 +55,7 @@ struct TWeekActions {
     std::function<void(std::chrono::sys_days)> ShowDay; // select the day in the month window and show it
     std::function<void(std::chrono::sys_days)> SelectDay; // select the day there, the month window where it is
     std::function<void()> ShowMonth; // bring the month window to the front
+    std::function<void()> ShowWeek, ShowAgenda; // the same for the week and the agenda (set by the panel)
     std::function<void(const TInstanz&)> Edit; // the editor of an instance
     std::function<void(TInstant, TInstant)> New; // the editor of a new appointment of that span
     std::function<void(const TInstanz&, const QString&)> Delete; // delete (with the spoken name), undoable

@@ -30,7 +30,7 @@ QString WindowHelpText()
         "<tr><td><b>Strg+F</b></td><td>Termine suchen</td></tr>"
         "<tr><td><b>Strg+2</b></td><td>die Woche mit ihren Stunden, in einem Fenster für sich</td></tr>"
         "<tr><td><b>Strg+3</b></td><td>Demnächst: die kommenden Termine nach Tagen</td></tr>"
-        "<tr><td><b>Strg+1</b></td><td>in der Woche und in Demnächst: zurück zum Monat</td></tr>"
+        "<tr><td><b>Strg+1</b></td><td>in der Woche und in Demnächst: zurück zum Monat (Strg+2 und Strg+3 wechseln dort ebenso)</td></tr>"
         "</table>"
         "<h3>Termine eingeben, wie man sie sagt</h3>"
         "<p>„morgen 9 Uhr Friseur“, „Zahnarzt am 24.12. um 14:30 @ Praxis Berger“, „Fr 18 Uhr Chor“, „jeden "

@@ -236,6 +236,15 @@ void WeekViewTest::keysAndTheSelectedDayInBothWindows()
     QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
     const sys_days today = BerlinDatum(floor<seconds>(system_clock::now()));
     QCOMPARE(w->FirstDay(), today - (weekday { today } - Monday));
+    // Ctrl+3 and Ctrl+2 between the week and the agenda, as in the month window.
+    QVERIFY(window.WeekPanel().Agenda() == nullptr);
+    QTest::keyClick(w, Qt::Key_3, Qt::ControlModifier);
+    QVERIFY(window.WeekPanel().Agenda() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window.WeekPanel().Agenda()));
+    w->close();
+    QTest::keyClick(window.WeekPanel().Agenda(), Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(w->isVisible());
+    QCOMPARE(window.WeekPanel().Week(), w);
 }
 
 void WeekViewTest::agendaByDay()
