@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -78,6 +79,18 @@ bool ViewKey(int Key, const TWeekActions& Actions)
         return false;
     (*show)();
     return true;
+}
+
+// A window opened at its first size shrunk to the free part of the screen
+// Near is on, with room for the frame the desktop draws (a week of 720
+// pixels on a screen of 600 had its lower part off the screen).
+void FitOnScreen(QWidget& Window, const QWidget& Near)
+{
+    const QScreen* screen = Near.screen();
+    if (screen == nullptr)
+        return;
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    Window.resize(Window.size().boundedTo(room.expandedTo(Window.minimumSizeHint())));
 }
 
 QString DayName(sys_days Day)
@@ -1021,8 +1034,8 @@ void TWeekPanel::ShowWeek()
 {
     if (!FWeek) {
         FWeek = new TWeekWindow(FCalendar, FStore, FDialogs, FActions, &FForm);
-        if (!FWeekGeometry.isEmpty())
-            FWeek->restoreGeometry(FWeekGeometry);
+        if (FWeekGeometry.isEmpty() || !FWeek->restoreGeometry(FWeekGeometry))
+            FitOnScreen(*FWeek, FForm);
         if (FWeekScroll >= 0)
             FWeek->SetScroll(FWeekScroll);
         connect(FWeek, &TWeekWindow::DaySelected, this, [this](sys_days Day) {
@@ -1041,8 +1054,8 @@ void TWeekPanel::ShowAgenda()
 {
     if (!FAgenda) {
         FAgenda = new TAgendaWindow(FCalendar, FStore, FActions, &FForm);
-        if (!FAgendaGeometry.isEmpty())
-            FAgenda->restoreGeometry(FAgendaGeometry);
+        if (FAgendaGeometry.isEmpty() || !FAgenda->restoreGeometry(FAgendaGeometry))
+            FitOnScreen(*FAgenda, FForm);
         FAgenda->installEventFilter(this);
     }
     FAgenda->show();

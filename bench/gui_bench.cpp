@@ -230,6 +230,7 @@ struct TWeekShown {
         Window.Kalender()->SetSelectedDate(EncodeDate(2026, 12, 22));
         Window.WeekPanel().ShowWeek();
         Week = Window.WeekPanel().Week();
+        Week->resize(980, 720); // its first size on a screen of 1366×768, whatever the screen here
         (void)QTest::qWaitForWindowExposed(Week);
         QCoreApplication::processEvents();
     }

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -135,6 +136,8 @@ void WeekViewTest::weekOfTheSelectedDayWithItsAppointments()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->FirstDay(), sys_days { year { 2026 } / December / 21 }); // the calendar's weeks start on Monday
     QCOMPARE(w->windowTitle(), QStringLiteral("Woche – KW 52 2026"));
+    // Its first size fits the screen (the offscreen one here is 800×600).
+    QVERIFY2(w->screen()->availableGeometry().height() >= w->height() + 48, qPrintable(QString::number(w->height())));
     // The holidays of the state in the row above the hours.
     QStringList holidays;
     for (const QLabel* l : w->findChildren<QLabel*>(QStringLiteral("WochenFeiertag")))
