@@ -11,20 +11,42 @@ using namespace detail;
 
 namespace {
 
+// Whether the German wall clock shows the time of Zeitpunkt twice (an hour
+// apart, when summer time ends).
+bool ZweimalAufDerUhr(TInstant Zeitpunkt)
+{
+    const auto wand = [](TInstant Z) {
+        const icaltimetype t = WandzeitIn(Z, BerlinZone());
+        return std::tuple(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    };
+    return wand(Zeitpunkt) == wand(Zeitpunkt + hours { 1 }) || wand(Zeitpunkt) == wand(Zeitpunkt - hours { 1 });
+}
+
 icalproperty* NeuerZeitwert(icalproperty_kind Art, const TTerminDaten& D, bool Ende)
 {
     icaltimetype t;
+    bool utc = false;
     if (D.Ganztaegig)
         t = IcalDatum(Ende ? D.LetzterTag + days { 1 } : D.ErsterTag);
     else {
-        t = WandzeitIn(Ende ? D.Ende : D.Beginn, BerlinZone());
-        t.zone = nullptr;
+        const TInstant gemeint = Ende ? D.Ende : D.Beginn;
+        t = WandzeitIn(gemeint, BerlinZone());
+        // A time in the hour that comes twice when summer time ends: its
+        // wall clock with a TZID means the first round (RFC 5545), and some
+        // readers take the second, so it is written in UTC, which every
+        // reader takes as it is meant. A series' start stays in German
+        // time, so that it keeps its hour in summer and winter.
+        utc = ZweimalAufDerUhr(gemeint) && (Ende || D.Wiederholung.empty());
+        if (utc)
+            t = icaltime_from_timet_with_zone(static_cast<time_t>(gemeint.time_since_epoch().count()), 0, UtcZone());
+        else
+            t.zone = nullptr;
     }
     icalproperty* p = icalproperty_new(Art);
     icalproperty_set_value(p, t.is_date ? icalvalue_new_date(t) : icalvalue_new_datetime(t));
     if (t.is_date)
         icalproperty_set_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
-    else
+    else if (!utc)
         icalproperty_set_parameter(p, icalparameter_new_tzid(BerlinTzid));
     return p;
 }

@@ -1029,3 +1029,60 @@ TEST_F(Speicher, VieleDateienAufEinmalUndSammlungEntfernen)
     EXPECT_FALSE(fs::exists(Orte.Wurzel / "termine"));
     EXPECT_TRUE(s.Sammlungen().empty());
 }
+
+// The hour that comes twice when summer time ends (31 October 2027, 02:00
+// to 03:00 German time, first in summer time, then in winter time): a time
+// in it, in either round, is written in UTC, since its wall clock with a
+// TZID means the first round (RFC 5545) and khal, for one, takes the second;
+// every other time stays German time. Each appointment reads back as it was
+// written, also after a change.
+TEST_F(Speicher, DieDoppelteStundeImHerbst)
+{
+    const TInstant ersteHalbDrei = TInstant { seconds { 1824942600 } }; // 2027-10-31T00:30:00Z, 02:30 summer time
+    const TInstant zweiteHalbDrei = ersteHalbDrei + hours { 1 }; // 01:30Z, 02:30 winter time
+    struct TFall {
+        const char* Name;
+        TInstant Beginn, Ende;
+        const char* Anfang; // DTSTART as written
+        const char* Schluss; // DTEND as written
+    };
+    const std::vector<TFall> faelle {
+        { "von der ersten bis zur zweiten 02:30", ersteHalbDrei, zweiteHalbDrei, "DTSTART:20271031T003000Z",
+            "DTEND:20271031T013000Z" },
+        { "ab der zweiten 02:15", zweiteHalbDrei - minutes { 15 }, zweiteHalbDrei + minutes { 30 }, "DTSTART:20271031T011500Z",
+            "DTEND;TZID=Europe/Berlin:20271031T030000" },
+        { "bis in die erste Runde", ersteHalbDrei - minutes { 60 }, ersteHalbDrei + minutes { 15 },
+            "DTSTART;TZID=Europe/Berlin:20271031T013000", "DTEND:20271031T004500Z" },
+        { "davor (02:00 ist schon zweimal)", ersteHalbDrei - minutes { 90 }, ersteHalbDrei - minutes { 35 },
+            "DTSTART;TZID=Europe/Berlin:20271031T010000", "DTEND;TZID=Europe/Berlin:20271031T015500" },
+    };
+    TTerminSpeicher s(Orte);
+    for (const TFall& f : faelle) {
+        TTerminDaten d;
+        d.Titel = f.Name;
+        d.Beginn = f.Beginn;
+        d.Ende = f.Ende;
+        const TSchreibergebnis r = s.Neu(d);
+        ASSERT_TRUE(r.Ok) << f.Name << ": " << r.Meldung;
+        const std::string text = Lies(Sammlung() / r.Datei);
+        EXPECT_NE(text.find(std::string(f.Anfang) + "\r\n"), std::string::npos) << f.Name << "\n" << text;
+        EXPECT_NE(text.find(std::string(f.Schluss) + "\r\n"), std::string::npos) << f.Name << "\n" << text;
+        for (const bool geaendert : { false, true }) {
+            if (geaendert) {
+                std::string m;
+                const std::optional<TTerminEintrag> e = s.Finden(r.Uid, m);
+                ASSERT_TRUE(e) << m;
+                TTerminDaten neu = e->Daten;
+                neu.Titel += " (geändert)";
+                ASSERT_TRUE(s.Aendern(r.Uid, e->Version, neu).Ok) << f.Name;
+            }
+            TTerminSpeicher gelesen(Orte);
+            gelesen.Aktualisieren();
+            std::string m;
+            const std::optional<TTerminEintrag> e = gelesen.Finden(r.Uid, m);
+            ASSERT_TRUE(e) << m;
+            EXPECT_EQ(e->Daten.Beginn, f.Beginn) << f.Name << (geaendert ? ", geändert" : "");
+            EXPECT_EQ(e->Daten.Ende, f.Ende) << f.Name << (geaendert ? ", geändert" : "");
+        }
+    }
+}
