@@ -7,7 +7,11 @@
 // at or after its start; at most MaxInstanzenJeAbfrage in all and
 // MaxInstanzenJeSerie from the rule of each series (a note whenever one was
 // cut); a whole-day instance covers whole German days; a file read without
-// loss, written (Text) and read again, gives the same instances.
+// loss, written (Text) and read again, gives the same instances. And,
+// whatever the text: an appointment written anew (TKalenderDatei::Neu) at a
+// time the span's bytes give, to the minute on any day of 1990..2060 (the
+// hours summer time begins and ends included), reads back with its start
+// and end.
 #include "FuzzInput.h"
 #include "KalenderDatei.h"
 #include "TerminZeit.h"
@@ -44,6 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const auto laenge = days { in.Int(1, 7300) };
     const TSpanne spanne { BerlinTagesbeginn(erster), BerlinTagesbeginn(erster + laenge) };
     const std::string_view text = in.Rest();
+
+    {
+        TTerminDaten neu;
+        neu.Titel = "x";
+        neu.Beginn = spanne.Von + minutes { (laenge.count() * 37) % (48 * 60) };
+        neu.Ende = neu.Beginn + minutes { laenge.count() % 600 };
+        TLesefehler f;
+        const auto gelesen = TKalenderDatei::Lesen(TKalenderDatei::Neu(neu, "neu@fuzz").Text(), f);
+        FuzzRequire(gelesen.has_value(), "a new file reads: " + f.Grund);
+        TAbfrage q;
+        std::size_t uebrig = MaxInstanzenJeAbfrage;
+        gelesen->Instanzen(TSpanne { neu.Beginn - days { 1 }, neu.Ende + days { 1 } }, q, uebrig);
+        FuzzRequire(q.Instanzen.size() == 1 && q.Instanzen[0].Beginn == neu.Beginn && q.Instanzen[0].Ende == neu.Ende,
+            "an appointment written anew reads back with its start and end");
+    }
 
     TLesefehler fehler;
     auto datei = TKalenderDatei::Lesen(text, fehler);

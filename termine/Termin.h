@@ -78,7 +78,7 @@ struct TTerminDaten {
     std::string Ort;
     std::string Notiz;
     bool Ganztaegig = false;
-    TInstant Beginn {}; // timed only; written with TZID=Europe/Berlin
+    TInstant Beginn {}; // timed only; written with TZID=Europe/Berlin (in UTC in the hour that comes twice)
     TInstant Ende {}; // timed only; Ende >= Beginn
     std::chrono::sys_days ErsterTag {}; // whole-day only
     std::chrono::sys_days LetzterTag {}; // whole-day only, inclusive, >= ErsterTag
