@@ -66,7 +66,6 @@ QString Heading(sys_days Day)
         .arg(unsigned(d.month()), 2, 10, QLatin1Char('0'));
 }
 
-// "Dienstag, 22. Dezember"
 // Ctrl+1, Ctrl+2, Ctrl+3 in the week and the agenda as in the month window:
 // the month, the week, what comes next. False for any other key.
 bool ViewKey(int Key, const TWeekActions& Actions)
@@ -93,6 +92,7 @@ void FitOnScreen(QWidget& Window, const QWidget& Near)
     Window.resize(Window.size().boundedTo(room.expandedTo(Window.minimumSizeHint())));
 }
 
+// "Dienstag, 22. Dezember"
 QString DayName(sys_days Day)
 {
     return Q(FormatDateTime("dddd, d. mmmm", TagNummer(Day)));
