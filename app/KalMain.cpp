@@ -1,8 +1,8 @@
 #include "KalMain.h"
 
+#include "AfterFirstPaint.h"
 #include "AppointmentReminders.h"
 #include "AppointmentSearch.h"
-#include "AfterFirstPaint.h"
 #include "AppointmentStore.h"
 #include "AssistiveTechnology.h"
 #include "BackgroundMode.h"
@@ -35,8 +35,8 @@
 #include <QShortcut>
 #include <QTimer>
 #include <array>
-#include <iostream>
 #include <initializer_list>
+#include <iostream>
 #include <utility>
 
 namespace {
